@@ -1,0 +1,65 @@
+// Textures: RGBA8 images kept in memory, loaded from files (PNG and the other
+// formats of stb_image) or made from pixels, and the cache that shares them by
+// file. A renderer uploads a texture when it first draws it and again when its
+// version changes; it drops its copy once the texture is destroyed.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/ref.h"
+
+namespace engine {
+
+class FileUtils;
+
+class Texture : public RefCounted {
+public:
+    // A texture of w x h pixels, RGBA8, rows from the top (the pixels may be empty
+    // for a texture that only carries a size).
+    static Ref<Texture> create(int w, int h, std::vector<uint8_t> rgba);
+    // Decodes an image file (absolute path); null when it cannot be read.
+    static Ref<Texture> load(const std::string& path);
+    // Decodes an image held in memory; null when it is not an image.
+    static Ref<Texture> decode(const uint8_t* data, size_t size);
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Replaces the pixels (same or new size) and bumps the version.
+    void setPixels(int w, int h, std::vector<uint8_t> rgba);
+    uint64_t serial() const { return serial_; }
+    uint32_t version() const { return version_; }
+    // Sample filtering: smooth (default) or nearest.
+    void setSmooth(bool smooth) { smooth_ = smooth; }
+    bool smooth() const { return smooth_; }
+
+private:
+    Texture() = default;
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t serial_ = 0;
+    uint32_t version_ = 1;
+    bool smooth_ = true;
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(FileUtils& files) : files_(files) {}
+    // The texture of an image file (found through the search paths), loaded once;
+    // null (and an error in the log) when the file is missing or not an image.
+    Ref<Texture> get(const std::string& file);
+    // Drops textures that nothing else holds.
+    void removeUnused();
+    void clear() { cache_.clear(); }
+    size_t size() const { return cache_.size(); }
+
+private:
+    FileUtils& files_;
+    std::unordered_map<std::string, Ref<Texture>> cache_;
+};
+
+}  // namespace engine

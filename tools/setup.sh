@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and test.
+# Runs `apt-get update` once, installs only what is missing, and works as root
+# or through sudo. Safe to run again: it does nothing when all is present.
+set -euo pipefail
+
+# Build and test toolchain.
+packages=(build-essential cmake ninja-build pkg-config
+          libgtest-dev libgmock-dev googletest libbenchmark-dev)
+# Libraries the game links against.
+packages+=(libsdl2-dev libsdl2-mixer-dev libsqlite3-dev rapidjson-dev libstb-dev
+           libgles-dev libegl-dev)
+# Mesa's drivers for the window and for offscreen rendering (tests, screenshots),
+# and the sqlite3 shell to inspect a player's store.
+packages+=(libegl-mesa0 libgl1-mesa-dri libgles2 sqlite3)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "setup: missing packages (${missing[*]}) and neither root nor sudo is available" >&2
+  exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+echo "setup: done"
