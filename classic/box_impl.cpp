@@ -1,0 +1,95 @@
+// BoxImpl dealing, rewarding and the text form.
+#include "classic/box_impl.h"
+
+#include <charconv>
+#include <vector>
+
+#include "data/tools.h"
+#include "platform/engine/random.h"
+
+namespace {
+int& bonusFor(BoxImpl& b, int prop) {
+    switch (prop) {
+        case 1: return b.bonus1;
+        case 2: return b.bonus2;
+        case 3: return b.bonus3;
+        default: return b.bonus4;
+    }
+}
+
+bool decimal(const std::string& s, int& v) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+}  // namespace
+
+void BoxImpl::reset(bool challengeKind) {
+    singleReward = false;
+    state = kLocked;
+    auto& rnd = engine::Random::shared();
+    const long r = rnd.lrand48() & 1;
+    if (challengeKind) {
+        firstProp = r == 0 ? 3 : 4;
+        secondProp = r == 0 ? 4 : 3;
+    } else {
+        firstProp = r == 0 ? 1 : 2;
+        secondProp = r == 0 ? 2 : 1;
+    }
+    if (accumulating) {
+        singleReward = true;
+        firstCount = bonusFor(*this, firstProp) + 1;
+        secondCount = bonusFor(*this, secondProp) + 1;
+        return;
+    }
+    // The hammer (classic) or the bomb (challenge) is always a single one.
+    const int fixedProp = challengeKind ? 3 : 1;
+    if (firstProp == fixedProp) {
+        firstCount = 1;
+        secondCount = static_cast<int>(rnd.lrand48() % 3 + 1);
+    } else {
+        secondCount = 1;
+        firstCount = static_cast<int>(rnd.lrand48() % 3 + 1);
+    }
+}
+
+void BoxImpl::reward() {
+    if (accumulating) {
+        // Only the classic props are known here: prop 1 grows bonus1, any other bonus2.
+        if (firstProp == 1) ++bonus1;
+        else ++bonus2;
+        reset(false);
+        return;
+    }
+    state = kOpened;
+}
+
+std::string BoxImpl::getFormatData() const {
+    std::string s;
+    for (int v : {state, firstProp, secondProp, firstCount, secondCount, bonus1, bonus2,
+                  singleReward ? 1 : 0, bonus3, bonus4}) {
+        s += std::to_string(v);
+        s += ',';
+    }
+    return s;
+}
+
+void BoxImpl::formatData(const std::string& text) {
+    std::vector<std::string> f = Tools::split(text, ",");
+    int v[10];
+    bool ok = f.size() == 10;
+    for (size_t i = 0; ok && i < 10; ++i) ok = decimal(f[i], v[i]);
+    if (!ok) {
+        reset(false);
+        return;
+    }
+    state = v[0];
+    firstProp = v[1];
+    secondProp = v[2];
+    firstCount = v[3];
+    secondCount = v[4];
+    bonus1 = v[5];
+    bonus2 = v[6];
+    singleReward = v[7] == 1;
+    bonus3 = v[8];
+    bonus4 = v[9];
+}
