@@ -1,0 +1,73 @@
+// ui::TextField: text drawn with a TrueType font (stb_truetype): font file,
+// size in design units, colour, horizontal and vertical alignment inside the
+// object's rectangle, several lines split at '\n'.
+//
+// The text is rendered into a texture of its own, again only when the text,
+// the font or the size changes (colour and alignment are applied when
+// drawing). A glyph the font does not have draws nothing; a font that cannot
+// be loaded logs one error and the field draws nothing.
+// Fonts: a package font item address ("ui://pkg/font"), or a font file found
+// through the engine's file search paths; empty = the toolkit's default font
+// (setDefaultFont, initially "font/DejaVuSans.ttf").
+// Main thread only.
+#pragma once
+
+#include "platform/engine/texture.h"
+#include "platform/ui/object.h"
+
+namespace ui {
+
+class TextField : public Object {
+public:
+    static Ref<TextField> create();
+
+    void setText(const std::string& text) override;
+    std::string text() const override { return text_; }
+    void setFont(const std::string& font);
+    const std::string& font() const { return font_; }
+    void setFontSize(float size);
+    float fontSize() const { return fontSize_; }
+    void setColor(Color3B c) override { color_ = c; }
+    Color3B color() const override { return color_; }
+    void setAlign(HAlign a) { align_ = a; }
+    HAlign align() const { return align_; }
+    void setVerticalAlign(VAlign a) { valign_ = a; }
+    VAlign verticalAlign() const { return valign_; }
+    // Auto size: the object's size follows the text.
+    void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
+    // Extra space between lines, in design units.
+    void setLineSpacing(float s);
+
+    // The size of the laid-out text (renders it if needed).
+    Size textSize();
+    // How many times the text has been rendered into its texture.
+    int renderCount() const { return renders_; }
+    // The rendered texture (null for empty text or a missing font).
+    engine::Texture* texture();
+
+    static void setDefaultFont(const std::string& font);
+    static const std::string& defaultFont();
+
+protected:
+    TextField();
+    void drawContent(engine::DrawList& list, const engine::Mat4& world, uint8_t opacity,
+                     Color3B color, bool grayed) override;
+
+private:
+    void render();
+    std::string text_, font_;
+    float fontSize_ = 24;
+    float lineSpacing_ = 0;
+    Color3B color_;
+    HAlign align_ = HAlign::Left;
+    VAlign valign_ = VAlign::Top;
+    bool autoSize_ = false;
+    bool dirty_ = true;
+    int renders_ = 0;
+    float renderScale_ = 1;
+    Ref<engine::Texture> texture_;
+    Size textSize_;
+};
+
+}  // namespace ui

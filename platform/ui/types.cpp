@@ -1,0 +1,2 @@
+#include "platform/ui/ui.h"
+#include "platform/ui/inspect.h"

@@ -1,0 +1,21 @@
+// The whole UI toolkit in one include.
+#pragma once
+
+#include "platform/ui/button.h"
+#include "platform/ui/component.h"
+#include "platform/ui/controller.h"
+#include "platform/ui/gear.h"
+#include "platform/ui/graph.h"
+#include "platform/ui/image.h"
+#include "platform/ui/loader.h"
+#include "platform/ui/movie_clip.h"
+#include "platform/ui/object.h"
+#include "platform/ui/package.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/root.h"
+#include "platform/ui/sounds.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/transition.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
