@@ -281,13 +281,14 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::step(float dt) {
     Node* target = target_;
     inner_->step(dt);
-    if (!target_) return;
-    if (inner_->isDone()) {
-        // Carry the time past the end into the next pass.
+    // Carry the time past the end into the next pass, for as many passes as a
+    // long frame covers. A pass of no duration runs once a frame.
+    while (target_ && inner_->isDone()) {
         const double over = inner_->elapsed() - inner_->duration();
         inner_->stop();
         inner_->startWithTarget(target);
-        if (inner_->duration() > 0 && over > 0) inner_->step(static_cast<float>(over));
+        if (inner_->duration() <= 0 || over <= 0) break;
+        inner_->step(static_cast<float>(over));
     }
 }
 
