@@ -1,0 +1,15 @@
+// Internal to data/: the checks and number parsing of the map text form,
+// shared by data_util.cpp and play_stats.cpp. Not for use outside data/.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace data_text {
+
+// Whether s can be a key or value of the map text form: not empty, no "_" or ",".
+bool fitsTextForm(const std::string& s);
+// A whole-text plain decimal int ("-" allowed, no "+", no spaces), or nothing.
+std::optional<int> parseInt(const std::string& s);
+
+}  // namespace data_text
