@@ -1,6 +1,7 @@
 // The skeleton node: loading, tracks and completion, posing and drawing.
 #include "platform/skeleton/skeleton_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -14,6 +15,9 @@ constexpr const char* kTag = "skeleton";
 // The same tolerance as the scheduler's: an animation of 0.5 s completes on
 // the 30th frame of 1/60 s even though the summed frame times fall a hair short.
 constexpr double kTimeEpsilon = 1e-5;
+// Poses are sampled a hair late so a key placed on a frame boundary (a region
+// swap at 0.4 s) shows on that frame despite float rounding of the track time.
+constexpr double kSampleEpsilon = 1e-6;
 }  // namespace
 
 // --- Creation ---
@@ -213,11 +217,10 @@ void SkeletonNode::cleanup() {
 
 float SkeletonNode::sampleTime(const Track& t) const {
     const double length = t.animation ? t.animation->duration : 0;
-    if (t.complete || t.time >= length) {
-        if (t.loop && length > 0) return float(std::fmod(t.time, length));
-        return float(length);
-    }
-    return float(t.time);
+    if (t.complete) return float(length);
+    const double time = t.time + kSampleEpsilon;
+    if (t.loop) return length > 0 ? float(std::fmod(time, length)) : 0.0f;
+    return float(std::min(time, length));
 }
 
 void SkeletonNode::ensurePose() const {
@@ -277,9 +280,10 @@ void SkeletonNode::draw(engine::DrawList& list, const engine::Mat4& world, uint8
         const int parent = parts[i].parent;
         partWorld_[i] = (parent >= 0 ? partWorld_[size_t(parent)] : root) * local;
 
-        if (!p.visible || p.region < 0 || p.alpha <= 0) continue;
+        if (!p.visible || p.region < 0) continue;
         const AtlasRegion* r = regions_[size_t(p.region)];
-        if (!r) continue;
+        const auto alpha = uint8_t(std::lround(p.alpha * float(opacity)));
+        if (!r || alpha == 0) continue;
         const float cx = r->offsetX, cy = -r->offsetY;  // atlas offsets are y down
         const float hw = r->width * 0.5f, hh = r->height * 0.5f;
         const engine::Mat4& m = partWorld_[i];
@@ -294,8 +298,7 @@ void SkeletonNode::draw(engine::DrawList& list, const engine::Mat4& world, uint8
         const engine::Vec2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
         const engine::Color4B tint{
             uint8_t(unsigned(p.color.r) * color.r / 255), uint8_t(unsigned(p.color.g) * color.g / 255),
-            uint8_t(unsigned(p.color.b) * color.b / 255),
-            uint8_t(std::lround(p.alpha * float(opacity)))};
+            uint8_t(unsigned(p.color.b) * color.b / 255), alpha};
         list.addQuad(corners, uvs, tint, page, parts[i].blend);
     }
 }
