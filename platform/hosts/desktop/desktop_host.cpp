@@ -1,0 +1,256 @@
+#include "platform/hosts/desktop/desktop_host.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "host/callbacks.h"
+#include "host/host_sdk.h"
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/hosts/desktop/analytics_log.h"
+#include "platform/hosts/desktop/overlay.h"
+#include "platform/javabridge/registry.h"
+
+namespace desktop_host {
+
+namespace {
+
+constexpr const char* kTag = "desktop_host";
+constexpr int kRewardedVideo = 2;         // ad type of showRewardAd
+constexpr int kRewardedInterstitial = 3;  // ad type of showRewardVideo
+constexpr float kToastSeconds = 2.0f;
+
+using javabridge::Value;
+using javabridge::Void;
+
+struct OpenVideo {
+    int id;
+    std::string tag;
+    int adType;
+};
+
+struct State {
+    Options options;
+    RemoteConfig config;
+    AnalyticsLog analytics{""};
+    std::optional<OpenVideo> video;
+    std::vector<std::thread> threads;
+    bool quit = false;
+    std::string toast;
+    int toastCount = 0;
+    engine::Scheduler::TimerId toastTimer = 0;
+    Overlay overlay;
+
+    ~State() {
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
+std::unique_ptr<State> g_state;
+
+const std::string& str(const std::vector<Value>& args, size_t i) { return std::get<std::string>(args[i]); }
+int32_t num(const std::vector<Value>& args, size_t i) { return std::get<int32_t>(args[i]); }
+
+// Hands a video's result to the game as a phone's host does: from another
+// thread, rr first, then (for a video that was shown) awd.
+void deliver(State& s, bool rewarded, int id, int adType, const std::string& tag, bool shown) {
+    // Earlier result threads only queue two closures; joining them here keeps
+    // the list short without waiting noticeably.
+    for (auto& t : s.threads)
+        if (t.joinable()) t.join();
+    s.threads.clear();
+    s.threads.emplace_back([rewarded, id, adType, tag, shown] {
+        host::natives::rr(rewarded, id);
+        if (shown) host::natives::awd(adType, tag);
+    });
+}
+
+void finishVideo(bool watched) {
+    State& s = *g_state;
+    OpenVideo v = *s.video;
+    s.video.reset();
+    s.overlay.closeVideo();
+    PT_LOGI(kTag, "video %d (%s) %s", v.id, v.tag.c_str(), watched ? "watched" : "closed");
+    deliver(s, watched, v.id, v.adType, v.tag, true);
+}
+
+bool available(const State& s, int adType) {
+    return s.config.getBool(adType == kRewardedVideo ? "desktop_video_available" : "desktop_interstitial_available");
+}
+
+void showVideo(int adType, const std::string& tag, int id) {
+    State& s = *g_state;
+    if (!available(s, adType) || s.video) {
+        PT_LOGW(kTag, "video %d (%s) cannot be shown now; reported as not rewarded", id, tag.c_str());
+        deliver(s, false, id, adType, tag, false);
+        return;
+    }
+    std::string autoAnswer = s.config.getText("desktop_auto_video");
+    if (autoAnswer == "watch" || autoAnswer == "close") {
+        PT_LOGI(kTag, "video %d (%s) answered at once: %s", id, tag.c_str(), autoAnswer.c_str());
+        host::natives::aws(adType, tag);
+        deliver(s, autoAnswer == "watch", id, adType, tag, true);
+        return;
+    }
+    s.video = OpenVideo{id, tag, adType};
+    host::natives::aws(adType, tag);
+    PT_LOGI(kTag, "video %d (%s) open: Watch or Close", id, tag.c_str());
+    if (s.options.overlays) {
+        s.overlay.openVideo(adType == kRewardedVideo ? "Rewarded video" : "Rewarded interstitial",
+                            [] { pressWatch(); }, [] { pressClose(); });
+    }
+}
+
+void showToast(const std::string& message) {
+    State& s = *g_state;
+    PT_LOGI(kTag, "toast: %s", message.c_str());
+    s.toast = message;
+    ++s.toastCount;
+    auto& sched = engine::Director::instance().scheduler();
+    if (s.toastTimer) sched.unschedule(s.toastTimer);
+    if (s.options.overlays) s.overlay.showToast(message);
+    s.toastTimer = sched.scheduleOnce(
+        nullptr,
+        [] {
+            if (!g_state) return;
+            g_state->toast.clear();
+            g_state->toastTimer = 0;
+            g_state->overlay.hideToast();
+        },
+        kToastSeconds);
+}
+
+void record(const char* call, const std::string* name = nullptr, const std::string* value = nullptr) {
+    g_state->analytics.append(call, name, value);
+}
+
+void registerMethods() {
+    namespace m = host::methods;
+    auto& r = javabridge::registry();
+    auto add = [&r](const host::HostMethod& method, javabridge::Handler h) {
+        r.add(method.cls, method.name, method.sig, std::move(h));
+    };
+    add(m::showRewardVideo, [](const std::vector<Value>& a) {
+        showVideo(kRewardedInterstitial, str(a, 0), num(a, 1));
+        return Value(Void{});
+    });
+    add(m::showRewardAd, [](const std::vector<Value>& a) {
+        showVideo(kRewardedVideo, str(a, 0), num(a, 1));
+        return Value(Void{});
+    });
+    add(m::hasRewardAdTag, [](const std::vector<Value>&) { return Value(available(*g_state, kRewardedVideo)); });
+    add(m::hasRewardAd, [](const std::vector<Value>&) { return Value(available(*g_state, kRewardedVideo)); });
+    add(m::hasRewardedInterstitial,
+        [](const std::vector<Value>&) { return Value(available(*g_state, kRewardedInterstitial)); });
+    add(m::getRemoteConfigBoolean, [](const std::vector<Value>& a) { return Value(g_state->config.getBool(str(a, 0))); });
+    add(m::getRemoteConfigDouble, [](const std::vector<Value>& a) { return Value(g_state->config.getDouble(str(a, 0))); });
+    add(m::getRemoteConfigInt,
+        [](const std::vector<Value>& a) { return Value(int32_t(g_state->config.getInt(str(a, 0)))); });
+    add(m::getConfig, [](const std::vector<Value>& a) {
+        return Value(num(a, 0) == 8 ? g_state->config.getText("desktop_version") : std::string());
+    });
+    add(m::trackEvent, [](const std::vector<Value>& a) {
+        PT_LOGD(kTag, "trackEvent %s %s", str(a, 0).c_str(), str(a, 1).c_str());
+        record("trackEvent", &str(a, 0), &str(a, 1));
+        return Value(Void{});
+    });
+    add(m::track, [](const std::vector<Value>& a) {
+        PT_LOGD(kTag, "track %s", str(a, 0).c_str());
+        record("track", &str(a, 0));
+        return Value(Void{});
+    });
+    add(m::toast, [](const std::vector<Value>& a) {
+        showToast(str(a, 0));
+        return Value(Void{});
+    });
+    add(m::share, [](const std::vector<Value>&) {
+        PT_LOGI(kTag, "share: the game asked to share");
+        record("share");
+        return Value(Void{});
+    });
+    add(m::rate, [](const std::vector<Value>&) {
+        PT_LOGI(kTag, "rate: the game asked to open the rating page");
+        record("rate");
+        return Value(Void{});
+    });
+    add(m::onQuit, [](const std::vector<Value>&) {
+        PT_LOGI(kTag, "onQuit: the game asked to quit");
+        record("onQuit");
+        g_state->quit = true;
+        if (auto fn = g_state->options.onQuit) fn();
+        return Value(Void{});
+    });
+}
+
+}  // namespace
+
+bool install(const Options& options) {
+    uninstall();
+    g_state = std::make_unique<State>();
+    State& s = *g_state;
+    s.options = options;
+    bool ok = true;
+    if (!options.configFile.empty()) ok = s.config.loadFile(options.configFile);
+
+    std::string dir = options.dataDir.empty() ? engine::Director::instance().files().writablePath() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    s.analytics = AnalyticsLog((std::filesystem::path(dir) / "analytics.jsonl").string());
+
+    registerMethods();
+    PT_LOGI(kTag, "installed (config %s, analytics %s)",
+            options.configFile.empty() ? "defaults" : options.configFile.c_str(), s.analytics.path().c_str());
+    return ok;
+}
+
+void uninstall() {
+    if (!g_state) return;
+    javabridge::registry().removeClass(host::kHostBridgeClass);
+    javabridge::registry().removeClass(host::kHostActivityClass);
+    if (engine::Director* d = engine::Director::current(); d && g_state->toastTimer)
+        d->scheduler().unschedule(g_state->toastTimer);
+    g_state.reset();  // joins the result threads, takes the overlays down
+}
+
+bool installed() { return g_state != nullptr; }
+
+const RemoteConfig& config() {
+    static const RemoteConfig defaults;
+    return g_state ? g_state->config : defaults;
+}
+
+std::string analyticsPath() { return g_state ? g_state->analytics.path() : std::string(); }
+
+bool quitRequested() { return g_state && g_state->quit; }
+
+bool videoOpen() { return g_state && g_state->video.has_value(); }
+
+bool pressWatch() {
+    if (!videoOpen()) return false;
+    finishVideo(true);
+    return true;
+}
+
+bool pressClose() {
+    if (!videoOpen()) return false;
+    finishVideo(false);
+    return true;
+}
+
+void waitForResults() {
+    if (!g_state) return;
+    for (auto& t : g_state->threads)
+        if (t.joinable()) t.join();
+    g_state->threads.clear();
+}
+
+std::string currentToast() { return g_state ? g_state->toast : std::string(); }
+
+int toastCount() { return g_state ? g_state->toastCount : 0; }
+
+}  // namespace desktop_host

@@ -1,0 +1,94 @@
+// The desktop stand-in for the game's Java host: it answers every HostBridge
+// and HostActivity method the game calls, through the javabridge registry,
+// the way a phone's host would.
+//
+// Owns: the registered handlers, the remote configuration (remote_config.h),
+// the analytics file (analytics_log.h), the toast and rewarded-video overlays
+// (overlay.h) and the threads that deliver video results.
+// Must not touch: the game's registries beyond calling the natives of
+// host/callbacks.h, which queue their work to the main thread.
+// Lifetime: install() once the director exists (the desktop main calls it
+// after the backend is up; tests after creating their platform); uninstall()
+// before the director goes away: it joins the result threads, closes the
+// overlays and removes the handlers. Main thread only, apart from the result
+// threads, which only call the natives rr and awd.
+//
+// Remote configuration: a JSON object file (--host-config) over these
+// defaults, chosen for a pleasant desktop game:
+//
+// | Key                              | Type   | Default | Effect in the game                                    |
+// |----------------------------------|--------|---------|-------------------------------------------------------|
+// | "mode_policy_start"              | int    | 200     | helped trays while score < 200 + 50 x games played... |
+// | "mode_policy_step"               | int    | 50      | ...so the help lasts longer as the player improves     |
+// | "mode_policy_end"                | int    | 1500    | ...but never at or past 1500 points                    |
+// | "use_policy_time"                | int    | 240     | ...and only in the first 4 minutes of a game           |
+// | "mode_policy_revive_bonus"       | int    | 150     | helped trays for the first 150 points after a revive   |
+// | "create_star_score"              | int    | 300     | a star slot every 300 points                           |
+// | "score_revive"                   | double | 0.5     | revive offered once the score reached half the best    |
+// | "has_revive"                     | bool   | true    | at most one revive per game                            |
+// | "box"                            | bool   | true    | unopened boxes go onto the pile when the bar fills     |
+// | "desktop_video_available"        | bool   | true    | hasRewardAd answers (rewarded videos can be shown)     |
+// | "desktop_interstitial_available" | bool   | true    | hasRewardedInterstitial answers                        |
+// | "desktop_version"                | text   | "1.0.0" | getConfig(8), the version text (no "_" or ",")         |
+// | "desktop_auto_video"             | text   | ""      | "watch"/"close": answer videos at once, no overlay     |
+//
+// Any other key in the file is answered as given; unknown keys read as false,
+// 0.0 and 0. getConfig of any number but 8 gives "" (no text).
+//
+// Videos: showRewardAd (a rewarded video, ad type 2) and showRewardVideo (a
+// rewarded interstitial, ad type 3) open an overlay with "Watch" and "Close".
+// Watch delivers rr(true, id), Close rr(false, id); then awd(type, tag), both
+// from a separate thread, in that order. A request while a video is open, or
+// while videos are switched off, is answered at once with rr(false, id).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/hosts/desktop/remote_config.h"
+
+namespace desktop_host {
+
+struct Options {
+    // JSON file of remote-configuration values; empty: the defaults only.
+    std::string configFile;
+    // Folder of "analytics.jsonl"; empty: the engine's writable folder.
+    std::string dataDir;
+    // Called on the main thread when the game asks the host to quit (after
+    // quitRequested() turned true). The desktop main stops its loop.
+    std::function<void()> onQuit;
+    // Show toasts and the video overlay in the running scene (tests that only
+    // look at the answers may switch them off).
+    bool overlays = true;
+};
+
+// Registers the host methods; replaces an earlier installation. Returns false
+// when the configuration file could not be used (the defaults are then in
+// force and the error is in the log).
+bool install(const Options& options);
+// Joins the result threads, closes the overlays, removes the host methods.
+void uninstall();
+bool installed();
+
+const RemoteConfig& config();
+// The analytics file in use ("" when not installed).
+std::string analyticsPath();
+
+// The game asked to quit (onQuit). Cleared by install().
+bool quitRequested();
+
+// --- The open rewarded video, for players, tests and scripts ---
+// The overlay's buttons are named "host_watch" and "host_close"; the same
+// presses are available as functions. Each returns false when no video is open.
+bool videoOpen();
+bool pressWatch();
+bool pressClose();
+// Waits until every result thread has delivered its natives (they still have
+// to be drained on the main thread by the next frame).
+void waitForResults();
+
+// The text of the toast on screen ("" when none), and how many were shown.
+std::string currentToast();
+int toastCount();
+
+}  // namespace desktop_host

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/hosts/desktop/remote_config.h"
+
+using desktop_host::RemoteConfig;
+
+namespace {
+
+class RemoteConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log::setSink([this](engine::log::Level level, const std::string&, const std::string& m) {
+            if (level == engine::log::Level::Error) errors.push_back(m);
+        });
+    }
+    void TearDown() override { engine::log::setSink({}); }
+    bool anyErrorMentions(const std::string& a, const std::string& b = "") const {
+        for (const auto& e : errors)
+            if (e.find(a) != std::string::npos && e.find(b) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> errors;
+};
+
+const std::string kFixtures = PT_FIXTURES_DIR;
+
+}  // namespace
+
+TEST_F(RemoteConfigTest, DefaultsCoverEveryKeyTheGameReads) {
+    RemoteConfig c;
+    struct Case {
+        const char* key;
+        double value;
+    };
+    const Case numbers[] = {
+        {"mode_policy_start", 200}, {"mode_policy_step", 50},          {"mode_policy_end", 1500},
+        {"use_policy_time", 240},   {"mode_policy_revive_bonus", 150}, {"create_star_score", 300},
+    };
+    for (const auto& n : numbers) EXPECT_EQ(c.getInt(n.key), int(n.value)) << n.key;
+    EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
+    EXPECT_TRUE(c.getBool("has_revive"));
+    EXPECT_TRUE(c.getBool("box"));
+    EXPECT_TRUE(c.getBool("desktop_video_available"));
+    EXPECT_TRUE(c.getBool("desktop_interstitial_available"));
+    EXPECT_EQ(c.getText("desktop_version"), "1.0.0");
+    // Unknown keys: the host's answers for keys it does not know.
+    EXPECT_FALSE(c.getBool("nope"));
+    EXPECT_EQ(c.getInt("nope"), 0);
+    EXPECT_EQ(c.getDouble("nope"), 0.0);
+}
+
+TEST_F(RemoteConfigTest, FileValuesOverrideTheirKeysOnly) {
+    RemoteConfig c;
+    ASSERT_TRUE(c.loadFile(kFixtures + "/config_good.json"));
+    EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.8);
+    EXPECT_FALSE(c.getBool("has_revive"));
+    EXPECT_EQ(c.getInt("mode_policy_end"), 900);
+    EXPECT_FALSE(c.getBool("box"));  // 0 switches a boolean off
+    EXPECT_EQ(c.getText("desktop_version"), "2.3.1");
+    EXPECT_EQ(c.getInt("new_experiment"), 17);
+    EXPECT_EQ(c.getInt("mode_policy_start"), 200);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RemoteConfigTest, UnusableFilesKeepEveryDefaultAndNameTheFile) {
+    for (const char* name : {"config_malformed.json", "config_not_object.json", "does_not_exist.json"}) {
+        errors.clear();
+        RemoteConfig c;
+        std::string path = kFixtures + "/" + name;
+        EXPECT_FALSE(c.loadFile(path)) << name;
+        EXPECT_TRUE(anyErrorMentions(path)) << name;
+        EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5) << name;
+        EXPECT_TRUE(c.getBool("box")) << name;
+    }
+}
+
+TEST_F(RemoteConfigTest, WrongTypedKeysKeepTheirDefaultsAndTheRestApplies) {
+    RemoteConfig c;
+    std::string path = kFixtures + "/config_wrong_types.json";
+    EXPECT_TRUE(c.loadFile(path));
+    EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
+    EXPECT_TRUE(c.getBool("has_revive"));
+    EXPECT_EQ(c.getText("desktop_version"), "1.0.0");
+    EXPECT_EQ(c.getInt("mode_policy_start"), 40);
+    EXPECT_FALSE(c.has("nested"));
+    for (const char* key : {"score_revive", "has_revive", "desktop_version", "nested"})
+        EXPECT_TRUE(anyErrorMentions(path, std::string("\"") + key + "\"")) << key;
+}
+
+TEST_F(RemoteConfigTest, IntegersAreTruncatedAndClampedNeverUndefined) {
+    RemoteConfig c;
+    ASSERT_TRUE(c.loadText(R"({"a": 2.9, "b": -2.9, "c": 1e12, "d": -1e12, "e": 1e300, "f": true})", "inline"));
+    EXPECT_EQ(c.getInt("a"), 2);
+    EXPECT_EQ(c.getInt("b"), -2);
+    EXPECT_EQ(c.getInt("c"), INT_MAX);
+    EXPECT_EQ(c.getInt("d"), INT_MIN);
+    EXPECT_EQ(c.getInt("e"), INT_MAX);
+    EXPECT_EQ(c.getInt("f"), 1);
+}
