@@ -47,6 +47,9 @@ Director::Director()
 
 Director::~Director() {
     // Scenes first, while every service they may use on the way out is alive.
+    // No scene is switched to any more, whatever their handlers ask for.
+    ++holds_;
+    next_ = nullptr;
     if (running_) {
         Ref<Scene> old = std::move(running_);
         if (old->isRunning()) old->onExit();
@@ -113,22 +116,31 @@ Vec2 Director::worldToScreen(Vec2 w) const {
 void Director::runScene(Ref<Scene> scene) {
     if (!scene) return;
     next_ = std::move(scene);
-    if (!inFrame_) switchScene();
+    if (!inFrame_ && holds_ == 0) switchScene();
+}
+
+void Director::releaseSceneSwitch() {
+    if (holds_ > 0 && --holds_ == 0 && !inFrame_) switchScene();
 }
 
 void Director::replaceScene(Ref<Scene> scene) { runScene(std::move(scene)); }
 
 void Director::switchScene() {
-    if (!next_) return;
-    Ref<Scene> old = std::move(running_);
-    running_ = std::move(next_);
-    if (old) {
-        events_.cancelAllTouches();
-        if (old->isRunning()) old->onExit();
-        old->cleanup();
-        old = nullptr;  // the old scene (and its destructor's work) goes now
+    // Game code run by the switch (cancelled touches, exit, destructor, enter)
+    // may ask for yet another scene; that one follows once this switch is done.
+    ++holds_;
+    while (next_) {
+        Ref<Scene> old = std::move(running_);
+        running_ = std::move(next_);
+        if (old) {
+            events_.cancelAllTouches();
+            if (old->isRunning()) old->onExit();
+            old->cleanup();
+            old = nullptr;  // the old scene (and its destructor's work) goes now
+        }
+        running_->onEnter();
     }
-    running_->onEnter();
+    --holds_;
 }
 
 void Director::mainLoop(float dt) {

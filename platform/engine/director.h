@@ -83,9 +83,16 @@ public:
     // Runs the first scene, or replaces the running one.
     void runScene(Ref<Scene> scene);
     // Replaces the running scene without a transition: at once outside a
-    // frame, at the end of the current frame's updates inside one.
+    // frame, at the end of the current frame's updates inside one, and once
+    // the event is handled inside a touch, key or custom-event handler (so a
+    // handler may replace the scene its own node belongs to).
     void replaceScene(Ref<Scene> scene);
     Scene* runningScene() const { return running_.get(); }
+    // Holds scene switches back while game code runs outside the frame's
+    // updates; the last release makes a pending switch. The event dispatcher
+    // holds them around every dispatch.
+    void holdSceneSwitch() { ++holds_; }
+    void releaseSceneSwitch();
 
     // --- Frame loop ---
     void startAnimation() { animating_ = true; }
@@ -132,6 +139,7 @@ private:
 
     Ref<Scene> running_, next_;
     bool inFrame_ = false;
+    int holds_ = 0;
     bool animating_ = true;
     uint64_t frames_ = 0;
     double time_ = 0;

@@ -9,6 +9,25 @@
 #include "platform/engine/node.h"
 
 namespace engine {
+namespace {
+// Held around every dispatch: a handler may replace the running scene, and
+// the switch waits until the dispatch is over, so the handler's own node (and
+// the rest of the old scene) outlives the call.
+class SceneSwitchHold {
+public:
+    SceneSwitchHold() : director_(Director::current()) {
+        if (director_) director_->holdSceneSwitch();
+    }
+    ~SceneSwitchHold() {
+        if (director_) director_->releaseSceneSwitch();
+    }
+    SceneSwitchHold(const SceneSwitchHold&) = delete;
+    SceneSwitchHold& operator=(const SceneSwitchHold&) = delete;
+
+private:
+    Director* director_;
+};
+}  // namespace
 
 struct EventDispatcher::Entry {
     enum class Kind { Custom, Touch, Key } kind;
@@ -40,6 +59,7 @@ ListenerId EventDispatcher::addCustomListener(const std::string& name, std::func
 }
 
 void EventDispatcher::dispatchCustom(const std::string& name, void* userData) {
+    SceneSwitchHold hold;
     auto snapshot = entries_;
     for (auto& e : snapshot) {
         if (e->removed || e->kind != Entry::Kind::Custom || e->name != name) continue;
@@ -138,6 +158,7 @@ std::vector<std::shared_ptr<EventDispatcher::Entry>> EventDispatcher::inputListe
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 world, Vec2 screen) {
+    SceneSwitchHold hold;
     if (phase == TouchPhase::Began) {
         if (touches_.count(id)) dispatchTouch(TouchPhase::Cancelled, id, world, screen);
         ActiveTouch at;
@@ -182,6 +203,7 @@ void EventDispatcher::cancelAllTouches() {
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    SceneSwitchHold hold;
     InputEvent ev;
     for (auto& e : inputListenersByPriority(false)) {
         if (e->removed) continue;

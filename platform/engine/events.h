@@ -7,7 +7,8 @@
 // by returning true from onBegan; the touch's moves and end then go to the
 // claiming listeners only. A swallowing listener that claims a touch stops the
 // others from seeing its start. Listeners bound to a node go with it.
-// Adding or removing listeners while an event is dispatched is safe.
+// Adding or removing listeners while an event is dispatched is safe, and so is
+// replacing the running scene: the switch waits until the dispatch is over.
 // Main thread only.
 #pragma once
 
