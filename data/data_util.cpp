@@ -35,7 +35,7 @@ std::optional<int> parseInt(const std::string& s) {
 
 DataUtil* DataUtil::getInstance() {
     if (!instance_) {
-        instance_.reset(new DataUtil());
+        instance_ = std::make_unique<DataUtil>(Token{});
         instance_->load();
     }
     return instance_.get();

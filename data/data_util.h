@@ -119,12 +119,17 @@ public:
     bool isFinished(int year, int month, int day) const;
     void setFinish(int year, int month, int day);
 
+    // Only getInstance() can make the token, so only it creates instances.
+    class Token {
+        friend class DataUtil;
+        Token() = default;
+    };
+    explicit DataUtil(Token) {}
     DataUtil(const DataUtil&) = delete;
     DataUtil& operator=(const DataUtil&) = delete;
     ~DataUtil() = default;
 
 private:
-    DataUtil() = default;
     void load();
     // Replaces one entry of rateData and stores the rating record; false when
     // the value cannot be held by the text form.
