@@ -1,0 +1,307 @@
+// Drawable nodes as they reach the draw list: sprites, drawing nodes,
+// clipping nodes' stencil commands, and bitmap-font parsing and layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/engine/bitmap_label.h"
+#include "platform/engine/draw_node.h"
+#include "platform/engine/sprite.h"
+
+using namespace engine;
+using enginetest::LogCapture;
+
+namespace {
+
+using Kind = DrawCommand::Kind;
+
+class DrawablesTest : public ::testing::Test {
+protected:
+    static headless::HeadlessPlatform::Options fixtures() {
+        headless::HeadlessPlatform::Options o;
+        o.assetsDir = PT_FIXTURES_DIR;
+        return o;
+    }
+    DrawablesTest() : platform(fixtures()) {
+        scene = Scene::create();
+        platform.director().runScene(scene);
+    }
+    const DrawList& draw() { return platform.director().drawScene(); }
+
+    headless::HeadlessPlatform platform;
+    Ref<Scene> scene;
+};
+
+void expectCorner(const Vertex& v, Vec2 p, float tol = 1e-3f) {
+    EXPECT_NEAR(v.x, p.x, tol);
+    EXPECT_NEAR(v.y, p.y, tol);
+}
+
+std::vector<Kind> kinds(const DrawList& list) {
+    std::vector<Kind> out;
+    for (auto& c : list.commands()) out.push_back(c.kind);
+    return out;
+}
+
+TEST_F(DrawablesTest, SpriteDrawsItsImageCentredOnItsPosition) {
+    auto sprite = Sprite::create("font/page.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->contentSize(), (Size{64, 32}));
+    sprite->setPosition(100, 100);
+    sprite->setOpacity(128);
+    sprite->setColor({10, 20, 30});
+    scene->addChild(sprite);
+    const DrawList& list = draw();
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].texture, sprite->texture());
+    const auto& v = list.vertices();
+    ASSERT_EQ(v.size(), 4u);
+    expectCorner(v[0], {68, 84});
+    expectCorner(v[2], {132, 116});
+    EXPECT_EQ(v[0].u, 0);
+    EXPECT_EQ(v[0].v, 1);  // bottom-left corner shows the image's last row
+    EXPECT_EQ(v[2].v, 0);
+    EXPECT_EQ(v[0].a, 128);
+    EXPECT_EQ(v[0].g, 20);
+}
+
+TEST_F(DrawablesTest, SpriteFramesAndFlipsPickTheirTextureCoordinates) {
+    Ref<Texture> tex = platform.director().textures().get("font/page.png");
+    ASSERT_TRUE(tex);
+    auto frame = Sprite::createWithTexture(tex, Rect(16, 8, 32, 16));
+    EXPECT_EQ(frame->contentSize(), (Size{32, 16}));
+    auto flipped = Sprite::createWithTexture(tex, Rect(16, 8, 32, 16));
+    flipped->setFlipped(true, false);
+    scene->addChild(frame);
+    scene->addChild(flipped);
+    const auto& v = draw().vertices();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_FLOAT_EQ(v[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.75f);
+    EXPECT_FLOAT_EQ(v[2].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[2].v, 0.25f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.75f);  // flipped: the left edge shows the right of the frame
+    EXPECT_FLOAT_EQ(v[5].u, 0.25f);
+}
+
+TEST_F(DrawablesTest, MissingImageGivesNoSpriteAndAnErrorNamingTheFile) {
+    LogCapture logs;
+    EXPECT_FALSE(Sprite::create("no/such/image.png"));
+    EXPECT_TRUE(logs.contains(log::Level::Error, "no/such/image.png"));
+}
+
+TEST_F(DrawablesTest, TrianglesBatchWhileTextureAndBlendStayTheSame) {
+    Ref<Texture> tex = platform.director().textures().get("font/page.png");
+    scene->addChild(Sprite::createWithTexture(tex));
+    scene->addChild(Sprite::createWithTexture(tex));
+    scene->addChild(ColorLayer::create(Color4B{}, Size{4, 4}));
+    auto additive = Sprite::createWithTexture(tex);
+    additive->setBlend(Blend::Additive);
+    scene->addChild(additive);
+    const DrawList& list = draw();
+    ASSERT_EQ(list.commands().size(), 3u);
+    EXPECT_EQ(list.commands()[0].count, 12u);
+    EXPECT_EQ(list.commands()[1].texture, nullptr);
+    EXPECT_EQ(list.commands()[2].blend, Blend::Additive);
+    EXPECT_EQ(list.commands()[2].first, 18u);
+    EXPECT_EQ(list.triangleCount(), 8u);
+}
+
+TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {
+    auto d = DrawNode::create(2);
+    d->setPosition(100, 200);
+    d->drawSolidRect({0, 0}, {10, 20}, Color4B{255, 0, 0, 255});
+    d->drawSolidCircle({50, 50}, 10, 0, 12, Color4B{0, 255, 0, 128});
+    d->drawRect({0, 0}, {30, 30}, Color4B{});
+    d->drawSegment({0, 0}, {0, 40}, 3, Color4B{});
+    d->drawSolidPolygon({{0, 0}, {4, 0}, {4, 4}, {2, 6}, {0, 4}}, Color4B{});
+    EXPECT_EQ(d->shapeCount(), 5u);
+    scene->addChild(d);
+    d->setOpacity(128);
+    const DrawList& list = draw();
+    // rect 2 + circle 12 + outline 4 x 2 + segment 2 + pentagon 3
+    EXPECT_EQ(list.triangleCount(), 27u);
+    const auto& v = list.vertices();
+    expectCorner(v[2], {110, 220});
+    EXPECT_EQ(v[0].a, 128);  // the node's opacity applies to its shapes
+    for (size_t i = 6; i < 6 + 36; ++i) {
+        const float dx = v[i].x - 150, dy = v[i].y - 250;
+        EXPECT_LE(std::sqrt(dx * dx + dy * dy), 10.001f);
+        EXPECT_EQ(v[i].a, 64);
+    }
+    // The outline is as wide as the line width: its left edge spans x = -1 .. 1.
+    float minX = 1e9f;
+    for (size_t i = 42; i < 42 + 24; ++i) minX = std::min(minX, v[i].x);
+    EXPECT_NEAR(minX, 99, 1e-3);
+    d->clear();
+    EXPECT_EQ(draw().triangleCount(), 0u);
+}
+
+TEST_F(DrawablesTest, ClippingNodeWrapsItsChildrenInStencilCommands) {
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        scene->removeAllChildren();
+        auto stencil = DrawNode::create();
+        stencil->drawSolidRect({0, 0}, {50, 50}, Color4B{});
+        auto clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        clip->setPosition(10, 10);
+        clip->addChild(ColorLayer::create(Color4B{9, 9, 9, 255}, Size{100, 100}));
+        scene->addChild(ColorLayer::create(Color4B{1, 1, 1, 255}, Size{5, 5}));
+        scene->addChild(clip);
+        const DrawList& list = draw();
+        EXPECT_EQ(kinds(list), (std::vector<Kind>{Kind::Triangles, Kind::StencilBegin, Kind::Triangles,
+                                                  Kind::StencilEnd, Kind::Triangles, Kind::StencilPop}));
+        EXPECT_EQ(list.commands()[1].inverted, inverted);
+        // The stencil is placed by the clipping node's transform.
+        const DrawCommand& shape = list.commands()[2];
+        const Vertex& corner = list.vertices()[list.indices()[shape.first + 2]];
+        expectCorner(corner, {60, 60});
+        EXPECT_EQ(list.commands()[4].count, 6u);
+    }
+}
+
+TEST_F(DrawablesTest, NestedAndHiddenClippingNodes) {
+    auto outerStencil = DrawNode::create();
+    outerStencil->drawSolidCircle({0, 0}, 40, 0, 8, Color4B{});
+    auto outer = ClippingNode::create(outerStencil);
+    auto innerStencil = DrawNode::create();
+    innerStencil->drawSolidRect({0, 0}, {10, 10}, Color4B{});
+    auto inner = ClippingNode::create(innerStencil);
+    inner->setInverted(true);
+    inner->addChild(ColorLayer::create(Color4B{}, Size{10, 10}));
+    outer->addChild(inner);
+    scene->addChild(outer);
+    EXPECT_EQ(kinds(draw()),
+              (std::vector<Kind>{Kind::StencilBegin, Kind::Triangles, Kind::StencilEnd, Kind::StencilBegin,
+                                 Kind::Triangles, Kind::StencilEnd, Kind::Triangles, Kind::StencilPop,
+                                 Kind::StencilPop}));
+    EXPECT_FALSE(draw().commands()[0].inverted);
+    EXPECT_TRUE(draw().commands()[3].inverted);
+    outer->setVisible(false);
+    EXPECT_TRUE(draw().commands().empty());
+    // Without a stencil a clipping node draws like a plain node.
+    scene->removeAllChildren();
+    auto plain = ClippingNode::create(nullptr);
+    plain->addChild(ColorLayer::create(Color4B{}, Size{10, 10}));
+    scene->addChild(plain);
+    EXPECT_EQ(kinds(draw()), (std::vector<Kind>{Kind::Triangles}));
+}
+
+// --- Bitmap fonts ---
+
+const std::string kFontPath = std::string(PT_FIXTURES_DIR) + "/font/good.fnt";
+
+TEST_F(DrawablesTest, FontFileParsesGlyphsPagesAndKerning) {
+    auto font = BitmapFont::load("font/good.fnt");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->lineHeight(), 20);
+    EXPECT_EQ(font->base(), 16);
+    const Glyph* a = font->glyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width, 10);
+    EXPECT_EQ(a->yOffset, 2);
+    EXPECT_EQ(a->xAdvance, 12);
+    EXPECT_EQ(font->glyph('1')->height, 14);
+    EXPECT_EQ(font->glyph('Z'), nullptr);
+    EXPECT_EQ(font->kerning('A', 'B'), -2);
+    EXPECT_EQ(font->kerning('B', 'A'), 0);
+    ASSERT_NE(font->page(0), nullptr);
+    EXPECT_EQ(font->page(0)->width(), 64);
+    EXPECT_EQ(font->page(1), nullptr);
+}
+
+TEST_F(DrawablesTest, MalformedFontLinesGiveAnErrorNamingTheLine) {
+    const std::string common = "common lineHeight=20 base=16\n";
+    const std::string page = "page id=0 file=\"page.png\"\n";
+    const std::string glyph = "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=2 xadvance=12 page=0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"common without base", "info face=\"x\"\ncommon lineHeight=20\n" + page, "line 2: common"},
+        {"number that is not one", common + page + "char id=65 x=0 y=zero width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
+         "line 3: char needs"},
+        {"missing field", common + page + glyph + "char id=66 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0\n",
+         "line 4: char needs"},
+        {"negative size", common + page + "char id=65 x=0 y=0 width=-3 height=1 xoffset=0 yoffset=0 xadvance=1\n",
+         "line 3: char has a negative value"},
+        {"page image missing", common + "page id=0 file=\"nothere.png\"\n", "line 2: page image not found: nothere.png"},
+        {"page without file", common + "page id=0\n", "line 2: page needs id and file"},
+        {"bad kerning", common + page + glyph + "kerning first=65 second=\n", "line 4: kerning needs"},
+        {"number too big", common + page + "char id=99999999999 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
+         "line 3: char needs"},
+        {"glyph on a page that does not exist", common + page + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n",
+         "char 65 names a missing page"},
+        {"no common line", page + glyph, "no common line"},
+        {"no page", common + glyph, "no page"},
+        {"empty file", "", "no common line"},
+    };
+    LogCapture logs;  // the texture cache logs the missing page image
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(BitmapFont::parse(c.text, kFontPath, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // Unterminated quotes and stray tokens do not upset the reader.
+    std::string error;
+    auto font = BitmapFont::parse("info face=\"open\ncommon lineHeight=20 base=16 stray\n" + page + glyph,
+                                  kFontPath, &error);
+    EXPECT_TRUE(font) << error;
+}
+
+TEST_F(DrawablesTest, LoadingABrokenFontLogsTheFileAndTheLine) {
+    LogCapture logs;
+    Director& d = platform.director();
+    const std::string path = d.files().writablePath() + "broken.fnt";
+    ASSERT_TRUE(d.files().writeFile(path, "common lineHeight=20 base=16\npage id=x file=\"page.png\"\n"));
+    EXPECT_FALSE(BitmapFont::load(path));
+    EXPECT_TRUE(logs.contains(log::Level::Error, path + ": line 2: page needs id and file"));
+    EXPECT_FALSE(BitmapLabel::create("font/absent.fnt", "1"));
+    EXPECT_TRUE(logs.contains(log::Level::Error, "font/absent.fnt: file not found"));
+}
+
+TEST_F(DrawablesTest, LabelLaysGlyphsOutWithKerningAndAlignment) {
+    auto label = BitmapLabel::create("font/good.fnt", "AB");
+    ASSERT_TRUE(label);
+    label->setAnchorPoint({0, 0});
+    scene->addChild(label);
+    EXPECT_EQ(label->contentSize(), (Size{20, 20}));
+    {
+        const auto& v = draw().vertices();
+        ASSERT_EQ(v.size(), 8u);
+        // 'A' sits 1 unit in and 2 below the top of the 20-unit line; 'B' moved 2 left by kerning.
+        expectCorner(v[0], {1, 6});
+        expectCorner(v[2], {11, 18});
+        expectCorner(v[4], {10, 6});
+        EXPECT_FLOAT_EQ(v[2].u, 10.0f / 64);
+        EXPECT_FLOAT_EQ(v[0].v, 12.0f / 32);
+    }
+    struct Case {
+        TextAlign align;
+        float secondLineX;
+    };
+    for (auto c : {Case{TextAlign::Left, 0}, Case{TextAlign::Center, 6}, Case{TextAlign::Right, 12}}) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        label->setString("AB\n1");
+        label->setAlignment(c.align);
+        EXPECT_EQ(label->contentSize(), (Size{20, 40}));
+        const auto& v = draw().vertices();
+        ASSERT_EQ(v.size(), 12u);
+        expectCorner(v[0], {1, 26});
+        expectCorner(v[8], {c.secondLineX, 6});
+    }
+    label->setString("A?A");  // a glyph the font lacks is skipped
+    EXPECT_EQ(draw().vertices().size(), 8u);
+    label->setString("\xE2\x82");  // cut-off multi-byte text
+    EXPECT_EQ(draw().vertices().size(), 0u);
+}
+
+}  // namespace
