@@ -194,11 +194,11 @@ void SkeletonNode::update(float dt) {
     }
     poseDirty_ = true;
 
-    const uint64_t generation = generation_;
     for (const Done& d : done) {
-        if (generation_ != generation) break;  // cleaned up by an earlier listener
+        // An earlier listener may have cleared or replaced this track, or
+        // cleaned the skeleton up (which clears every track): then stay quiet.
         auto it = tracks_.find(d.track);
-        if (it == tracks_.end() || it->second.serial != d.serial) continue;  // replaced since
+        if (it == tracks_.end() || it->second.serial != d.serial) continue;
         if (!listener_) break;
         CompletionListener fn = listener_;  // the listener may replace itself
         fn(d.track, d.name);
@@ -206,7 +206,6 @@ void SkeletonNode::update(float dt) {
 }
 
 void SkeletonNode::cleanup() {
-    ++generation_;
     tracks_.clear();
     ticking_ = false;  // the base cleanup cancels the update
     poseDirty_ = true;

@@ -136,7 +136,6 @@ private:
 
     std::map<int, Track> tracks_;
     uint64_t nextSerial_ = 1;
-    uint64_t generation_ = 0;  // bumped by cleanup, so a frame in progress stops calling back
     bool ticking_ = false;
     CompletionListener listener_;
 

@@ -280,6 +280,18 @@ TEST_F(SkeletonTest, ListenerMayChainTheNextAnimation) {
     EXPECT_EQ(calls, (std::vector<Call>{{30, 0, "pop"}, {90, 0, "shift"}}));
 }
 
+TEST_F(SkeletonTest, ATrackReplacedByAListenerDoesNotReportWhatItDropped) {
+    auto s = add();
+    s->setCompletionListener([&](int track, const std::string& name) {
+        calls.push_back({platform.framesRun() + 1, track, name});
+        if (track == 0) s->setAnimation(1, "blink", false);
+    });
+    s->setAnimation(0, "pop", false);
+    s->setAnimation(1, "pop", false);  // completes in the same frame as track 0
+    frames(40);
+    EXPECT_EQ(calls, (std::vector<Call>{{30, 0, "pop"}, {31, 1, "blink"}}));
+}
+
 TEST_F(SkeletonTest, PosesFollowKeysSkinsAndRegionSwaps) {
     auto s = add();
     s->setAnimation(0, "spin", false);
