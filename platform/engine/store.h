@@ -76,6 +76,9 @@ public:
 
     // Number of writes that reached the committed layer (for tests).
     int committedWrites() const { return committedWrites_; }
+    // What a killed process leaves: an open batch, however deeply nested, is
+    // lost, and the store is out of any batch.
+    void dropOpenBatch();
 
 private:
     struct Values {

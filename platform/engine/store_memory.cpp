@@ -83,4 +83,9 @@ void MemoryStore::rollbackBatch() {
     pending_ = Values{};
 }
 
+void MemoryStore::dropOpenBatch() {
+    depth_ = 0;
+    pending_ = Values{};
+}
+
 }  // namespace engine

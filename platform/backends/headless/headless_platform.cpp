@@ -77,6 +77,8 @@ engine::MemoryStore* HeadlessPlatform::memoryStore() {
 }
 
 std::unique_ptr<engine::KeyValueStore> HeadlessPlatform::takeStore() {
+    // The app is gone from here on: a batch it left open never commits.
+    if (engine::MemoryStore* m = memoryStore()) m->dropOpenBatch();
     return director().releaseStore();
 }
 

@@ -53,7 +53,8 @@ public:
     RecordingAudio& audio() { return *audio_; }
     NullRenderer& renderer() { return *renderer_; }
     const std::string& writableDir() const { return writableDir_; }
-    // Hands the store over, for a new platform that simulates a restart.
+    // Hands the store over, for a new platform that simulates a restart. The
+    // app counts as killed: writes of a batch still open are lost.
     std::unique_ptr<engine::KeyValueStore> takeStore();
 
     // Starts an application as a device would: context attributes, then onStart.
