@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Regenerates the game's assets from the sources in tools/assets/:
+#   images  the sprites in assets/res/ and the UI sources in assets/ui-src/
+#           (hand-written SVG rendered with rsvg-convert, colours from palette.svg)
+#   font    assets/font/Score_number-export.{fnt,png} (a small stb_truetype
+#           tool, built here with g++, renders DejaVu Sans Bold)
+#   sounds  assets/sound/*.mp3 (synthesised with sox, encoded with lame)
+#   sheet   a contact sheet of every image for review (ImageMagick), written
+#           to build-assets/asset-sheet.png; not an asset
+#
+# Usage: tools/assets/build.sh [images|font|sounds|sheet]...   (default: all)
+#
+# The outputs are committed, so the game's build never runs this. It installs
+# nothing: a missing tool is named with the Debian package that provides it.
+# Every step is deterministic: running it again on the same sources gives the
+# same files.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+assets="$root/assets"
+
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(images font sounds sheet)
+
+missing=()
+need() {  # need COMMAND PACKAGE
+    command -v "$1" >/dev/null 2>&1 || missing+=("$1 (Debian package $2)")
+}
+for step in "${steps[@]}"; do
+    case "$step" in
+        images) need python3 python3; need rsvg-convert librsvg2-bin ;;
+        font)
+            need g++ g++
+            [ -f /usr/include/stb/stb_truetype.h ] || missing+=("stb headers (Debian package libstb-dev)")
+            ;;
+        sounds)
+            need python3 python3; need sox sox; need soxi sox; need lame lame
+            # sox reads the MP3s back to measure them.
+            if command -v sox >/dev/null 2>&1 && ! sox -h 2>/dev/null | grep -q ' mp3 '; then
+                missing+=("MP3 support for sox (Debian package libsox-fmt-mp3)")
+            fi
+            ;;
+        sheet) need montage imagemagick ;;
+        *) echo "build.sh: unknown step '$step' (images, font, sounds or sheet)" >&2; exit 2 ;;
+    esac
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "build.sh: missing tools:" >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for step in "${steps[@]}"; do
+    case "$step" in
+    images)
+        echo "images:"
+        python3 "$here/images.py" "$assets"
+        ;;
+    font)
+        echo "font:"
+        # The UI's own copy of the font when it is there, else the system's.
+        ttf="${FONT_TTF:-$assets/font/DejaVuSans-Bold.ttf}"
+        [ -f "$ttf" ] || ttf=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+        [ -f "$ttf" ] || { echo "build.sh: no DejaVuSans-Bold.ttf (Debian package fonts-dejavu-core)" >&2; exit 1; }
+        g++ -std=c++20 -O2 -Wall -Wextra -o "$work/make_bitmap_font" "$here/font/make_bitmap_font.cpp"
+        mkdir -p "$assets/font"
+        # 66 px to the em gives digits about 48 px tall.
+        "$work/make_bitmap_font" "$ttf" 66 " 0123456789+x,-" \
+            "$assets/font/Score_number-export.fnt" "$assets/font/Score_number-export.png" \
+            "DejaVu Sans Bold"
+        ;;
+    sounds)
+        echo "sounds:"
+        python3 "$here/sounds.py" "$assets"
+        ;;
+    sheet)
+        mkdir -p "$root/build-assets"
+        sheet="$root/build-assets/asset-sheet.png"
+        # Every image on the game's background colour, with its name.
+        montage -font DejaVu-Sans -pointsize 11 -background '#1B2D6B' -fill white -label '%f' \
+            "$assets"/res/*.png "$assets"/ui-src/block_*.png "$assets"/ui-src/button_*.png \
+            "$assets"/ui-src/icon_*.png "$assets"/ui-src/glyph_*.png "$assets"/ui-src/close.png \
+            "$assets"/ui-src/prop_*.png "$assets"/ui-src/badge.png "$assets"/ui-src/box_*.png \
+            "$assets"/ui-src/star_*.png "$assets"/ui-src/progress_*.png "$assets"/ui-src/banner.png \
+            "$assets"/font/Score_number-export.png \
+            -tile 8x -geometry '200x200>+8+8' "$sheet"
+        echo "sheet: $sheet"
+        ;;
+    esac
+done
