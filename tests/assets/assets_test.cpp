@@ -35,7 +35,7 @@ int maxAlpha(const engine::Texture& t, int x, int y, int w, int h) {
     return best;
 }
 
-TEST(Sprites, EveryGameSpriteDecodesAtItsSizeAndIsVisible) {
+TEST(AssetSprites, EveryGameSpriteDecodesAtItsSizeAndIsVisible) {
     headless::HeadlessPlatform platform;
     const SpriteCase cases[] = {
         {"res/hand.png", 80, 140},        {"res/chestOn.png", 80, 100},
@@ -58,7 +58,7 @@ TEST(Sprites, EveryGameSpriteDecodesAtItsSizeAndIsVisible) {
     }
 }
 
-TEST(Sprites, HandPointsFromItsTopLeftCorner) {
+TEST(AssetSprites, HandPointsFromItsTopLeftCorner) {
     // The game anchors the hand at its top-left corner: the fingertip must be
     // there, or every guide points beside its target.
     headless::HeadlessPlatform platform;
@@ -68,7 +68,7 @@ TEST(Sprites, HandPointsFromItsTopLeftCorner) {
     EXPECT_EQ(maxAlpha(*tex, 0, 0, 4, 4), 0) << "the corner itself should be clear of the outline";
 }
 
-TEST(Sprites, CellFramesFitThePitch) {
+TEST(AssetSprites, CellFramesFitThePitch) {
     // Frames 0..7 of the cell, as the UI package uses them: 60 px in a 63 pitch.
     headless::HeadlessPlatform platform;
     for (int frame = 0; frame <= 7; ++frame) {
@@ -82,7 +82,7 @@ TEST(Sprites, CellFramesFitThePitch) {
     }
 }
 
-TEST(ScoreFont, LoadsWithLargeGlyphsForEverythingItPrints) {
+TEST(AssetScoreFont, LoadsWithLargeGlyphsForEverythingItPrints) {
     headless::HeadlessPlatform platform;
     auto font = engine::BitmapFont::load("font/Score_number-export.fnt");
     ASSERT_TRUE(font);
@@ -175,7 +175,7 @@ Mp3Summary walkMp3(const std::string& data) {
     return s;
 }
 
-TEST(Sounds, Mp3WalkerRejectsCutAndForeignData) {
+TEST(AssetSounds, Mp3WalkerRejectsCutAndForeignData) {
     // The walker is what the sound checks stand on; it must fail on bad input.
     headless::HeadlessPlatform platform;
     auto good = Director::instance().files().readText("sound/sfx_drop.mp3");
@@ -187,7 +187,7 @@ TEST(Sounds, Mp3WalkerRejectsCutAndForeignData) {
     EXPECT_FALSE(walkMp3("").ok);
 }
 
-TEST(Sounds, EverySoundIsAShortWholeMp3AndNoTwoAreTheSame) {
+TEST(AssetSounds, EverySoundIsAShortWholeMp3AndNoTwoAreTheSame) {
     headless::HeadlessPlatform platform;
     const std::vector<std::string> names = {
         "sfx_1", "sfx_2", "sfx_3", "sfx_4", "sfx_5", "sfx_6", "sfx_7",
