@@ -1,0 +1,79 @@
+// AppLifecycle: start-up steps, lifecycle transitions and the single instance.
+#include "app/app_lifecycle.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+namespace {
+
+std::unique_ptr<AppLifecycle>& holder() {
+    static std::unique_ptr<AppLifecycle> app;
+    return app;
+}
+
+engine::Ref<engine::Scene> defaultFirstScene() { return engine::Scene::create(); }
+
+AppLifecycle::SceneFactory& firstScene() {
+    static AppLifecycle::SceneFactory factory = defaultFirstScene;
+    return factory;
+}
+
+}  // namespace
+
+AppLifecycle& AppLifecycle::install() {
+    const bool replacing = holder() != nullptr;
+    holder().reset();  // the earlier object goes before the new one exists
+    holder() = std::make_unique<AppLifecycle>(Key{});
+    PT_LOGD("main", "application object created%s", replacing ? ", replacing the earlier one" : "");
+    return *holder();
+}
+
+AppLifecycle* AppLifecycle::current() { return holder().get(); }
+
+void AppLifecycle::uninstall() { holder().reset(); }
+
+void AppLifecycle::setFirstScene(SceneFactory factory) {
+    firstScene() = factory ? std::move(factory) : SceneFactory(defaultFirstScene);
+}
+
+engine::ResolutionPolicy AppLifecycle::policyForRatio(float ratio) {
+    if (ratio >= 1.7f) return engine::ResolutionPolicy::FixedWidth;
+    if (ratio >= 1.3f) return engine::ResolutionPolicy::FixedHeight;
+    return engine::ResolutionPolicy::FixedWidth;  // squat screens, and a frame of no size
+}
+
+AppLifecycle::~AppLifecycle() = default;
+
+void AppLifecycle::initContextAttributes() {
+    engine::ContextAttributes attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    attrs.multisamplingCount = 0;
+    setContextAttributes(attrs);
+}
+
+bool AppLifecycle::onStart() {
+    engine::Director& director = engine::Director::instance();
+    // A backend installs its own view first; without one the game gets a
+    // design-sized view under its own name.
+    if (!director.view())
+        director.setView(std::make_unique<engine::FixedView>(kViewName, kDesignSize));
+    director.setFrameInterval(kFrameInterval);
+    const engine::Size frame = director.view()->frameSize();
+    const float ratio = frame.height / frame.width;
+    director.setDesignResolution(kDesignSize, policyForRatio(ratio));
+    if (auto scene = firstScene()()) director.runScene(scene);
+    return true;
+}
+
+void AppLifecycle::onBackground() {
+    engine::Director& director = engine::Director::instance();
+    director.stopAnimation();
+    director.events().dispatchCustom(kBackupEvent, nullptr);
+}
+
+void AppLifecycle::onForeground() { engine::Director::instance().startAnimation(); }
