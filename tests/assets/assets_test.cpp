@@ -105,7 +105,12 @@ TEST(AssetScoreFont, LoadsWithLargeGlyphsForEverythingItPrints) {
         // The rectangle really holds the glyph: opaque ink in it.
         EXPECT_EQ(maxAlpha(*page, g->x, g->y, g->width, g->height), 255);
         if (ch >= '0' && ch <= '9') {
-            EXPECT_GE(g->height, 48) << "digits should be large";
+            // Large: count the rows of solid ink (fill and outline), not the
+            // padding around them.
+            int solidRows = 0;
+            for (int y = g->y; y < g->y + g->height; ++y)
+                solidRows += maxAlpha(*page, g->x, y, g->width, 1) >= 250;
+            EXPECT_GE(solidRows, 48) << "digits should be about 48 px tall";
             // Same advance for every digit, so a counting score does not jitter.
             EXPECT_EQ(g->xAdvance, zero->xAdvance);
         }
