@@ -1,0 +1,613 @@
+// GlRenderer. Sections:
+//   1. Shaders and set-up
+//   2. Textures (upload, version changes, sweeping destroyed ones)
+//   3. The per-frame plan (vertex/index upload, validation, 16-bit spans)
+//   4. Executing the commands (blend, textures, stencil levels)
+//   5. Offscreen targets and read-back
+#include "platform/backends/sdl/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/log.h"
+
+namespace sdl {
+namespace {
+constexpr const char* kTag = "gl";
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+// Stencil shapes: transparent texels must not count as inside the shape.
+constexpr const char* kStencilFragmentShader = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = v_color * texture2D(u_texture, v_texCoord);
+    if (c.a < 0.02) discard;
+    gl_FragColor = c;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+constexpr GLsizei kStride = sizeof(engine::Vertex);
+constexpr int kMaxStencilDepth = 255;
+constexpr uint32_t kMaxSpan16 = 65536;  // vertices one 16-bit span may reach
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
+        PT_LOGE(kTag, "%s shader does not compile: %s",
+                type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all) return false;
+    const size_t n = std::strlen(name);
+    for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += n)
+        if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+}  // namespace
+
+// --- 1. Shaders and set-up ---
+
+std::unique_ptr<GlRenderer> GlRenderer::create() { return create(Options{}); }
+
+std::unique_ptr<GlRenderer> GlRenderer::create(Options options) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer(options));
+    if (!r->init()) return nullptr;
+    return r;
+}
+
+GlRenderer::GlRenderer(Options options) : options_(options) {}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [serial, gpu] : textures_) glDeleteTextures(1, &gpu.id);
+    textures_.clear();
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (drawProgram_.id) glDeleteProgram(drawProgram_.id);
+    if (stencilProgram_.id) glDeleteProgram(stencilProgram_.id);
+}
+
+bool GlRenderer::buildProgram(Program& program, bool stencilPass) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, stencilPass ? kStencilFragmentShader : kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glBindAttribLocation(program.id, kPosition, "a_position");
+    glBindAttribLocation(program.id, kTexCoord, "a_texCoord");
+    glBindAttribLocation(program.id, kColor, "a_color");
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program.id, sizeof info - 1, nullptr, info);
+        PT_LOGE(kTag, "shader program does not link: %s", info);
+        return false;
+    }
+    program.projection = glGetUniformLocation(program.id, "u_projection");
+    program.sampler = glGetUniformLocation(program.id, "u_texture");
+    glUseProgram(program.id);
+    glUniform1i(program.sampler, 0);
+    return true;
+}
+
+bool GlRenderer::init() {
+    if (!glGetString(GL_VERSION)) {
+        PT_LOGE(kTag, "no current GL context");
+        return false;
+    }
+    if (!buildProgram(drawProgram_, false) || !buildProgram(stencilProgram_, true)) return false;
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    index32_ = !options_.force16BitIndices && hasExtension("GL_OES_element_index_uint");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    PT_LOGI(kTag, "%s on %s, %s indices", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), index32_ ? "32-bit" : "16-bit");
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        PT_LOGE(kTag, "GL error 0x%x while setting up the renderer", err);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::logOnce(const std::string& what) {
+    if (reported_.insert(what).second) PT_LOGE(kTag, "%s", what.c_str());
+}
+
+void GlRenderer::useProgram(const Program& program) {
+    if (current_ == &program) return;
+    current_ = &program;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.projection, 1, GL_FALSE, projection_);
+}
+
+// --- 2. Textures ---
+
+void GlRenderer::sweepTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::upload(GpuTexture& gpu, const engine::Texture& texture) {
+    gpu.version = texture.version();
+    gpu.smooth = texture.smooth();
+    const int w = texture.width(), h = texture.height();
+    if (w <= 0 || h <= 0 || w > maxTextureSize_ || h > maxTextureSize_) {
+        logOnce("texture " + std::to_string(texture.serial()) + " of " + std::to_string(w) + "x" +
+                std::to_string(h) + " pixels cannot be drawn (the GPU takes up to " +
+                std::to_string(maxTextureSize_) + ")");
+        gpu.usable = false;
+        return;
+    }
+    const size_t expected = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const std::vector<uint8_t>& pixels = texture.pixels();
+    std::vector<uint8_t> blank;
+    const uint8_t* data = pixels.data();
+    if (pixels.size() != expected) {
+        // A size-only texture is transparent; a short buffer must not be read past.
+        if (!pixels.empty())
+            logOnce("texture " + std::to_string(texture.serial()) + " has " +
+                    std::to_string(pixels.size()) + " bytes for " + std::to_string(w) + "x" +
+                    std::to_string(h) + " pixels; drawn transparent");
+        blank.assign(expected, 0);
+        data = blank.data();
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLint filter = gpu.smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (gpu.usable && gpu.width == w && gpu.height == h)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    gpu.width = w;
+    gpu.height = h;
+    gpu.usable = true;
+    ++uploads_;
+}
+
+unsigned GlRenderer::textureFor(engine::Texture* texture) {
+    auto [it, inserted] = textures_.try_emplace(texture->serial());
+    GpuTexture& gpu = it->second;
+    if (inserted) {
+        gpu.owner = engine::Weak<engine::Texture>(texture);
+        glGenTextures(1, &gpu.id);
+        upload(gpu, *texture);
+    } else if (gpu.version != texture->version()) {
+        upload(gpu, *texture);
+    } else if (gpu.smooth != texture->smooth() && gpu.usable) {
+        gpu.smooth = texture->smooth();
+        const GLint filter = gpu.smooth ? GL_LINEAR : GL_NEAREST;
+        glBindTexture(GL_TEXTURE_2D, gpu.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    return gpu.usable ? gpu.id : 0;
+}
+
+// --- 3. The per-frame plan ---
+
+bool GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    const auto& verts = list.vertices();
+    const auto& indices = list.indices();
+    const auto& commands = list.commands();
+    const uint32_t n = static_cast<uint32_t>(verts.size());
+
+    // The visible area as a quad, for the stencil passes that touch every pixel.
+    const float x0 = frame.visibleOrigin.x, y0 = frame.visibleOrigin.y;
+    const float x1 = x0 + frame.visibleSize.width, y1 = y0 + frame.visibleSize.height;
+    const engine::Vertex quad[4] = {{x0, y0, 0, 0, 255, 255, 255, 255},
+                                    {x1, y0, 0, 0, 255, 255, 255, 255},
+                                    {x1, y1, 0, 0, 255, 255, 255, 255},
+                                    {x0, y1, 0, 0, 255, 255, 255, 255}};
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((n + 4) * sizeof(engine::Vertex)),
+                 nullptr, GL_STREAM_DRAW);
+    if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, n * sizeof(engine::Vertex), verts.data());
+    glBufferSubData(GL_ARRAY_BUFFER, n * sizeof(engine::Vertex), sizeof quad, quad);
+
+    spans_.clear();
+    commandSpans_.assign(commands.size(), {0, 0});
+    indices16_.clear();
+
+    for (size_t c = 0; c < commands.size(); ++c) {
+        const engine::DrawCommand& cmd = commands[c];
+        if (cmd.kind != engine::DrawCommand::Kind::Triangles || cmd.count == 0) continue;
+        if (static_cast<uint64_t>(cmd.first) + cmd.count > indices.size()) {
+            logOnce("draw list command " + std::to_string(c) + " reaches past the index list; skipped");
+            continue;
+        }
+        const uint32_t* idx = indices.data() + cmd.first;
+        const uint32_t count = cmd.count - cmd.count % 3;
+        if (*std::max_element(idx, idx + cmd.count) >= n) {
+            logOnce("draw list command " + std::to_string(c) + " uses a vertex past the list; skipped");
+            continue;
+        }
+        const uint32_t begin = static_cast<uint32_t>(spans_.size());
+        if (index32_) {
+            spans_.push_back({cmd.first, count, 0});
+        } else {
+            // Split into runs of whole triangles whose vertices fit 16-bit
+            // offsets from the run's lowest vertex.
+            uint32_t t = 0;
+            while (t < count) {
+                uint32_t lo = UINT32_MAX, hi = 0, end = t;
+                while (end < count) {
+                    uint32_t tlo = std::min({idx[end], idx[end + 1], idx[end + 2]});
+                    uint32_t thi = std::max({idx[end], idx[end + 1], idx[end + 2]});
+                    uint32_t nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
+                    if (nhi - nlo >= kMaxSpan16) break;
+                    lo = nlo;
+                    hi = nhi;
+                    end += 3;
+                }
+                if (end == t) {
+                    // One triangle whose corners lie 64k vertices apart: no
+                    // 16-bit span can hold it.
+                    logOnce("draw list command " + std::to_string(c) +
+                            " has a triangle 16-bit indices cannot reach; it is skipped");
+                    t += 3;
+                    continue;
+                }
+                Span span{static_cast<uint32_t>(indices16_.size()), end - t, lo};
+                for (uint32_t i = t; i < end; ++i)
+                    indices16_.push_back(static_cast<uint16_t>(idx[i] - lo));
+                spans_.push_back(span);
+                t = end;
+            }
+        }
+        commandSpans_[c] = {begin, static_cast<uint32_t>(spans_.size())};
+    }
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    if (index32_) {
+        const uint32_t quadIdx[6] = {n, n + 1, n + 2, n, n + 2, n + 3};
+        const size_t bytes = indices.size() * sizeof(uint32_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes + sizeof quadIdx), nullptr,
+                     GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(bytes), sizeof quadIdx, quadIdx);
+        fullQuad_ = {static_cast<uint32_t>(indices.size()), 6, 0};
+    } else {
+        fullQuad_ = {static_cast<uint32_t>(indices16_.size()), 6, n};
+        const uint16_t quadIdx[6] = {0, 1, 2, 0, 2, 3};
+        indices16_.insert(indices16_.end(), quadIdx, quadIdx + 6);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices16_.size() * sizeof(uint16_t)), indices16_.data(),
+                     GL_STREAM_DRAW);
+    }
+    boundBase_ = UINT32_MAX;
+    return true;
+}
+
+void GlRenderer::bindVertices(uint32_t base) {
+    if (base == boundBase_) return;
+    boundBase_ = base;
+    const uintptr_t offset = static_cast<uintptr_t>(base) * kStride;
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(engine::Vertex, x)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(engine::Vertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(engine::Vertex, r)));
+}
+
+void GlRenderer::drawSpans(size_t command) {
+    const GLenum type = index32_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const size_t size = index32_ ? sizeof(uint32_t) : sizeof(uint16_t);
+    auto [begin, end] = commandSpans_[command];
+    for (uint32_t s = begin; s < end; ++s) {
+        const Span& span = spans_[s];
+        bindVertices(span.base);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(span.count), type,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(span.offset) * size));
+        ++drawCalls_;
+    }
+}
+
+void GlRenderer::drawFullQuad() {
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    bindVertices(fullQuad_.base);
+    const GLenum type = index32_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const size_t size = index32_ ? sizeof(uint32_t) : sizeof(uint16_t);
+    glDrawElements(GL_TRIANGLES, 6, type,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(fullQuad_.offset) * size));
+    ++drawCalls_;
+}
+
+// --- 4. Executing the commands ---
+
+void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    sweepTextures();
+    drawCalls_ = 0;
+
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    const engine::Color4B c = frame.clearColor;
+    // The clear covers the whole framebuffer, so bars around the viewport get
+    // the clear colour too; alpha stays opaque.
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    const float w = frame.visibleSize.width, h = frame.visibleSize.height;
+    if (w <= 0 || h <= 0) return;
+    std::fill(std::begin(projection_), std::end(projection_), 0.0f);
+    projection_[0] = 2.0f / w;
+    projection_[5] = 2.0f / h;
+    projection_[10] = 1.0f;
+    projection_[12] = -1.0f - 2.0f * frame.visibleOrigin.x / w;
+    projection_[13] = -1.0f - 2.0f * frame.visibleOrigin.y / h;
+    projection_[15] = 1.0f;
+    current_ = nullptr;
+
+    if (!prepare(list, frame)) return;
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    useProgram(drawProgram_);
+
+    struct Level {
+        bool inverted;
+        bool writing;
+    };
+    std::vector<Level> levels;
+    int ignoredBegins = 0;  // clips beyond the stencil's depth: drawn unclipped
+    int blend = -1;
+    GLuint boundTexture = UINT32_MAX;
+
+    // Sets colour writes, program and stencil test for the innermost level.
+    auto applyStencil = [&]() {
+        const int d = static_cast<int>(levels.size());
+        if (d == 0) {
+            glDisable(GL_STENCIL_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            useProgram(drawProgram_);
+            return;
+        }
+        glEnable(GL_STENCIL_TEST);
+        const Level& top = levels.back();
+        if (top.writing) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            useProgram(stencilProgram_);
+            if (top.inverted) {
+                glStencilFunc(GL_EQUAL, d, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            } else {
+                glStencilFunc(GL_EQUAL, d - 1, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+            }
+        } else {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            useProgram(drawProgram_);
+            glStencilFunc(GL_EQUAL, d, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+    };
+    // Runs the full-screen quad as a stencil-only pass.
+    auto stencilQuad = [&](int ref, GLenum op) {
+        glEnable(GL_STENCIL_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        useProgram(stencilProgram_);
+        glStencilFunc(GL_EQUAL, ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, op);
+        drawFullQuad();
+        boundTexture = UINT32_MAX;
+    };
+
+    const auto& commands = list.commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const engine::DrawCommand& cmd = commands[i];
+        switch (cmd.kind) {
+            case engine::DrawCommand::Kind::Triangles: {
+                if (commandSpans_[i].first == commandSpans_[i].second) break;
+                GLuint tex = cmd.texture ? textureFor(cmd.texture) : whiteTexture_;
+                if (!tex) break;
+                if (tex != boundTexture) {
+                    glBindTexture(GL_TEXTURE_2D, tex);
+                    boundTexture = tex;
+                }
+                if (static_cast<int>(cmd.blend) != blend) {
+                    blend = static_cast<int>(cmd.blend);
+                    if (cmd.blend == engine::Blend::Additive)
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                            GL_ONE_MINUS_SRC_ALPHA);
+                }
+                drawSpans(i);
+                break;
+            }
+            case engine::DrawCommand::Kind::StencilBegin: {
+                if (levels.size() >= kMaxStencilDepth) {
+                    logOnce("clipping nested deeper than the stencil allows; drawn unclipped");
+                    ++ignoredBegins;
+                    break;
+                }
+                const int d = static_cast<int>(levels.size()) + 1;
+                if (cmd.inverted) stencilQuad(d - 1, GL_INCR);  // the whole allowed area first
+                levels.push_back({cmd.inverted, true});
+                applyStencil();
+                break;
+            }
+            case engine::DrawCommand::Kind::StencilEnd:
+                if (ignoredBegins > 0) break;
+                if (levels.empty() || !levels.back().writing) {
+                    logOnce("stencil end without a stencil begin; ignored");
+                    break;
+                }
+                levels.back().writing = false;
+                applyStencil();
+                break;
+            case engine::DrawCommand::Kind::StencilPop: {
+                if (ignoredBegins > 0) {
+                    --ignoredBegins;
+                    break;
+                }
+                if (levels.empty()) {
+                    logOnce("stencil pop without a stencil begin; ignored");
+                    break;
+                }
+                const int d = static_cast<int>(levels.size());
+                if (d == 1) {
+                    glClear(GL_STENCIL_BUFFER_BIT);  // every pixel is at 0 or 1
+                } else {
+                    stencilQuad(d, GL_DECR);
+                }
+                levels.pop_back();
+                applyStencil();
+                break;
+            }
+        }
+    }
+    if (!levels.empty() || ignoredBegins > 0) logOnce("draw list leaves stencils open");
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// --- 5. Offscreen targets and read-back ---
+
+Image GlRenderer::readViewport() const {
+    Image img;
+    if (viewport_.width <= 0 || viewport_.height <= 0) return img;
+    img.width = viewport_.width;
+    img.height = viewport_.height;
+    const size_t row = static_cast<size_t>(img.width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(img.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_.x, viewport_.y, viewport_.width, viewport_.height, GL_RGBA,
+                 GL_UNSIGNED_BYTE, raw.data());
+    img.rgba.resize(raw.size());
+    for (int y = 0; y < img.height; ++y)  // GL rows start at the bottom
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * row],
+                    &raw[static_cast<size_t>(img.height - 1 - y) * row], row);
+    return img;
+}
+
+Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::FrameInfo& frame,
+                                int width, int height) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        PT_LOGE(kTag, "offscreen target of %dx%d pixels is not possible (up to %d)", width, height,
+                maxSize);
+        return {};
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+
+    GLuint color = 0, stencil = 0, fbo = 0;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glGenRenderbuffers(1, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Some GPUs only take stencil packed with depth.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
+    Image img;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        const PixelRect saved = viewport_;
+        viewport_ = {0, 0, width, height};
+        render(list, frame);
+        img = readViewport();
+        viewport_ = saved;
+    } else {
+        PT_LOGE(kTag, "offscreen target with a stencil is not supported by this GPU");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &stencil);
+    glDeleteTextures(1, &color);
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    return img;
+}
+
+}  // namespace sdl
