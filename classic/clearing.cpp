@@ -1,0 +1,149 @@
+// Line clearing with its effects (fly-aways on the overlay cells, the sweep
+// animation, the line sound, the shake) and the hammer's gravity.
+#include <algorithm>
+#include <string>
+
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "classic/shake_action.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/director.h"
+#include "platform/skeleton/skeleton_node.h"
+#include "platform/ui/tween.h"
+
+using engine::Ref;
+using engine::Vec2;
+
+namespace {
+
+// Plays a one-shot skeletal animation on the main view's display node and
+// removes it (on the main thread) when it completes.
+void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std::string& animation,
+              int zOrder) {
+    if (!skel) return;
+    engine::Weak<skeleton::SkeletonNode> weak(skel.get());
+    skel->setCompletionListener([weak](int, const std::string&) {
+        engine::Director::instance().scheduler().runOnMainThread([weak] {
+            if (auto* s = weak.get()) s->removeFromParent();
+        });
+    });
+    parent->addChild(skel, zOrder);
+    skel->setAnimation(0, animation, false);
+}
+
+}  // namespace
+
+bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
+    auto full = [this](int r, int c) { return cells[r][c]->isDropped() || cells[r][c]->isShadow(); };
+    std::vector<int> rows, cols;
+    // Every full line is found before any is cleared: a crossing belongs to both.
+    for (int r = 0; r < kRows; ++r) {
+        bool f = true;
+        for (int c = 0; c < kCols && f; ++c) f = full(r, c);
+        if (f) rows.push_back(r);
+    }
+    for (int c = 0; c < kCols; ++c) {
+        bool f = true;
+        for (int r = 0; r < kRows && f; ++r) f = full(r, c);
+        if (f) cols.push_back(c);
+    }
+    const int L = static_cast<int>(rows.size() + cols.size());
+    if (L > 0) {
+        auto clearCell = [this](int r, int c) {
+            const int colour = cells[r][c]->colour;
+            cells[r][c]->reset();
+            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+        };
+        for (int r : rows) {
+            runXiaochuAni(r, 4, 90);
+            for (int c = 0; c < kCols; ++c) clearCell(r, c);
+        }
+        for (int c : cols) {
+            runXiaochuAni(4, c, 0);
+            for (int r = 0; r < kRows; ++r) clearCell(r, c);
+        }
+        SlotAudio::shared()->playSound("sound/sfx_" + std::to_string(std::min(L, 7)) + ".mp3", false);
+        if (L >= 3) shakeScreen();
+    }
+    onAddScore(calScore(L), lastDropPos, 0, 10 * L);
+    if (checkAfter) checkModes();
+    return L > 0;
+}
+
+void GameScene::shakeScreen() {
+    engine::Node* node = mainView->displayNode();
+    const Vec2 home = node->position();
+    engine::Weak<engine::Node> weak(node);
+    node->runAction(engine::seq({ShakeAction::createWithStrength(0.8f, 5, 3),
+                                 engine::Call::create([weak, home] {
+                                     if (auto* n = weak.get()) n->setPosition(home);
+                                 })}));
+}
+
+void GameScene::runXiaochuAni(int row, int col, int rotation) {
+    auto skel = skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
+    if (!skel) return;
+    engine::Node* main = mainView->displayNode();
+    ui::Object* cell = cells[row][col]->view.get();
+    Vec2 pos = main->convertToNodeSpace(cell->displayNode()->convertToWorldSpace({0, 0}));
+    if (rotation == 0) pos.x += cell->width() / 2;
+    if (rotation == 90) pos.y += cell->height() / 2;
+    skel->setPosition(pos);
+    skel->setRotation(static_cast<float>(rotation));
+    skel->setAnchorPoint({0.5f, 0.5f});
+    skel->setAnchorAffectsPosition(true);
+    playOnce(main, skel, "bomb", 2000);
+}
+
+void GameScene::dropItemWithGravity(int stage) {
+    if (stage == 0) {
+        engine::Node* main = mainView->displayNode();
+        auto skel = skeleton::SkeletonNode::create("hammer/hammer.json", "hammer/hammer.atlas", 1.0f);
+        if (skel) {
+            skel->setPosition(main->convertToNodeSpace(worldCenterOf("n2")));
+            playOnce(main, skel, "zhongli", 2000);
+        }
+        scheduleOnce([] { SlotAudio::shared()->playSound("sound/sfx_hammer.mp3", false); }, 0.6f);
+        scheduleOnce(
+            [this] {
+                dropItemWithGravity(1);
+                shakeScreen();
+            },
+            0.8f);
+        return;
+    }
+    hammerMode = true;
+    float longest = 0;
+    for (int r = kRows - 1; r >= 0; --r)
+        for (int c = 0; c < kCols; ++c)
+            if (cells[r][c]->isDropped()) longest = std::max(longest, dropItemToBottom(r, c));
+    scheduleOnce(
+        [this] {
+            if (checkDisLinesAndCleanUp(true)) dropItemWithGravity(2);
+            else hammerMode = false;
+        },
+        longest);
+}
+
+float GameScene::dropItemToBottom(const int& row, const int& col) {
+    int landing = kRows - 1;
+    while (landing > row && cells[landing][col]->isDropped()) --landing;
+    if (landing == row) return 0;
+    const int colour = cells[row][col]->colour;
+    cells[row][col]->reset();
+    Block* target = cells[landing][col].get();
+    target->setDroppable(false, colour);
+    const float seconds = 0.15f * static_cast<float>(landing - row);
+    const Vec2 from = cells[row][col]->getPosition();
+    const Vec2 to = target->getPosition();
+    ui::Object* view = target->view.get();
+    view->setPosition(from);
+    engine::Weak<ui::Object> weak(view);
+    ui::Tweens::to(from, to, seconds)
+        ->setEase(engine::Ease::QuinticOut)
+        ->setTarget(view)
+        ->onUpdate([weak](ui::Tween& t) {
+            if (auto* v = weak.get()) v->setPosition(t.point());
+        });
+    return seconds;
+}

@@ -1,0 +1,271 @@
+// Dragging a piece from the tray, the shadow and line preview, snapping to a
+// target cell, and committing or returning the piece; plus the placement
+// primitives the other concerns share (rotation mapping, fit test, inGrid).
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr float kLiftDistance = 30;  // finger travel that takes a piece out of the tray
+constexpr float kLift = 140;         // how far above its slot a carried piece floats
+constexpr float kFollow = 1.456f;    // the piece moves this much farther than the finger
+constexpr float kCorrection = 21;    // offset beyond which a blocked snap tries the neighbour
+}  // namespace
+
+void GameScene::bindModes() {
+    trayArea = mainView->child("n35");
+    if (!trayArea) return;
+    trayArea->setTouchable(true);
+    trayArea->addTouchListener(ui::TouchPhase::Begin, [this](ui::TouchEvent& e) { onTrayTouchBegin(e); }, 1);
+    trayArea->addTouchListener(ui::TouchPhase::Move, [this](ui::TouchEvent& e) { onTrayTouchMove(e); }, 1);
+    trayArea->addTouchListener(ui::TouchPhase::End, [this](ui::TouchEvent& e) { onTrayTouchEnd(e); }, 1);
+}
+
+void GameScene::rotate(int angle, int& row, int& col) {
+    const int r = row, c = col;
+    switch (angle) {
+        case 90: row = c; col = -r; break;
+        case 180: row = -r; col = -c; break;
+        case 270: row = -c; col = r; break;
+        default: break;
+    }
+}
+
+int GameScene::pieceAngle(const BlockMode* piece) {
+    return static_cast<int>(piece->rotation());
+}
+
+bool GameScene::fitsAt(const BlockMode* piece, int angle, int R, int C,
+                       std::vector<Block*>* covered) const {
+    if (piece->shapeIndex < 0 || static_cast<size_t>(piece->shapeIndex) >= BlockMode::modes.size())
+        return false;
+    for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
+        int row = cell.row, col = cell.col;
+        rotate(angle, row, col);
+        const int r = R + row, c = C + col;
+        if (!insideBoard(r, c) || cells[r][c]->isDropped()) return false;
+        if (covered) covered->push_back(cells[r][c].get());
+    }
+    return true;
+}
+
+bool GameScene::checkIsIn() {
+    targetRow = targetCol = 0;
+    BlockMode* piece = tray[dragSlot].get();
+    if (!piece || piece->cells.empty()) return false;
+    ui::Object* first = piece->cells[0].get();
+    const Vec2 p = first->localToGlobal({first->width() / 2, first->height() / 2});
+    const long C = std::lround((p.x - boardOrigin.x) / kPitch);
+    const long R = std::lround((p.y - boardOrigin.y) / kPitch);
+    if (C < 0 || C >= kCols || R < 0 || R >= kRows) return false;
+    targetRow = static_cast<int32_t>(R);
+    targetCol = static_cast<int32_t>(C);
+    const int angle = pieceAngle(piece);
+    bool fit = fitsAt(piece, angle, targetRow, targetCol);
+    if (!fit) {
+        // One correction towards where the cell really is.
+        const float dx = p.x - (boardOrigin.x + kPitch * C);
+        const float dy = p.y - (boardOrigin.y + kPitch * R);
+        if (std::fabs(dy) < std::fabs(dx)) {
+            if (std::fabs(dx) > kCorrection) targetCol += dx < 0 ? 1 : -1;
+            else targetRow += dy < 0 ? -1 : 1;
+        } else if (std::fabs(dy) > kCorrection) {
+            targetRow += dy < 0 ? -1 : 1;
+        }
+        fit = fitsAt(piece, angle, targetRow, targetCol);
+    }
+    if (fit) {
+        lastFitRow = targetRow;
+        lastFitCol = targetCol;
+        return true;
+    }
+    // Near the last fitting target the piece keeps it.
+    if (lastFitRow >= 0 && std::labs(R - lastFitRow) <= 1 && std::labs(C - lastFitCol) <= 1) {
+        targetRow = lastFitRow;
+        targetCol = lastFitCol;
+        return true;
+    }
+    return false;
+}
+
+void GameScene::setColorShadow() {
+    BlockMode* piece = tray[dragSlot].get();
+    if (!piece) return;
+    const int angle = pieceAngle(piece);
+    for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
+        int row = cell.row, col = cell.col;
+        rotate(angle, row, col);
+        const int r = targetRow + row, c = targetCol + col;
+        if (!insideBoard(r, c)) break;
+        cells[r][c]->setShadow(piece->colour);
+    }
+}
+
+void GameScene::clearColorShadow() {
+    for (auto& row : cells)
+        for (auto& b : row)
+            if (b->isShadow()) b->clearShadow();
+}
+
+bool GameScene::checkDisLines() {
+    for (auto& row : cells)
+        for (auto& b : row) b->setScale(1);
+    auto filled = [this](int r, int c) { return cells[r][c]->isDropped() || cells[r][c]->isShadow(); };
+    bool any = false;
+    for (int r = 0; r < kRows; ++r) {
+        bool full = true;
+        for (int c = 0; c < kCols && full; ++c) full = filled(r, c);
+        if (!full) continue;
+        any = true;
+        for (int c = 0; c < kCols; ++c) cells[r][c]->setScale(0.95f);
+    }
+    for (int c = 0; c < kCols; ++c) {
+        bool full = true;
+        for (int r = 0; r < kRows && full; ++r) full = filled(r, c);
+        if (!full) continue;
+        any = true;
+        for (int r = 0; r < kRows; ++r) cells[r][c]->setScale(0.95f);
+    }
+    return any;
+}
+
+void GameScene::setModeToMap() {
+    usedShapes.clear();
+    BlockMode* piece = tray[dragSlot].get();
+    if (!piece) return;
+    const int angle = pieceAngle(piece);
+    for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
+        int row = cell.row, col = cell.col;
+        rotate(angle, row, col);
+        const int r = targetRow + row, c = targetCol + col;
+        if (!insideBoard(r, c)) break;
+        cells[r][c]->setDroppable(false, piece->colour);
+    }
+}
+
+void GameScene::cancelTips() {
+    for (Block* b : tipCells) b->setTip(false);
+    tipCells.clear();
+}
+
+int8_t GameScene::inGrid(BlockMode* piece, int angle) {
+    int8_t count = 0;
+    std::vector<Block*> covered;
+    for (int R = 0; R < kRows; ++R) {
+        for (int C = 0; C < kCols; ++C) {
+            covered.clear();
+            if (!fitsAt(piece, angle, R, C, &covered)) continue;
+            if (count == 1) return 2;
+            count = 1;
+            // The first fitting placement in scan order is the hint.
+            if (tipCells.empty()) tipCells = covered;
+        }
+    }
+    return count;
+}
+
+int8_t GameScene::validMode(BlockMode* piece) {
+    return piece ? inGrid(piece, pieceAngle(piece)) : 0;
+}
+
+int8_t GameScene::validModeRot(BlockMode* piece) {
+    if (!piece) return 0;
+    int sum = 0;
+    for (int k : {90, 180, 270}) sum += inGrid(piece, (pieceAngle(piece) + k) % 360);
+    return static_cast<int8_t>(sum);
+}
+
+void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
+    if (busy || dragging || lifted) return;
+    lastFitRow = lastFitCol = -1;
+    const float slotWidth = trayArea->width() / 3 + 5;
+    const int slot = static_cast<int>((e.position.x - trayArea->x()) / slotWidth);
+    if (slot < 0 || slot > 2 || !tray[slot]) return;
+    dragSlot = static_cast<int8_t>(slot);
+    dragTouchId = e.touchId;
+    e.stopPropagation();
+    e.captureTouch();
+    dragHome = trayHome[slot];
+    touchStart = e.position;
+    dragging = true;
+}
+
+void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
+    if (!dragging || busy || e.touchId != dragTouchId) return;
+    BlockMode* piece = tray[dragSlot].get();
+    if (!piece) return;
+    const int dx = static_cast<int>(e.position.x - touchStart.x);
+    const int dy = static_cast<int>(e.position.y - touchStart.y);
+    if (!lifted) {
+        if (e.position.distance(dragHome) < kLiftDistance) return;
+        lifted = true;
+        piece->setPosition(dragHome.x, dragHome.y - kLift);
+        piece->scaleTo(1.0f);
+    }
+    piece->setPosition(dragHome.x + kFollow * dx,
+                       std::min(dragHome.y, dragHome.y - kLift + kFollow * dy));
+    clearColorShadow();
+    if (checkIsIn()) setColorShadow();
+    checkDisLines();
+}
+
+void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
+    if (!dragging || busy || e.touchId != dragTouchId) return;
+    clearColorShadow();
+    // The line preview ends with the drag.
+    for (auto& row : cells)
+        for (auto& b : row) b->setScale(1);
+    BlockMode* piece = tray[dragSlot].get();
+    dragTouchId = -1;
+    if (!piece) {
+        dragging = lifted = false;
+        return;
+    }
+    if (!lifted) {
+        if (rotateMode) {
+            turnPiece(dragSlot);
+        } else {
+            piece->scaleTo(0.4f);
+            piece->moveTo(dragHome);
+        }
+        dragging = false;
+        return;
+    }
+    if (!checkIsIn()) {
+        piece->scaleTo(0.4f);
+        piece->moveTo(dragHome);
+        lifted = dragging = false;
+        return;
+    }
+    // The first two lessons accept one target only.
+    if ((teachStep == 1 && (targetRow != 6 || targetCol != 3)) ||
+        (teachStep == 2 && (targetRow != 7 || targetCol != 4))) {
+        dragging = lifted = false;
+        piece->scaleTo(0.4f);
+        piece->moveTo(dragHome);
+        for (Block* b : tipCells) {
+            b->reset();
+            b->setTip(true);
+        }
+        return;
+    }
+    engine::Ref<BlockMode> placed = tray[dragSlot];
+    cancelTips();
+    setModeToMap();
+    SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
+    lastDropPos = placed->position();
+    onAddScore(static_cast<int>(placed->cells.size()), lastDropPos, 0, 0);
+    placed->removeFromParent();
+    tray[dragSlot] = nullptr;
+    if (rotateMode) onUseRot(true);
+    checkDisLinesAndCleanUp(teachStep > 3);
+    if (teachStep >= 1 && teachStep <= 3) {
+        ++teachStep;
+        onTeach();
+    }
+    lifted = dragging = false;
+}

@@ -1,0 +1,144 @@
+// GameScene assembly: creation, the fixed order of init, the board of cells
+// and overlay cells, the save-point and back-key listeners, destruction.
+#include "classic/game_scene.h"
+
+#include "data/data_util.h"
+#include "host/host_sdk.h"
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/ui/package.h"
+
+using engine::Ref;
+using engine::Vec2;
+
+namespace {
+GameScene* g_current = nullptr;
+constexpr const char* kPackage = "tessra";
+}  // namespace
+
+bool GameScene::reviveChosen = false;
+
+GameScene::GameScene() = default;
+
+Ref<GameScene> GameScene::create() {
+    Ref<GameScene> s(new GameScene);
+    return s->init() ? s : nullptr;
+}
+
+Ref<GameScene> GameScene::getGameScene(bool) { return create(); }
+
+GameScene* GameScene::current() { return g_current; }
+
+bool GameScene::init() {
+    if (!Scene::init()) return false;
+    g_current = this;
+
+    ui::Package::add(kPackage);
+    uiRoot = ui::Root::create(this, 1000);
+    mainView = ui::Package::createComponent(kPackage, "main");
+    if (!uiRoot || !mainView) {
+        PT_LOGE("classic", "cannot build the classic screen: component \"main\" of \"%s\" is missing",
+                kPackage);
+        return false;
+    }
+    mainView->makeFullScreen();
+    uiRoot->addChild(mainView);
+
+    BlockMode::load("ModesRowCol.json");
+
+    const char* holders[3] = {"n44", "n45", "n46"};
+    for (int i = 0; i < 3; ++i) trayHolder[i] = mainView->child(holders[i]);
+
+    restoreGameData();
+    bindBoard();
+    if (!cells[0][0]) return false;  // "block" is missing: there is no board to play on
+    bindModes();
+    bindItems();
+    bindScore();
+    bindPause();
+    bindProgress();
+
+    engine::KeyValueStore& store = engine::Director::instance().store();
+    // The older version's finished tutorial counts as finished here too.
+    if (legacyTeachState == 4) store.setInt("teachIndex", 10);
+
+    teachStep = static_cast<int32_t>(store.getInt("teachIndex", 1));
+    if (teachStep <= 3) {
+        // An unfinished tutorial always starts over at the first lesson.
+        resetData();
+        DataUtil::getInstance()->setBackupBoard("");
+        store.setString("modes", "");
+        teachStep = 1;
+        createTeachMask();
+        updateTeachMask(0);
+    }
+
+    startGame();
+    restoreBoard();
+    onTeach();
+
+    engine::EventDispatcher& events = engine::Director::instance().events();
+    backupListener_ = events.addCustomListener("backup", [this](void*) { saveGameData(); }, this);
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode code, engine::InputEvent&) {
+        if (code != engine::KeyCode::Back) return;
+        saveGameData();
+        host::onQuit();
+    };
+    keyListener_ = events.addKeyListener(std::move(keys), this);
+
+    updateModernIcon(false);
+    store.setInt("lasyPayedMode", 1);
+    return true;
+}
+
+GameScene::~GameScene() {
+    if (engine::Director* d = engine::Director::current()) {
+        d->events().removeListener(backupListener_);
+        d->events().removeListenersFor(this);
+        // Only a scene that was fully assembled has a game to save.
+        if (mainView && cells[0][0]) saveGameData();
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+void GameScene::bindBoard() {
+    scoreAnchor = worldCenterOf("n2");
+    if (ui::Object* n3 = mainView->child("n3")) {
+        boardOrigin = n3->position();
+        boardSize = n3->size();
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            cells[r][c].reset();
+            effectCells[r][c].reset();
+            // Each overlay cell is added right after its board cell, so it is
+            // drawn above it and below the board cells made after it.
+            cells[r][c] = Block::create();
+            effectCells[r][c] = Block::create();
+            for (auto* b : {cells[r][c].get(), effectCells[r][c].get()}) {
+                if (!b) continue;
+                b->reset();
+                b->setPosition(boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r);
+                mainView->addChild(b->view);
+            }
+        }
+    }
+}
+
+void GameScene::updateModernIcon(bool) {
+    if (ui::Object* b = mainView->child("n181")) {
+        b->setVisible(false);
+        b->setTouchable(false);
+    }
+}
+
+Vec2 GameScene::worldCenterOf(const std::string& child) const {
+    ui::Object* o = mainView ? mainView->child(child) : nullptr;
+    if (!o) return {};
+    const engine::Node* n = o->displayNode();
+    const engine::Size s = n->contentSize();
+    return n->convertToWorldSpace({0, 0}) + Vec2{s.width / 2, s.height / 2};
+}
+
+void GameScene::track(const std::string& event) { host::trackEvent(event, host::kDefaultEventValue); }

@@ -1,0 +1,288 @@
+// GameScene: the classic mode. One engine scene that owns the 14 x 8 board of
+// cell views and overlay cells, the tray of three pieces, the score, the
+// props, the reward boxes and every dialog of the mode.
+//
+// The scene's behaviour is split into one file per concern; this header is
+// the whole interface and state. Each group below names its file:
+//   game_scene.cpp  assembly (init, bindBoard, destruction, listeners)
+//   drag.cpp        dragging, preview, snapping and placement
+//   clearing.cpp    line clearing, clear effects, gravity
+//   generation.cpp  tray generation and the re-examination of the tray
+//   scoring.cpp     points, praise, score pop-ups, best score
+//   props.cpp       hammer, rotate and (unused here) bomb
+//   boxes.cpp       progress bar, reward boxes, the pile
+//   game_flow.cpp   game start, reset, loss, revive, dying, popup windows
+//   saving.cpp      save and restore, the one-time import of the old record
+//   tutorial.cpp    the three lessons, mask and hand
+//   rating.cpp      the rating dialog
+//   box_dialog.cpp  the box opening dialog and reward animations
+//   game_over.cpp   game-over screen, pause dialog, sound toggle
+//   dump.cpp        the scene's state for automation (script "dump")
+//
+// Coordinates: UI positions (y-down) unless a name says world (y-up).
+// Board cell (r, c), r = 0..13 from the top, c = 0..7 from the left, is
+// centred at boardOrigin + (63 c, 63 r).
+//
+// State is public so the scene's tests and the automation dump can read it;
+// only the scene's own operations change it. Everything runs on the engine's
+// main thread; host results arrive there through the host bridge.
+//
+// Lifetime: the scene owns its cells (Block), its tray pieces while they are
+// in the tray, and its popup windows while they are shown; UI objects are
+// owned by the UI tree. Callbacks that outlive a moment (tweens, actions,
+// delayed calls, dialog handlers, reward listeners) are bound to the scene
+// or to a UI object, or check a Weak<GameScene>, so a destroyed scene is never
+// called back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classic/box_impl.h"
+#include "classic/sim_grid.h"
+#include "platform/engine/draw_node.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/sprite.h"
+#include "platform/ui/button.h"
+#include "platform/ui/component.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/root.h"
+#include "platform/ui/window.h"
+#include "puzzle/block.h"
+#include "puzzle/block_mode.h"
+
+class GameScene : public engine::Scene {
+public:
+    static constexpr int kRows = 14, kCols = 8;
+    static constexpr float kPitch = 63;
+    template <class T>
+    using Grid = std::array<std::array<T, kCols>, kRows>;
+
+    // ================= Assembly (game_scene.cpp) =================
+    static engine::Ref<GameScene> create();
+    // create(); the argument has no effect.
+    static engine::Ref<GameScene> getGameScene(bool);
+    bool init() override;
+    ~GameScene() override;
+    void bindBoard();
+    // Hides the mode-switch button "n181"; the classic scene offers none.
+    void updateModernIcon(bool);
+    // The running classic scene, or null.
+    static GameScene* current();
+
+    engine::Ref<ui::Root> uiRoot;
+    engine::Ref<ui::Component> mainView;  // component "main"
+    engine::Vec2 boardOrigin;             // centre of cell (0, 0)
+    engine::Size boardSize;
+    engine::Vec2 scoreAnchor;  // centre of "n2", world coordinates
+    Grid<std::unique_ptr<Block>> cells;
+    Grid<std::unique_ptr<Block>> effectCells;
+    SimGrid simGrid;
+
+    // ================= Drag, preview, placement (drag.cpp) =================
+    void bindModes();
+    static void rotate(int angle, int& row, int& col);
+    bool checkIsIn();
+    void setColorShadow();
+    void clearColorShadow();
+    bool checkDisLines();
+    void setModeToMap();
+    void cancelTips();
+    int8_t inGrid(BlockMode* piece, int angle);
+    int8_t validMode(BlockMode* piece);
+    int8_t validModeRot(BlockMode* piece);
+    // The touch handlers installed on "n35".
+    void onTrayTouchBegin(ui::TouchEvent& e);
+    void onTrayTouchMove(ui::TouchEvent& e);
+    void onTrayTouchEnd(ui::TouchEvent& e);
+    // The rotation of a piece as the board logic reads it (truncated).
+    static int pieceAngle(const BlockMode* piece);
+    // Whether the piece turned by angle fits at target (R, C); the covered
+    // cells in shape order go to `covered` when given.
+    bool fitsAt(const BlockMode* piece, int angle, int R, int C,
+                std::vector<Block*>* covered = nullptr) const;
+
+    std::array<engine::Ref<BlockMode>, 3> tray;  // null = slot used
+    std::array<ui::Object*, 3> trayHolder{};     // "n44", "n45", "n46"
+    std::array<engine::Vec2, 3> trayHome{};
+    ui::Object* trayArea = nullptr;  // "n35"
+    int8_t dragSlot = 0;
+    int32_t dragTouchId = -1;
+    bool dragging = false;
+    bool lifted = false;
+    engine::Vec2 touchStart;
+    engine::Vec2 dragHome;
+    int32_t targetRow = 0, targetCol = 0;
+    int32_t lastFitRow = -1, lastFitCol = -1;
+    engine::Vec2 lastDropPos;
+    std::vector<Block*> tipCells;
+
+    // ================= Clearing and gravity (clearing.cpp) =================
+    bool checkDisLinesAndCleanUp(bool checkAfter);
+    void runXiaochuAni(int row, int col, int rotation);
+    void dropItemWithGravity(int stage);
+    float dropItemToBottom(const int& row, const int& col);
+    // Shakes the main view 0.8 s and puts it back.
+    void shakeScreen();
+
+    // ================= Piece generation (generation.cpp) =================
+    void produceModes();
+    int8_t selectMode(bool help);
+    MoveResult tryMove(int shape);
+    int tryMove_(int shape, int row, int col, bool mark, bool apply);
+    void cancelMove_(int shape, int row, int col);
+    int evalRow(int r);
+    int evalCol(int c);
+    void createMode(char slot, char shape, bool star);
+    bool createStar();
+    void checkModes();
+    // simGrid = the board: 1 where a cell is occupied, 0 elsewhere.
+    void copyBoardToSimGrid();
+
+    bool shuffleNextTray = false;
+    bool simpleStrategyPending = false;
+    std::map<int, bool> usedShapes;
+    int32_t lastStarScore = 0;
+
+    // ================= Scoring (scoring.cpp) =================
+    static int calScore(int lines);
+    void onAddScore(int points, const engine::Vec2& pos, char, int linesTimes10);
+    void updateScore();
+    void bindScore();
+
+    int32_t bestScore = 0, score = 0, pendingScore = 0;
+
+    // ================= Props (props.cpp) =================
+    void bindItems();
+    void updateItems();
+    void starUseHammer();
+    void startUseRot();
+    void onUseRot(bool consume);
+    void resetRotations();
+    void startUseBomb();
+    void onUseBomb();
+    void trackRewardVideo();
+    void onHammerClick();
+    void onRotateClick();
+    // Turns a tray piece by 90 degrees (a tap while rotate mode is armed).
+    void turnPiece(int slot);
+
+    int32_t hammerCount = 0, bombCount = 0, rotateCount = 0;
+    bool hammerMode = false, bombMode = false, rotateMode = false;
+    ui::Button* hammerButton = nullptr;  // "n19"
+    ui::Button* rotateButton = nullptr;  // "n20"
+    ui::Object* bombEffect = nullptr;    // "bomb_effect"
+
+    // ================= Progress and boxes (boxes.cpp) =================
+    void addProgress(int points);
+    void bindProgress();
+    void updateProgressBox();
+    void updateBoxStatus(ui::Object* button, BoxImpl box);
+    int getMaxProgress();
+    void updateTotalBoxCount();
+    void flyBox(engine::Vec2 worldPos);
+    void showFirstBoxGuide(ui::Object* button);
+    void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
+    void onPileClick();
+
+    BoxImpl firstBox, secondBox, leftBox;
+    int32_t progress = 0;
+    int32_t progressInterval = 1;
+    bool twoBoxes = false;
+    int32_t totalBoxes = 0;
+    bool firstBoxGuide = true;
+    ui::ProgressBar* progressBar = nullptr;  // "n4"
+    ui::Object* singleBoxButton = nullptr;   // "n33"
+    ui::Object* firstBoxButton = nullptr;    // "n32"
+    ui::Object* secondBoxButton = nullptr;   // "n34"
+
+    // ================= Game flow (game_flow.cpp) =================
+    void startGame();
+    void resetData();
+    void restartGame();
+    void dead();
+    void showDying(std::function<void()> then);
+    void showRevive(bool viaInterstitial);
+    void revive();
+    // A modal, full-screen popup of package/component, not shown yet. The
+    // scene keeps it while it is on screen and lets it go once it has left
+    // (unless `keep`: the rating dialog is shown again and again).
+    engine::Ref<ui::Window> createPopupWindow(const std::string& package,
+                                              const std::string& component,
+                                              std::function<void()> onClose, bool keep = false);
+    // Windows of this scene now on screen or kept.
+    std::vector<engine::Ref<ui::Window>> popups;
+
+    bool busy = false;
+    bool reviveAvailable = true;
+    int32_t roundStartBest = 0;
+    int32_t scoreAtRevive = 0;
+    std::time_t gameStartTime = 0;
+    int32_t roundsPlayed = 0;
+    static bool reviveChosen;
+
+    // ================= Saving (saving.cpp) =================
+    void saveGameData();
+    void saveBoard();
+    void restoreGameData();
+    void restoreBoard();
+    void getPreBestScore();
+
+    int32_t legacyTeachState = 0;
+    int32_t sliceCount = 0;
+    int32_t grandScore = 0;
+
+    // ================= Tutorial (tutorial.cpp) =================
+    void createTeachMask();
+    void updateTeachMask(int type);
+    void onTeach();
+    void startTeachHandAni();
+
+    int32_t teachStep = -1;
+    engine::Ref<engine::DrawNode> teachDraw;
+
+    // ================= Rating (rating.cpp) =================
+    static void showRateUs();
+
+    // ================= Box dialog (box_dialog.cpp) =================
+    void openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward, bool pileBox);
+    void openBoxAni(std::function<void()> then);
+    void flyPropAni(int prop, int amount);
+
+    // ================= Game over and pause (game_over.cpp) =================
+    void showGameOver();
+    void showGameOver_(bool offerRating);
+    void bindPause();
+    // The sound toggle of the game-over and pause dialogs.
+    static void bindSoundToggle(ui::Button* toggle);
+
+    // ================= Automation (dump.cpp) =================
+    // The scene's state as a JSON object (board, tray, score, props, ...).
+    std::string dumpState() const;
+
+    // Helpers shared by the concerns.
+    Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    static bool insideBoard(int r, int c) { return r >= 0 && r < kRows && c >= 0 && c < kCols; }
+    // UI centre of board cell (r, c).
+    engine::Vec2 cellCenter(int r, int c) const {
+        return {boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r};
+    }
+    // The centre of a main-view child in world coordinates (its display node's
+    // origin converted to world plus half its size).
+    engine::Vec2 worldCenterOf(const std::string& child) const;
+    // Sends an analytics event with the default value "default,default".
+    static void track(const std::string& event);
+
+protected:
+    GameScene();
+
+private:
+    engine::ListenerId backupListener_ = 0;
+    engine::ListenerId keyListener_ = 0;
+};

@@ -1,0 +1,5 @@
+// Scaffold: every function here is still to be written (marked UNWRITTEN).
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "classic/game_scene.h"
+
+void GameScene::showRateUs() { /* UNWRITTEN */ }

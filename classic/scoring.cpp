@@ -1,0 +1,87 @@
+// Points for placements and clears, the counting score fields, the praise
+// animation and the rising score pop-up.
+#include <algorithm>
+#include <string>
+
+#include "classic/game_scene.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/bitmap_label.h"
+#include "platform/engine/director.h"
+#include "platform/skeleton/skeleton_node.h"
+#include "platform/ui/tween.h"
+
+using engine::Ref;
+using engine::Vec2;
+
+namespace {
+const char* const kPraise[] = {"good", "great", "awesome", "amazing", "perfect", "brilliant", "excellent"};
+
+// A linear count from `from` to `to` shown as whole numbers in a text field.
+void countUp(ui::Object* field, float from, float to, float seconds, bool bind) {
+    if (!field) return;
+    engine::Weak<ui::Object> weak(field);
+    auto tween = ui::Tweens::to(from, to, seconds);
+    tween->setEase(engine::Ease::None)->onUpdate([weak](ui::Tween& t) {
+        if (auto* f = weak.get()) f->setText(std::to_string(static_cast<int>(t.value())));
+    });
+    if (bind) tween->setTarget(field);
+}
+}  // namespace
+
+int GameScene::calScore(int lines) { return lines * (5 * lines + 5); }
+
+void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
+    if (teachStep < 4) return;
+    pendingScore = points;
+    updateScore();
+    addProgress(pendingScore);
+    const int lines = linesTimes10 / 10;
+    engine::Node* main = mainView->displayNode();
+    if (lines >= 2) {
+        auto skel = skeleton::SkeletonNode::create("good/good_e.json", "good/good_e.atlas", 1.0f);
+        if (skel) {
+            main->addChild(skel);
+            skel->setPosition(main->convertToNodeSpace(scoreAnchor));
+            engine::Weak<skeleton::SkeletonNode> weak(skel.get());
+            skel->setCompletionListener([weak](int, const std::string&) {
+                engine::Director::instance().scheduler().runOnMainThread([weak] {
+                    if (auto* s = weak.get()) s->removeFromParent();
+                });
+            });
+            skel->setAnimation(0, kPraise[std::min(lines - 2, 6)], false);
+        }
+    }
+    if (lines >= 1) {
+        auto label = engine::BitmapLabel::create("font/Score_number-export.fnt",
+                                                 std::to_string(pendingScore), engine::TextAlign::Left);
+        if (label) {
+            const float H = mainView->height();
+            const Vec2 start{pos.x, H - pos.y};
+            label->setPosition(start);
+            main->addChild(label, 1000);
+            const Vec2 control{pos.x, H - pos.y + 60};
+            label->runAction(engine::seq(
+                {engine::together({engine::BezierTo::create(1.5f, {control, control, Vec2{pos.x, 0}}),
+                                   engine::fadeOut(1.0f)}),
+                 engine::RemoveSelf::create()}));
+        }
+    }
+    pendingScore = 0;
+}
+
+void GameScene::updateScore() {
+    const int old = score;
+    score = old + pendingScore;
+    const bool newBest = score > bestScore;
+    const int oldBest = bestScore;
+    if (newBest) bestScore = score;
+    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(score), 0.5f, false);
+    if (newBest)
+        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(bestScore),
+                0.5f, true);
+}
+
+void GameScene::bindScore() {
+    countUp(mainView->child("n24"), 0, static_cast<float>(bestScore), 1.0f, false);
+    updateScore();
+}
