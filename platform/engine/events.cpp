@@ -1,5 +1,6 @@
 // EventDispatcher: listeners are shared entries; dispatch works on snapshots
-// and skips entries removed meanwhile.
+// and skips entries removed meanwhile. A listener's node or owner is held
+// during its call, so a handler may remove its own node.
 #include "platform/engine/events.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void EventDispatcher::dispatchCustom(const std::string& name, void* userData) {
             e->removed = true;
             continue;
         }
+        Ref<RefCounted> keep = keepAlive(e->ownerWeak.get());
         e->custom(userData);
     }
     std::erase_if(entries_, [](const auto& e) { return e->removed; });
@@ -168,6 +170,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 world, Vec2 s
         InputEvent ev;
         for (auto& e : inputListenersByPriority(true)) {
             if (e->removed || !e->touch.onBegan) continue;
+            Ref<RefCounted> keep = keepAlive(e->ownerWeak.get());
             bool claimed = e->touch.onBegan(at.touch, ev);
             if (claimed) at.claimedBy.push_back(e);
             if ((claimed && e->touch.swallow) || ev.stopped) break;
@@ -191,6 +194,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 world, Vec2 s
         auto& fn = phase == TouchPhase::Moved   ? e->touch.onMoved
                    : phase == TouchPhase::Ended ? e->touch.onEnded
                                                 : e->touch.onCancelled;
+        Ref<RefCounted> keep = keepAlive(e->ownerWeak.get());
         if (fn) fn(t, ev);
         if (ev.stopped) break;
     }
@@ -208,6 +212,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     for (auto& e : inputListenersByPriority(false)) {
         if (e->removed) continue;
         auto& fn = pressed ? e->key.onPressed : e->key.onReleased;
+        Ref<RefCounted> keep = keepAlive(e->ownerWeak.get());
         if (fn) fn(code, ev);
         if (ev.stopped) break;
     }

@@ -5,7 +5,8 @@
 // Lifetime rules: an object lives while at least one Ref<T> holds it. The scene
 // graph holds its children, the action runner holds the targets of running
 // actions. Anything that calls back later keeps a Weak<T> to its owner and
-// checks it before the call, so a destroyed owner is never called back.
+// checks it before the call, so a destroyed owner is never called back, and
+// holds the owner (keepAlive) during the call, so it is not destroyed mid-call.
 // Main thread only; counts are not atomic.
 #pragma once
 
@@ -74,6 +75,14 @@ private:
 template <class T, class... Args>
 Ref<T> makeRef(Args&&... args) {
     return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+// A share of p for the length of a call into it, so the call may drop the
+// last other owner without destroying p under its own feet. Null for an
+// object that no Ref owns (one on the stack or in a member): left alone.
+template <class T>
+Ref<T> keepAlive(T* p) {
+    return (p && p->refCount() > 0) ? Ref<T>(p) : Ref<T>();
 }
 
 // Non-owning handle that knows whether the object still exists.

@@ -1,5 +1,6 @@
 // Scheduler: updates and timers are iterated over snapshots, so callbacks may
-// schedule or cancel anything (themselves included) while a frame runs.
+// schedule or cancel anything (themselves included) while a frame runs; the
+// owner is held during its call, so a callback may remove its own node.
 #include "platform/engine/scheduler.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ void Scheduler::update(float dt) {
             u->cancelled = true;
             continue;
         }
+        Ref<RefCounted> keep = keepAlive(u->owner.get());
         u->fn(dt);
     }
     std::erase_if(updates_, [](const auto& u) { return u->cancelled; });
@@ -141,6 +143,7 @@ void Scheduler::update(float dt) {
             float callDt = static_cast<float>(t->delay > 0 ? t->delay : dt);
             if (t->repeat != kRepeatForever && t->fired >= t->repeat) t->cancelled = true;
             ++t->fired;
+            Ref<RefCounted> keep = keepAlive(t->owner.get());
             t->fn(callDt);
             continue;
         }
@@ -149,6 +152,7 @@ void Scheduler::update(float dt) {
         t->elapsed = t->interval > 0 ? t->elapsed - t->interval : 0;
         if (t->repeat != kRepeatForever && t->fired >= t->repeat) t->cancelled = true;
         ++t->fired;
+        Ref<RefCounted> keep = keepAlive(t->owner.get());
         t->fn(callDt);
     }
     std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
