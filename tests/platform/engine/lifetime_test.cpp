@@ -233,6 +233,59 @@ TEST_F(LifetimeTest, InputHandlerMayReplaceItsOwnScene) {
     EXPECT_TRUE(secondWatch.expired());
 }
 
+// A dialog-like node that closes itself from one of its own callbacks and
+// then finishes its bookkeeping, as close buttons and timeouts do.
+class SelfClosing : public Node {
+public:
+    static Ref<SelfClosing> create() { return Ref<SelfClosing>(new SelfClosing); }
+    void close() {
+        removeFromParent();
+        ++closes;  // the node must outlive the call that closed it
+    }
+    void update(float) override { close(); }
+    int closes = 0;
+};
+
+TEST_F(LifetimeTest, NodeClosingItselfFromItsOwnCallbackOutlivesTheCall) {
+    using Arm = std::function<void(SelfClosing*)>;
+    const std::pair<const char*, Arm> cases[] = {
+        {"per-frame update", [](SelfClosing* n) { n->scheduleUpdate(); }},
+        {"delayed call", [](SelfClosing* n) { n->scheduleOnce([n] { n->close(); }, 0.1f); }},
+        {"timer", [](SelfClosing* n) {
+             Director::instance().scheduler().schedule(n, "t", [n](float) { n->close(); }, 0.05f, 3, 0);
+         }},
+        {"touch", [](SelfClosing* n) {
+             TouchListener l;
+             l.onBegan = [](const Touch&, InputEvent&) { return true; };
+             l.onEnded = [n](const Touch&, InputEvent&) { n->close(); };
+             Director::instance().events().addTouchListener(l, n);
+         }},
+        {"back key", [](SelfClosing* n) {
+             KeyListener k;
+             k.onPressed = [n](KeyCode, InputEvent&) { n->close(); };
+             Director::instance().events().addKeyListener(k, n);
+         }},
+        {"custom event", [](SelfClosing* n) {
+             Director::instance().events().addCustomListener("close", [n](void*) { n->close(); }, n);
+         }},
+    };
+    for (const auto& [name, arm] : cases) {
+        SCOPED_TRACE(name);
+        Weak<Node> watch;
+        {
+            auto node = SelfClosing::create();
+            scene->addChild(node);
+            watch = Weak<Node>(node.get());
+            arm(node.get());
+        }
+        frames(10);
+        platform.tap({5, 5});
+        platform.key(KeyCode::Back);
+        director().events().dispatchCustom("close");
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
 TEST_F(LifetimeTest, ShuttingDownWithWorkPendingCallsNothing) {
     int calls = 0;
     auto node = Ticker::create();
