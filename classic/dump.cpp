@@ -1,5 +1,155 @@
-// Scaffold: every function here is still to be written (marked UNWRITTEN).
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// The classic scene's state as JSON, for scripts and outside programs that
+// play the game: the board, the tray, scores, props, progress, boxes, the
+// pile, the flags of the game flow and the open dialogs.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "classic/game_scene.h"
 
-std::string GameScene::dumpState() const { /* UNWRITTEN */ return "{}"; }
+namespace {
+
+const char* cellState(const Block& b) {
+    if (b.isDropped()) return "occupied";
+    if (b.colour == b.tipColor) return "hint";
+    if (b.isShadow()) return "shadow";
+    return "empty";
+}
+
+void writeBox(rapidjson::Writer<rapidjson::StringBuffer>& w, const BoxImpl& b) {
+    w.StartObject();
+    w.Key("state");
+    w.Int(b.state);
+    w.Key("firstProp");
+    w.Int(b.firstProp);
+    w.Key("firstCount");
+    w.Int(b.firstCount);
+    w.Key("secondProp");
+    w.Int(b.secondProp);
+    w.Key("secondCount");
+    w.Int(b.secondCount);
+    w.Key("singleReward");
+    w.Bool(b.singleReward);
+    w.EndObject();
+}
+
+}  // namespace
+
+std::string GameScene::dumpState() const {
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    w.StartObject();
+    w.Key("scene");
+    w.String("classic");
+
+    // Rows top first: '#' occupied, '+' hint, '~' shadow, '.' empty; and the
+    // colour and state of every cell.
+    w.Key("board");
+    w.StartArray();
+    for (int r = 0; r < kRows; ++r) {
+        std::string row;
+        for (int c = 0; c < kCols; ++c) {
+            const Block& b = *cells[r][c];
+            const std::string s = cellState(b);
+            row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
+        }
+        w.String(row.c_str());
+    }
+    w.EndArray();
+    w.Key("cells");
+    w.StartArray();
+    for (int r = 0; r < kRows; ++r) {
+        w.StartArray();
+        for (int c = 0; c < kCols; ++c) {
+            w.StartObject();
+            w.Key("colour");
+            w.Int(cells[r][c]->colour);
+            w.Key("state");
+            w.String(cellState(*cells[r][c]));
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndArray();
+
+    w.Key("tray");
+    w.StartArray();
+    for (int k = 0; k < 3; ++k) {
+        const BlockMode* p = tray[k].get();
+        if (!p) {
+            w.Null();
+            continue;
+        }
+        w.StartObject();
+        w.Key("slot");
+        w.Int(k);
+        w.Key("shape");
+        w.Int(p->shapeIndex);
+        w.Key("rotation");
+        w.Int(pieceAngle(p));
+        w.Key("greyed");
+        w.Bool(p->disabled);
+        w.Key("x");
+        w.Double(trayHome[k].x);
+        w.Key("y");
+        w.Double(trayHome[k].y);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("score");
+    w.Int(score);
+    w.Key("bestScore");
+    w.Int(bestScore);
+    w.Key("props");
+    w.StartObject();
+    w.Key("hammer");
+    w.Int(hammerCount);
+    w.Key("rotate");
+    w.Int(rotateCount);
+    w.Key("bomb");
+    w.Int(bombCount);
+    w.Key("hammerMode");
+    w.Bool(hammerMode);
+    w.Key("rotateMode");
+    w.Bool(rotateMode);
+    w.EndObject();
+    w.Key("progress");
+    w.StartObject();
+    w.Key("value");
+    w.Int(progress);
+    w.Key("stage");
+    w.Int(progressInterval);
+    w.Key("max");
+    w.Int(500 * progressInterval);
+    w.Key("twoBoxes");
+    w.Bool(twoBoxes);
+    w.EndObject();
+    w.Key("boxes");
+    w.StartArray();
+    writeBox(w, firstBox);
+    writeBox(w, secondBox);
+    w.EndArray();
+    w.Key("pileBox");
+    writeBox(w, leftBox);
+    w.Key("pile");
+    w.Int(totalBoxes);
+    w.Key("busy");
+    w.Bool(busy);
+    w.Key("reviveAvailable");
+    w.Bool(reviveAvailable);
+    w.Key("teachStep");
+    w.Int(teachStep);
+    w.Key("roundsPlayed");
+    w.Int(roundsPlayed);
+    w.Key("dialogs");
+    w.StartArray();
+    if (uiRoot) {
+        for (ui::Window* win : uiRoot->windows()) {
+            ui::Component* content = win->contentPane();
+            w.String(content ? content->itemName().c_str() : "");
+        }
+    }
+    w.EndArray();
+    w.EndObject();
+    return buf.GetString();
+}
