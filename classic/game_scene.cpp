@@ -86,6 +86,14 @@ bool GameScene::init() {
         host::onQuit();
     };
     keyListener_ = events.addKeyListener(std::move(keys), this);
+    // Scripts and outside programs read the game through the state dump.
+    events.addCustomListener(
+        "automation_dump",
+        [this](void* data) {
+            auto* fields = static_cast<std::map<std::string, std::string>*>(data);
+            if (fields) (*fields)["classic"] = dumpState();
+        },
+        this);
 
     updateModernIcon(false);
     store.setInt("lasyPayedMode", 1);
