@@ -54,8 +54,13 @@ bool FileUtils::writeFile(const std::string& path, const std::string& data) {
 }
 
 bool FileUtils::removeFile(const std::string& path) {
+    if (path.empty()) return false;
+    // Same reading of a relative name as writeFile: never the working folder.
+    fs::path p(path);
+    if (!p.is_absolute()) p = fs::path(writablePath_) / p;
     std::error_code ec;
-    return fs::remove(path, ec);
+    if (fs::is_directory(fs::symlink_status(p, ec))) return false;  // folders are not files
+    return fs::remove(p, ec);
 }
 
 }  // namespace engine

@@ -32,7 +32,8 @@ public:
     // Writes a whole file (an absolute path, or one relative to the writable
     // folder); returns false on failure.
     virtual bool writeFile(const std::string& path, const std::string& data);
-    // Removes a file (absolute path); returns whether it existed and was removed.
+    // Removes a file (an absolute path, or one relative to the writable
+    // folder); returns whether it existed and was removed. Never a folder.
     virtual bool removeFile(const std::string& path);
 
 private:
