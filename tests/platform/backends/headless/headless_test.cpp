@@ -2,6 +2,7 @@
 // restart through the store, the writable folder, seeding and recorded audio.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -210,6 +211,30 @@ TEST(HeadlessFiles, WritableFolderIsFreshAndGoesWithThePlatform) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(mine));
     std::filesystem::remove_all(mine);
+}
+
+TEST(HeadlessFiles, RelativeNamesToWriteAndRemoveMeanTheWritableFolder) {
+    HeadlessPlatform platform;
+    FileUtils& files = platform.director().files();
+    // A file of the same name where the program runs must not be touched.
+    const std::string name = "pt-headless-remove-check.bin";
+    const auto outside = std::filesystem::current_path() / name;
+    ASSERT_FALSE(std::filesystem::exists(outside));
+    {
+        std::FILE* f = std::fopen(outside.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(files.writeFile(name, "data"));
+    EXPECT_TRUE(std::filesystem::exists(files.writablePath() + name));
+    EXPECT_TRUE(files.removeFile(name));
+    EXPECT_FALSE(std::filesystem::exists(files.writablePath() + name));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    std::filesystem::remove(outside);
+    // Only files are removed, never a folder.
+    std::filesystem::create_directory(files.writablePath() + "folder");
+    EXPECT_FALSE(files.removeFile(files.writablePath() + "folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(files.writablePath() + "folder"));
 }
 
 TEST(HeadlessFiles, AssetsFolderIsTheSearchPath) {
