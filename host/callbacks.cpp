@@ -87,8 +87,6 @@ void resetRegistries() {
     hasNotch_ = false;
 }
 
-namespace natives {
-
 namespace {
 
 // Queues work for the main thread. Without a director (the process is shutting
@@ -167,7 +165,5 @@ void hal(bool flag) {
     // call an emptied slot.
     toMainThread("hal", [flag] { callSlot(showHomeLoading, flag); });
 }
-
-}  // namespace natives
 
 }  // namespace host

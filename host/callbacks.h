@@ -71,7 +71,6 @@ void dispatchReward(bool rewarded, int id);
 void resetRegistries();
 
 // --- Natives the host calls, from any thread ---
-namespace natives {
 // The result of the video requested under rewardId.
 void rr(bool rewarded, int rewardId);
 // An ad was closed: adclosedCallback_; for type 2 (rewarded video) also the
@@ -89,6 +88,5 @@ void url(int id, bool ok, const std::string& text);
 void gr(int id, bool flag);
 // showHomeLoading with flag, when it is set.
 void hal(bool flag);
-}  // namespace natives
 
 }  // namespace host

@@ -91,8 +91,8 @@ TEST_F(CallbacksTest, RewardDispatchOrderings) {
         };
         for (const auto& s : c.steps) {
             size_t before = delivered();
-            if (s.kind == Step::Rr) host::natives::rr(s.a != 0, s.id);
-            else host::natives::awd(s.a, "tag");
+            if (s.kind == Step::Rr) host::rr(s.a != 0, s.id);
+            else host::awd(s.a, "tag");
             EXPECT_EQ(delivered(), before) << c.what << ": ran before the main thread drained";
             drain();
         }
@@ -109,8 +109,8 @@ TEST_F(CallbacksTest, NativesOnlyQueueTheirWork) {
     int id = host::requestReward([&](bool r) { results.push_back(r); });
     int closed = 0;
     host::adclosedCallback_ = [&](int, const std::string&) { ++closed; };
-    host::natives::rr(true, id);
-    host::natives::awd(2, "video");
+    host::rr(true, id);
+    host::awd(2, "video");
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(platform.director().scheduler().pendingMainThreadCalls(), 2u);
@@ -129,10 +129,10 @@ TEST_F(CallbacksTest, ObserverSeesEveryResultBeforeTheListener) {
     };
     host::requestReward([&](bool r) { order.push_back("listener1 " + std::to_string(r)); });
     host::requestReward([&](bool r) { order.push_back("listener2 " + std::to_string(r)); });
-    host::natives::rr(true, 1);
-    host::natives::rr(true, 9);    // unknown id: the observer still sees it
-    host::natives::awd(2, "rv");   // dispatch (false, 2)
-    host::natives::awd(1, "int");  // not a rewarded video
+    host::rr(true, 1);
+    host::rr(true, 9);    // unknown id: the observer still sees it
+    host::awd(2, "rv");   // dispatch (false, 2)
+    host::awd(1, "int");  // not a rewarded video
     drain();
     const std::vector<std::string> expected = {
         "observer 1 1", "listener1 1", "observer 1 9", "closed 2 rv", "observer 0 2", "listener2 0", "closed 1 int",
@@ -143,7 +143,7 @@ TEST_F(CallbacksTest, ObserverSeesEveryResultBeforeTheListener) {
 TEST_F(CallbacksTest, AwdUsesTheLatestIdWhenItsWorkRuns) {
     std::vector<int> falses;
     host::requestReward([&](bool r) { if (!r) falses.push_back(1); });
-    host::natives::awd(2, "rv");  // queued while id 1 is the latest
+    host::awd(2, "rv");  // queued while id 1 is the latest
     host::requestReward([&](bool r) { if (!r) falses.push_back(2); });
     drain();
     EXPECT_EQ(falses, std::vector<int>{2});
@@ -163,14 +163,14 @@ TEST_F(CallbacksTest, ResultsFromManyThreadsReachEachListenerOnceOnTheMainThread
     std::vector<std::thread> threads;
     for (int i = 0; i < kRequests; ++i) {
         threads.emplace_back([i] {
-            host::natives::rr(i % 3 != 0, i + 1);
-            host::natives::rr(true, i + 1);  // a duplicate: must be dropped
-            host::natives::awd(i % 2, "interstitial");
+            host::rr(i % 3 != 0, i + 1);
+            host::rr(true, i + 1);  // a duplicate: must be dropped
+            host::awd(i % 2, "interstitial");
         });
     }
     // One rewarded-video close racing with everything else: it hits the
     // latest id, before or after that id's own result.
-    threads.emplace_back([] { host::natives::awd(2, "rv"); });
+    threads.emplace_back([] { host::awd(2, "rv"); });
     for (auto& t : threads) t.join();
     for (const auto& o : outcomes) ASSERT_TRUE(o.results.empty());
     drain();
@@ -190,9 +190,9 @@ TEST_F(CallbacksTest, ListenerMayRequestAgainOrResetWhileItRuns) {
     host::requestReward([&](bool) {
         seen.push_back(1);
         int next = host::requestReward([&](bool) { seen.push_back(2); });
-        host::natives::rr(true, next);
+        host::rr(true, next);
     });
-    host::natives::rr(true, 1);
+    host::rr(true, 1);
     drain();
     drain();
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
@@ -202,7 +202,7 @@ TEST_F(CallbacksTest, ListenerMayRequestAgainOrResetWhileItRuns) {
         host::resetRegistries();  // destroys every stored listener
     });
     host::adclosedCallback_ = [&](int, const std::string&) { host::adclosedCallback_ = nullptr; };
-    host::natives::awd(2, "rv");
+    host::awd(2, "rv");
     drain();
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(host::adclosedCallback_);
@@ -232,18 +232,18 @@ TEST_F(CallbacksTest, SlotNativesDeliverCopiedArgumentsOnTheMainThread) {
 
     std::thread hostThread([] {
         std::string tag = "banner";
-        host::natives::aws(1, tag);
-        host::natives::awc(3, tag);
-        host::natives::awd(4, tag);
-        host::natives::lar(tag, true);
+        host::aws(1, tag);
+        host::awc(3, tag);
+        host::awd(4, tag);
+        host::lar(tag, true);
         tag.assign("overwritten");  // the natives must have copied it
-        host::natives::sns(5, false, 6);
+        host::sns(5, false, 6);
         std::string a = "user", b = "board";
-        host::natives::lb(true, false, a, b);
+        host::lb(true, false, a, b);
         a.clear();
         b.clear();
-        host::natives::sr(7, true, std::string("payload"));
-        host::natives::hal(true);
+        host::sr(7, true, std::string("payload"));
+        host::hal(true);
     });
     hostThread.join();
     EXPECT_TRUE(got.empty());
@@ -264,9 +264,9 @@ TEST_F(CallbacksTest, UrlCallsTheSlotThenTheOneShotListener) {
     host::cacheListeners_[4] = [&](bool ok, const std::string& t) {
         order.push_back("listener " + std::to_string(ok) + " " + t);
     };
-    host::natives::url(4, true, "file.png");
-    host::natives::url(4, false, "again");  // listener already gone
-    host::natives::url(5, true, "other");
+    host::url(4, true, "file.png");
+    host::url(4, false, "again");  // listener already gone
+    host::url(5, true, "other");
     drain();
     const std::vector<std::string> expected = {
         "slot 4 1 file.png", "listener 1 file.png", "slot 4 0 again", "slot 5 1 other",
@@ -277,7 +277,7 @@ TEST_F(CallbacksTest, UrlCallsTheSlotThenTheOneShotListener) {
     host::cacheCallback_ = nullptr;
     bool called = false;
     host::cacheListeners_[1] = [&](bool, const std::string&) { called = true; };
-    host::natives::url(1, true, "x");
+    host::url(1, true, "x");
     drain();
     EXPECT_TRUE(called);
 }
@@ -290,9 +290,9 @@ TEST_F(CallbacksTest, GrRunsOnTheCallingThreadAndFiresOnce) {
         calls += flag ? 1 : 100;
     });
     std::thread t([] {
-        host::natives::gr(3, true);
-        host::natives::gr(3, true);
-        host::natives::gr(8, true);
+        host::gr(3, true);
+        host::gr(3, true);
+        host::gr(8, true);
     });
     t.join();
     EXPECT_EQ(calls, 1);
@@ -309,9 +309,9 @@ TEST_F(CallbacksTest, GrFromManyThreadsWhileTheMainThreadRegisters) {
     for (int t = 0; t < 4; ++t) {
         hosts.emplace_back([&] {
             while (!done.load()) {
-                for (int id = 0; id < kIds; ++id) host::natives::gr(id, true);
+                for (int id = 0; id < kIds; ++id) host::gr(id, true);
             }
-            for (int id = 0; id < kIds; ++id) host::natives::gr(id, true);
+            for (int id = 0; id < kIds; ++id) host::gr(id, true);
         });
     }
     for (int id = 0; id < kIds; ++id) host::googleCallbacks_.set(id, [&fired, id](bool) { fired[id].fetch_add(1); });
@@ -324,11 +324,11 @@ TEST_F(CallbacksTest, GrFromManyThreadsWhileTheMainThreadRegisters) {
 TEST_F(CallbacksTest, HalClearedBeforeItsWorkRunsCallsNothing) {
     int calls = 0;
     host::showHomeLoading = [&](bool) { ++calls; };
-    host::natives::hal(false);
+    host::hal(false);
     host::showHomeLoading = nullptr;
     drain();
     EXPECT_EQ(calls, 0);
-    host::natives::hal(false);  // not set at all
+    host::hal(false);  // not set at all
     drain();
     EXPECT_EQ(calls, 0);
 }
@@ -361,8 +361,8 @@ TEST(CallbacksWithoutDirector, NativesAfterShutdownAreDropped) {
         host::requestReward([&](bool) { ++calls; });
     }
     ASSERT_EQ(engine::Director::current(), nullptr);
-    host::natives::rr(true, 1);
-    host::natives::awd(2, "rv");
+    host::rr(true, 1);
+    host::awd(2, "rv");
     headless::HeadlessPlatform again;
     again.frame();
     EXPECT_EQ(calls, 0);

@@ -65,8 +65,8 @@ void deliver(State& s, bool rewarded, int id, int adType, const std::string& tag
         if (t.joinable()) t.join();
     s.threads.clear();
     s.threads.emplace_back([rewarded, id, adType, tag, shown] {
-        host::natives::rr(rewarded, id);
-        if (shown) host::natives::awd(adType, tag);
+        host::rr(rewarded, id);
+        if (shown) host::awd(adType, tag);
     });
 }
 
@@ -93,12 +93,12 @@ void showVideo(int adType, const std::string& tag, int id) {
     std::string autoAnswer = s.config.getText("desktop_auto_video");
     if (autoAnswer == "watch" || autoAnswer == "close") {
         PT_LOGI(kTag, "video %d (%s) answered at once: %s", id, tag.c_str(), autoAnswer.c_str());
-        host::natives::aws(adType, tag);
+        host::aws(adType, tag);
         deliver(s, autoAnswer == "watch", id, adType, tag, true);
         return;
     }
     s.video = OpenVideo{id, tag, adType};
-    host::natives::aws(adType, tag);
+    host::aws(adType, tag);
     PT_LOGI(kTag, "video %d (%s) open: Watch or Close", id, tag.c_str());
     if (s.options.overlays) {
         s.overlay.openVideo(adType == kRewardedVideo ? "Rewarded video" : "Rewarded interstitial",
