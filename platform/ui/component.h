@@ -56,6 +56,7 @@ public:
     // default); otherwise only their children are hit.
     bool opaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
+    bool hitLocal(Vec2 local) const override;
 
     // --- Controllers ---
     Controller* controller(const std::string& name) const;

@@ -49,4 +49,11 @@ private:
     float corner_ = 0;
 };
 
+// Helpers for drawing kinds, all in the node's y-up space:
+// the colour as drawn (node opacity and colour multiplied in, grey look);
+Color4B shadeColor(Color4B c, uint8_t opacity, Color3B nodeColor, bool grayed);
+// a solid rectangle.
+void drawSolidRect(engine::DrawList& list, const engine::Mat4& world, Rect nodeRect, Color4B c,
+                   uint8_t opacity, Color3B nodeColor, bool grayed);
+
 }  // namespace ui

@@ -111,8 +111,9 @@ public:
 
     Vec2 pivot() const { return pivot_; }
     bool pivotAsAnchor() const { return pivotAsAnchor_; }
-    // Keeps the object where it is on screen only when the anchor flag does
-    // not change; with the flag the position names the pivot from now on.
+    // The position value is kept: without the anchor flag the box stays
+    // where it is (only the centre of rotation and scale moves); with it,
+    // the new pivot is put at the position.
     void setPivot(float px, float py, bool asAnchor = false);
 
     float scaleX() const;

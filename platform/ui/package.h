@@ -76,6 +76,7 @@ public:
     struct Impl;
 
 private:
+    friend class PackageBuilder;
     Package();
     std::string name_, folder_, clickSound_;
     std::vector<PackageItem> items_;

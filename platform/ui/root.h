@@ -81,6 +81,8 @@ private:
     };
     Weak<engine::Scene> scene_;
     std::map<int, TouchState> touches_;
+    std::map<int, Vec2> positions_;  // last position of every touch seen
+    int windowOrder_ = 0;
     Vec2 lastPosition_;
     int lastTouchId_ = -1;
     engine::ListenerId listener_ = 0;

@@ -3,8 +3,8 @@
 // object's rectangle, several lines split at '\n'.
 //
 // The text is rendered into a texture of its own, again only when the text,
-// the font or the size changes (colour and alignment are applied when
-// drawing). A glyph the font does not have draws nothing; a font that cannot
+// the font, the size or the horizontal alignment changes (colour and
+// vertical alignment are applied when drawing). A glyph the font does not have draws nothing; a font that cannot
 // be loaded logs one error and the field draws nothing.
 // Fonts: a package font item address ("ui://pkg/font"), or a font file found
 // through the engine's file search paths; empty = the toolkit's default font
@@ -29,7 +29,10 @@ public:
     float fontSize() const { return fontSize_; }
     void setColor(Color3B c) override { color_ = c; }
     Color3B color() const override { return color_; }
-    void setAlign(HAlign a) { align_ = a; }
+    void setAlign(HAlign a) {
+        if (a != align_) dirty_ = true;  // lines are aligned inside the texture
+        align_ = a;
+    }
     HAlign align() const { return align_; }
     void setVerticalAlign(VAlign a) { valign_ = a; }
     VAlign verticalAlign() const { return valign_; }

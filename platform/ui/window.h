@@ -44,7 +44,9 @@ public:
     bool isShowing() const;
     void bringToFront();
 
-    // A click on this object hides the window (null: none).
+    // A click on this object hides the window (null: none). The listener is
+    // installed with tag kCloseTag.
+    static constexpr int kCloseTag = -1000;
     void setCloseButton(Object* button);
     Object* closeButton() const { return close_.get(); }
 

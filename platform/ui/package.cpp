@@ -1,0 +1,1124 @@
+// Packages: the package file, the item table, and building objects from
+// component files. Every fault is logged as
+//   "<file>: <object>: <fault>"
+// and handled by skipping what is broken: a bad package or component file
+// makes the create call return null, a bad child is left out, a bad gear,
+// controller or transition track is left out.
+//
+// Sections: 1. registry and addresses  2. JSON field reader  3. package file
+// 4. component files (controllers, children, gears, transitions)  5. creation
+#include "platform/ui/package.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/component.h"
+#include "platform/ui/controller.h"
+#include "platform/ui/graph.h"
+#include "platform/ui/image.h"
+#include "platform/ui/loader.h"
+#include "platform/ui/movie_clip.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/transition.h"
+
+namespace ui {
+
+using JsonValue = rapidjson::Value;
+
+struct Package::Impl {
+    // Parsed component files by file name; null when the file is broken (so
+    // it is reported each time it is asked for, but parsed once).
+    std::map<std::string, std::shared_ptr<rapidjson::Document>> docs;
+};
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Registry and addresses
+
+std::map<std::string, std::unique_ptr<Package>>& registry() {
+    static std::map<std::string, std::unique_ptr<Package>> r;
+    return r;
+}
+
+// "ui://pkg/item" -> (pkg, item); false when the text is not an address.
+bool splitUrl(const std::string& url, std::string& pkg, std::string& item) {
+    static const std::string prefix = "ui://";
+    if (url.rfind(prefix, 0) != 0) return false;
+    const size_t slash = url.find('/', prefix.size());
+    if (slash == std::string::npos || slash == prefix.size() || slash + 1 >= url.size()) return false;
+    pkg = url.substr(prefix.size(), slash - prefix.size());
+    item = url.substr(slash + 1);
+    return true;
+}
+
+// An item reference inside a package file: an address, or a name of the
+// package's own item.
+std::string toUrl(const std::string& pkg, const std::string& ref) {
+    if (ref.rfind("ui://", 0) == 0) return ref;
+    return "ui://" + pkg + "/" + ref;
+}
+
+// Joins folder and file and folds "." and ".." so files outside the package
+// folder ("../../sound/click.mp3") get their plain asset names.
+std::string joinPath(const std::string& folder, const std::string& file) {
+    if (!file.empty() && file[0] == '/') return file;
+    std::vector<std::string> parts;
+    auto push = [&parts](const std::string& s) {
+        size_t start = 0;
+        while (start <= s.size()) {
+            size_t slash = s.find('/', start);
+            if (slash == std::string::npos) slash = s.size();
+            std::string p = s.substr(start, slash - start);
+            if (p == "..") {
+                if (!parts.empty() && parts.back() != "..") parts.pop_back();
+                else parts.push_back(p);
+            } else if (!p.empty() && p != ".") {
+                parts.push_back(p);
+            }
+            start = slash + 1;
+        }
+    };
+    push(folder);
+    push(file);
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+const char* jsonType(const JsonValue& v) {
+    switch (v.GetType()) {
+    case rapidjson::kNullType: return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType: return "a boolean";
+    case rapidjson::kObjectType: return "an object";
+    case rapidjson::kArrayType: return "an array";
+    case rapidjson::kStringType: return "a text";
+    case rapidjson::kNumberType: return "a number";
+    }
+    return "?";
+}
+
+// Stands in for a malformed entry so that a reader over it finds nothing.
+const JsonValue& emptyObject() {
+    static const JsonValue empty(rapidjson::kObjectType);
+    return empty;
+}
+
+void logFault(const std::string& file, const std::string& who, const std::string& what) {
+    PT_LOGE("ui", "%s: %s: %s", file.c_str(), who.c_str(), what.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// 2. JSON field reader: typed reads of optional fields; a field of the wrong
+// type is logged once (naming file, object and field) and marks the reader
+// failed.
+
+class Fields {
+public:
+    Fields(const JsonValue& v, std::string file, std::string who)
+        : v_(v), file_(std::move(file)), who_(std::move(who)) {}
+
+    bool failed() const { return failed_; }
+    const std::string& who() const { return who_; }
+    const std::string& file() const { return file_; }
+
+    void fail(const std::string& what) {
+        if (!failed_) logFault(file_, who_, what);
+        failed_ = true;
+    }
+    const JsonValue* get(const char* key) const {
+        auto it = v_.FindMember(key);
+        return it == v_.MemberEnd() ? nullptr : &it->value;
+    }
+    bool has(const char* key) const { return get(key) != nullptr; }
+    bool require(const char* key) {
+        if (has(key)) return true;
+        fail(std::string("missing required field \"") + key + "\"");
+        return false;
+    }
+    void wrongType(const char* key, const char* expected, const JsonValue& got) {
+        fail(std::string("field \"") + key + "\" should be " + expected + ", not " + jsonType(got));
+    }
+
+    bool number(const char* key, float& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsNumber()) return wrongType(key, "a number", *f), false;
+        out = static_cast<float>(f->GetDouble());
+        return true;
+    }
+    bool integer(const char* key, int& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsInt()) return wrongType(key, "an integer", *f), false;
+        out = f->GetInt();
+        return true;
+    }
+    bool boolean(const char* key, bool& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsBool()) return wrongType(key, "true or false", *f), false;
+        out = f->GetBool();
+        return true;
+    }
+    bool text(const char* key, std::string& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsString()) return wrongType(key, "a text", *f), false;
+        out.assign(f->GetString(), f->GetStringLength());
+        return true;
+    }
+    bool pair(const char* key, Vec2& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsArray() || f->Size() != 2 || !(*f)[0].IsNumber() || !(*f)[1].IsNumber())
+            return wrongType(key, "a pair of numbers [a, b]", *f), false;
+        out = {static_cast<float>((*f)[0].GetDouble()), static_cast<float>((*f)[1].GetDouble())};
+        return true;
+    }
+    bool color(const char* key, Color4B& out) {
+        const JsonValue* f = get(key);
+        if (!f) return false;
+        if (!f->IsString()) return wrongType(key, "a colour \"#rrggbb\"", *f), false;
+        auto c = parseColor(f->GetString());
+        if (!c) return fail(std::string("field \"") + key + "\" is not a colour \"#rrggbb[aa]\": \"" +
+                            f->GetString() + "\""),
+                    false;
+        out = *c;
+        return true;
+    }
+    bool color3(const char* key, Color3B& out) {
+        Color4B c;
+        if (!color(key, c)) return false;
+        out = {c.r, c.g, c.b};
+        return true;
+    }
+    const JsonValue* array(const char* key) {
+        const JsonValue* f = get(key);
+        if (!f) return nullptr;
+        if (!f->IsArray()) return wrongType(key, "an array", *f), nullptr;
+        return f;
+    }
+    const JsonValue* object(const char* key) {
+        const JsonValue* f = get(key);
+        if (!f) return nullptr;
+        if (!f->IsObject()) return wrongType(key, "an object", *f), nullptr;
+        return f;
+    }
+
+private:
+    const JsonValue& v_;
+    std::string file_, who_;
+    bool failed_ = false;
+};
+
+struct EaseName {
+    const char* name;
+    engine::Ease ease;
+};
+constexpr EaseName kEases[] = {
+    {"linear", engine::Ease::None},
+    {"backIn", engine::Ease::BackIn}, {"backInOut", engine::Ease::BackInOut}, {"backOut", engine::Ease::BackOut},
+    {"bounceIn", engine::Ease::BounceIn}, {"bounceInOut", engine::Ease::BounceInOut}, {"bounceOut", engine::Ease::BounceOut},
+    {"circleIn", engine::Ease::CircleIn}, {"circleInOut", engine::Ease::CircleInOut}, {"circleOut", engine::Ease::CircleOut},
+    {"cubicIn", engine::Ease::CubicIn}, {"cubicInOut", engine::Ease::CubicInOut}, {"cubicOut", engine::Ease::CubicOut},
+    {"elasticIn", engine::Ease::ElasticIn}, {"elasticInOut", engine::Ease::ElasticInOut}, {"elasticOut", engine::Ease::ElasticOut},
+    {"expoIn", engine::Ease::ExponentialIn}, {"expoInOut", engine::Ease::ExponentialInOut}, {"expoOut", engine::Ease::ExponentialOut},
+    {"quadIn", engine::Ease::QuadraticIn}, {"quadInOut", engine::Ease::QuadraticInOut}, {"quadOut", engine::Ease::QuadraticOut},
+    {"quartIn", engine::Ease::QuarticIn}, {"quartInOut", engine::Ease::QuarticInOut}, {"quartOut", engine::Ease::QuarticOut},
+    {"quintIn", engine::Ease::QuinticIn}, {"quintInOut", engine::Ease::QuinticInOut}, {"quintOut", engine::Ease::QuinticOut},
+    {"sineIn", engine::Ease::SineIn}, {"sineInOut", engine::Ease::SineInOut}, {"sineOut", engine::Ease::SineOut},
+};
+
+std::optional<engine::Ease> easeFromName(const std::string& n) {
+    for (const auto& e : kEases)
+        if (n == e.name) return e.ease;
+    return std::nullopt;
+}
+
+std::optional<ItemType> itemTypeFromName(const std::string& n) {
+    static const std::pair<const char*, ItemType> kTypes[] = {
+        {"component", ItemType::Component}, {"image", ItemType::Image},
+        {"movieclip", ItemType::MovieClip}, {"sound", ItemType::Sound},
+        {"font", ItemType::Font},           {"animation", ItemType::Animation},
+        {"misc", ItemType::Misc},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (n == name) return type;
+    return std::nullopt;
+}
+
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 4. Component files
+
+class PackageBuilder {
+public:
+    explicit PackageBuilder(Package& pkg) : pkg_(pkg) {}
+
+    // A component by reference (item name of this package or an address).
+    Ref<Component> instantiate(const std::string& ref, std::optional<Kind> forced,
+                               const std::string& fromFile, const std::string& who);
+    // Builds a component item's file into target; false when the file is
+    // missing or broken at its top level.
+    bool buildBody(Component& target, const PackageItem& item);
+
+private:
+    std::shared_ptr<rapidjson::Document> document(const PackageItem& item);
+    Ref<Object> buildChild(const JsonValue& entry, size_t index, const std::string& file);
+    void readGears(Object& obj, Fields& f);
+    bool readGearValue(GearProperty p, const JsonValue& v, GearValue& out, std::string& fault);
+    void readControllers(Component& target, Fields& f);
+    void readTransitions(Component& target, Fields& f);
+    void readButton(Button& b, Fields& f);
+    void readProgress(ProgressBar& b, Fields& f);
+    std::string fontRef(const std::string& ref) const;
+
+    Package& pkg_;
+};
+
+namespace {
+// Component files being built, across packages: a component that contains
+// itself (directly or not) would otherwise recurse forever.
+std::vector<std::string>& buildStack() {
+    static std::vector<std::string> s;
+    return s;
+}
+
+GearValue currentValue(Object& o) {
+    GearValue v;
+    v.position = o.position();
+    v.alpha = o.alpha();
+    v.rotation = o.rotation();
+    v.grayed = o.grayed();
+    v.touchable = o.touchable();
+    v.text = o.text();
+    if (MovieClip* m = o.as<MovieClip>()) v.frame = m->frame();
+    v.color = o.color();
+    return v;
+}
+}  // namespace
+
+std::shared_ptr<rapidjson::Document> PackageBuilder::document(const PackageItem& item) {
+    auto& docs = pkg_.impl_->docs;
+    const std::string who = "component \"" + item.name + "\"";
+    auto it = docs.find(item.file);
+    if (it != docs.end()) {
+        if (!it->second) logFault(item.file, who, "the file is broken (reported when first read)");
+        return it->second;
+    }
+    std::shared_ptr<rapidjson::Document> doc;
+    auto text = engine::Director::instance().files().readText(item.file);
+    if (!text) {
+        logFault(item.file, who, "file not found");
+    } else {
+        auto d = std::make_shared<rapidjson::Document>();
+        d->Parse(text->c_str(), text->size());
+        if (d->HasParseError()) {
+            logFault(item.file, who,
+                     std::string("not valid JSON: ") + rapidjson::GetParseError_En(d->GetParseError()) +
+                         " (at byte " + std::to_string(d->GetErrorOffset()) + ")");
+        } else if (!d->IsObject()) {
+            logFault(item.file, who, "the file should hold a JSON object");
+        } else {
+            doc = std::move(d);
+        }
+    }
+    docs[item.file] = doc;
+    return doc;
+}
+
+Ref<Component> PackageBuilder::instantiate(const std::string& ref, std::optional<Kind> forced,
+                                           const std::string& fromFile, const std::string& who) {
+    std::string pkgName = pkg_.name(), itemName = ref;
+    if (ref.rfind("ui://", 0) == 0 && !splitUrl(ref, pkgName, itemName)) {
+        logFault(fromFile, who, "\"" + ref + "\" is not an address ui://package/item");
+        return nullptr;
+    }
+    Package* pkg = Package::find(pkgName);
+    if (!pkg) {
+        logFault(fromFile, who, "package \"" + pkgName + "\" has not been added");
+        return nullptr;
+    }
+    const PackageItem* item = pkg->item(itemName);
+    if (!item) {
+        logFault(fromFile, who, "no component \"" + itemName + "\" in package \"" + pkgName + "\"");
+        return nullptr;
+    }
+    if (item->type != ItemType::Component) {
+        logFault(fromFile, who,
+                 "item \"" + itemName + "\" is " + itemTypeName(item->type) + ", not a component");
+        return nullptr;
+    }
+    auto& stack = buildStack();
+    if (std::find(stack.begin(), stack.end(), item->file) != stack.end() || stack.size() > 32) {
+        logFault(fromFile, who, "component \"" + itemName + "\" contains itself");
+        return nullptr;
+    }
+    PackageBuilder inner(*pkg);
+    auto doc = inner.document(*item);
+    if (!doc) return nullptr;
+
+    Fields top(*doc, item->file, "component \"" + itemName + "\"");
+    std::string extends = "component";
+    top.text("extends", extends);
+    if (top.failed()) return nullptr;
+    Kind kind = Kind::Component;
+    if (extends == "button") kind = Kind::Button;
+    else if (extends == "progressbar") kind = Kind::ProgressBar;
+    else if (extends != "component") {
+        top.fail("unknown \"extends\" \"" + extends + "\" (component, button or progressbar)");
+        return nullptr;
+    }
+    if (forced && (*forced == Kind::Button || *forced == Kind::ProgressBar)) kind = *forced;
+
+    Ref<Component> c;
+    if (kind == Kind::Button) c = Button::create();
+    else if (kind == Kind::ProgressBar) c = ProgressBar::create();
+    else c = Component::create();
+    c->setSource(pkgName, itemName);
+    c->setName(itemName);
+    if (!inner.buildBody(*c, *item)) return nullptr;
+    return c;
+}
+
+bool PackageBuilder::buildBody(Component& target, const PackageItem& item) {
+    auto doc = document(item);
+    if (!doc) return false;
+    auto& stack = buildStack();
+    stack.push_back(item.file);
+    struct Pop {
+        std::vector<std::string>& s;
+        ~Pop() { s.pop_back(); }
+    } pop{stack};
+
+    Fields f(*doc, item.file, "component \"" + item.name + "\"");
+    Vec2 size;
+    if (f.pair("size", size)) target.setSize(size.x, size.y);
+    bool opaque = true;
+    if (f.boolean("opaque", opaque)) target.setOpaque(opaque);
+    const JsonValue* children = f.array("children");
+    if (f.failed()) return false;
+
+    Fields cf(*doc, item.file, f.who());
+    readControllers(target, cf);
+    if (children) {
+        for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
+            if (Ref<Object> o = buildChild((*children)[i], i, item.file)) target.addChild(o);
+        }
+    }
+    Fields tf(*doc, item.file, f.who());
+    readTransitions(target, tf);
+    Fields kf(*doc, item.file, f.who());
+    if (Button* b = target.as<Button>()) readButton(*b, kf);
+    if (ProgressBar* p = target.as<ProgressBar>()) readProgress(*p, kf);
+    target.applyAllControllers();
+    return true;
+}
+
+void PackageBuilder::readControllers(Component& target, Fields& f) {
+    const JsonValue* list = f.array("controllers");
+    if (!list) return;
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+        const JsonValue& e = (*list)[i];
+        const std::string who = f.who() + ": controller #" + std::to_string(i);
+        if (!e.IsObject()) {
+            logFault(f.file(), who, std::string("should be an object, not ") + jsonType(e));
+            continue;
+        }
+        Fields c(e, f.file(), who);
+        std::string name;
+        if (!c.require("name") || !c.text("name", name) || !c.require("pages")) continue;
+        const JsonValue* pages = c.array("pages");
+        if (!pages) continue;
+        std::vector<std::string> names;
+        for (const auto& p : pages->GetArray()) {
+            if (!p.IsString()) {
+                c.fail("\"pages\" should hold texts");
+                break;
+            }
+            names.emplace_back(p.GetString());
+        }
+        if (c.failed()) continue;
+        if (names.empty()) {
+            c.fail("a controller needs at least one page");
+            continue;
+        }
+        int selected = 0;
+        if (const JsonValue* s = c.get("selected")) {
+            if (s->IsInt() && s->GetInt() >= 0 && s->GetInt() < static_cast<int>(names.size())) {
+                selected = s->GetInt();
+            } else if (s->IsString() &&
+                       std::find(names.begin(), names.end(), s->GetString()) != names.end()) {
+                selected = static_cast<int>(std::find(names.begin(), names.end(), s->GetString()) - names.begin());
+            } else {
+                c.fail("\"selected\" should be a page name or index of this controller");
+                continue;
+            }
+        }
+        if (target.controller(name)) {
+            c.fail("a second controller named \"" + name + "\"");
+            continue;
+        }
+        target.addController(Controller::create(name, std::move(names), selected));
+    }
+}
+
+std::string PackageBuilder::fontRef(const std::string& ref) const {
+    if (ref.empty() || ref.rfind("ui://", 0) == 0) return ref;
+    const PackageItem* it = pkg_.item(ref);
+    if (it && it->type == ItemType::Font) return it->url();
+    return ref;  // a font file
+}
+
+Ref<Object> PackageBuilder::buildChild(const JsonValue& entry, size_t index, const std::string& file) {
+    std::string who = "object #" + std::to_string(index);
+    if (!entry.IsObject()) {
+        logFault(file, who, std::string("should be an object, not ") + jsonType(entry));
+        return nullptr;
+    }
+    std::string name;
+    {
+        auto it = entry.FindMember("name");
+        if (it != entry.MemberEnd() && it->value.IsString()) {
+            name = it->value.GetString();
+            who = "object \"" + name + "\"";
+        }
+    }
+    Fields f(entry, file, who);
+    f.text("name", name);
+    std::string kindText;
+    if (!f.require("kind") || !f.text("kind", kindText)) return nullptr;
+    const auto kind = kindFromName(kindText);
+    if (!kind) {
+        f.fail("unknown kind \"" + kindText + "\"");
+        return nullptr;
+    }
+
+    Ref<Object> obj;
+    Vec2 size;
+    const bool hasSize = f.pair("size", size);
+    switch (*kind) {
+    case Kind::Object: obj = Object::create(); break;
+    case Kind::Graph: {
+        Ref<Graph> g = Graph::create();
+        std::string shape = "rect";
+        f.text("shape", shape);
+        if (shape == "rect") g->setShape(Shape::Rect);
+        else if (shape == "roundrect") g->setShape(Shape::RoundRect);
+        else if (shape == "ellipse") g->setShape(Shape::Ellipse);
+        else f.fail("unknown shape \"" + shape + "\" (rect, roundrect or ellipse)");
+        Color4B c;
+        if (f.color("fill", c)) g->setFillColor(c);
+        if (f.color("stroke", c)) g->setLineColor(c);
+        float v = 0;
+        if (f.number("lineWidth", v)) g->setLineWidth(v);
+        if (f.number("corner", v)) g->setCornerRadius(v);
+        obj = g;
+        break;
+    }
+    case Kind::Image: {
+        std::string ref;
+        if (!f.require("item") || !f.text("item", ref)) return nullptr;
+        Ref<Image> img = Image::createFromUrl(toUrl(pkg_.name(), ref));
+        if (!img) {
+            f.fail("image item \"" + ref + "\" is missing or cannot be loaded");
+            return nullptr;
+        }
+        Color3B tint;
+        if (f.color3("color", tint)) img->setColor(tint);
+        obj = img;
+        break;
+    }
+    case Kind::MovieClip: {
+        std::string ref;
+        if (!f.require("item") || !f.text("item", ref)) return nullptr;
+        Ref<MovieClip> m = MovieClip::createFromUrl(toUrl(pkg_.name(), ref));
+        if (!m) {
+            f.fail("movie clip item \"" + ref + "\" is missing or cannot be loaded");
+            return nullptr;
+        }
+        int frame = 0;
+        if (f.integer("frame", frame)) m->setFrame(frame);
+        bool playing = false;
+        if (f.boolean("playing", playing)) m->setPlaying(playing);
+        Color3B tint;
+        if (f.color3("color", tint)) m->setColor(tint);
+        obj = m;
+        break;
+    }
+    case Kind::Text: {
+        Ref<TextField> t = TextField::create();
+        std::string s;
+        float v = 0;
+        if (f.text("font", s)) t->setFont(fontRef(s));
+        if (f.number("fontSize", v)) t->setFontSize(v);
+        if (f.number("lineSpacing", v)) t->setLineSpacing(v);
+        Color3B c;
+        if (f.color3("color", c)) t->setColor(c);
+        if (f.text("align", s)) {
+            if (s == "left") t->setAlign(HAlign::Left);
+            else if (s == "center") t->setAlign(HAlign::Center);
+            else if (s == "right") t->setAlign(HAlign::Right);
+            else f.fail("unknown align \"" + s + "\" (left, center or right)");
+        }
+        if (f.text("valign", s)) {
+            if (s == "top") t->setVerticalAlign(VAlign::Top);
+            else if (s == "middle") t->setVerticalAlign(VAlign::Middle);
+            else if (s == "bottom") t->setVerticalAlign(VAlign::Bottom);
+            else f.fail("unknown valign \"" + s + "\" (top, middle or bottom)");
+        }
+        if (f.text("text", s)) t->setText(s);
+        bool autoSize = !hasSize;
+        f.boolean("autoSize", autoSize);
+        t->setAutoSize(autoSize);
+        obj = t;
+        break;
+    }
+    case Kind::Loader: {
+        Ref<Loader> l = Loader::create();
+        std::string ref;
+        if (f.text("url", ref) || f.text("item", ref)) l->setUrl(toUrl(pkg_.name(), ref));
+        Color3B tint;
+        if (f.color3("color", tint)) l->setColor(tint);
+        obj = l;
+        break;
+    }
+    case Kind::Component:
+    case Kind::Button:
+    case Kind::ProgressBar: {
+        std::string ref;
+        if (!f.require("component") || !f.text("component", ref)) return nullptr;
+        Ref<Component> c = instantiate(ref, *kind, file, who);
+        if (!c) return nullptr;  // already logged
+        bool opaque = true;
+        if (f.boolean("opaque", opaque)) c->setOpaque(opaque);
+        if (const JsonValue* pages = f.object("pages")) {
+            for (auto it = pages->MemberBegin(); it != pages->MemberEnd(); ++it) {
+                Controller* ctl = c->controller(it->name.GetString());
+                if (!ctl || !it->value.IsString() || !ctl->hasPage(it->value.GetString())) {
+                    f.fail(std::string("\"pages\": no controller \"") + it->name.GetString() +
+                           "\" with that page in component \"" + ref + "\"");
+                    break;
+                }
+                ctl->setSelectedPage(it->value.GetString(), false);
+            }
+        }
+        if (Button* b = c->as<Button>()) readButton(*b, f);
+        if (ProgressBar* p = c->as<ProgressBar>()) readProgress(*p, f);
+        obj = c;
+        break;
+    }
+    case Kind::Window:
+    case Kind::Root: return nullptr;  // kindFromName never gives these
+    }
+    if (!obj) return nullptr;
+
+    // Common properties.
+    obj->setName(name);
+    if (hasSize) obj->setSize(size.x, size.y);
+    Vec2 v;
+    bool asAnchor = false;
+    f.boolean("pivotAsAnchor", asAnchor);
+    if (f.pair("pivot", v)) obj->setPivot(v.x, v.y, asAnchor);
+    else if (asAnchor) obj->setPivot(0, 0, true);
+    if (f.pair("position", v)) obj->setPosition(v);
+    if (f.pair("scale", v)) obj->setScale(v.x, v.y);
+    float n = 0;
+    if (f.number("rotation", n)) obj->setRotation(n);
+    if (f.number("alpha", n)) obj->setAlpha(n);
+    bool b = true;
+    if (f.boolean("visible", b)) obj->setVisible(b);
+    if (f.boolean("touchable", b)) obj->setTouchable(b);
+    if (f.boolean("grayed", b)) obj->setGrayed(b);
+    if (f.failed()) return nullptr;  // a wrong field: the object is left out
+    readGears(*obj, f);
+    return obj;
+}
+
+bool PackageBuilder::readGearValue(GearProperty p, const JsonValue& v, GearValue& out,
+                                   std::string& fault) {
+    switch (p) {
+    case GearProperty::Position:
+        if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber()) {
+            fault = "a position value should be [x, y]";
+            return false;
+        }
+        out.position = {static_cast<float>(v[0].GetDouble()), static_cast<float>(v[1].GetDouble())};
+        return true;
+    case GearProperty::Look: {
+        if (!v.IsObject()) {
+            fault = "a look value should be an object {alpha, rotation, grayed, touchable}";
+            return false;
+        }
+        auto get = [&](const char* key) {
+            auto it = v.FindMember(key);
+            return it == v.MemberEnd() ? nullptr : &it->value;
+        };
+        if (auto* a = get("alpha")) {
+            if (!a->IsNumber()) return fault = "\"alpha\" should be a number", false;
+            out.alpha = static_cast<float>(a->GetDouble());
+        }
+        if (auto* r = get("rotation")) {
+            if (!r->IsNumber()) return fault = "\"rotation\" should be a number", false;
+            out.rotation = static_cast<float>(r->GetDouble());
+        }
+        if (auto* g = get("grayed")) {
+            if (!g->IsBool()) return fault = "\"grayed\" should be true or false", false;
+            out.grayed = g->GetBool();
+        }
+        if (auto* t = get("touchable")) {
+            if (!t->IsBool()) return fault = "\"touchable\" should be true or false", false;
+            out.touchable = t->GetBool();
+        }
+        return true;
+    }
+    case GearProperty::Text:
+    case GearProperty::Icon:
+        if (!v.IsString()) {
+            fault = "a text or icon value should be a text";
+            return false;
+        }
+        out.text = v.GetString();
+        if (p == GearProperty::Icon && !out.text.empty() && out.text.rfind("ui://", 0) != 0 &&
+            pkg_.item(out.text))
+            out.text = toUrl(pkg_.name(), out.text);
+        return true;
+    case GearProperty::Frame:
+        if (!v.IsInt()) {
+            fault = "a frame value should be an integer";
+            return false;
+        }
+        out.frame = v.GetInt();
+        return true;
+    case GearProperty::Color: {
+        auto c = v.IsString() ? parseColor(v.GetString()) : std::nullopt;
+        if (!c) {
+            fault = "a colour value should be \"#rrggbb\"";
+            return false;
+        }
+        out.color = {c->r, c->g, c->b};
+        return true;
+    }
+    case GearProperty::Visible: return true;
+    }
+    return false;
+}
+
+void PackageBuilder::readGears(Object& obj, Fields& f) {
+    const JsonValue* list = f.array("gears");
+    if (!list) return;
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+        const JsonValue& e = (*list)[i];
+        Fields g(e.IsObject() ? e : emptyObject(), f.file(), f.who() + ": gear #" + std::to_string(i));
+        if (!e.IsObject()) {
+            g.fail(std::string("should be an object, not ") + jsonType(e));
+            continue;
+        }
+        Gear gear;
+        std::string prop;
+        if (!g.require("controller") || !g.text("controller", gear.controller)) continue;
+        if (!g.require("property") || !g.text("property", prop)) continue;
+        const auto p = gearPropertyFromName(prop);
+        if (!p) {
+            g.fail("unknown gear property \"" + prop + "\"");
+            continue;
+        }
+        gear.property = *p;
+        if (*p == GearProperty::Visible) {
+            const JsonValue* pages = g.array("pages");
+            if (!pages) {
+                if (!g.failed()) g.fail("a visible gear needs \"pages\"");
+                continue;
+            }
+            for (const auto& pg : pages->GetArray())
+                if (pg.IsString()) gear.pages.emplace_back(pg.GetString());
+        } else {
+            gear.defaultValue = currentValue(obj);
+            std::string fault;
+            if (const JsonValue* d = g.get("default")) {
+                if (!readGearValue(*p, *d, gear.defaultValue, fault)) {
+                    g.fail("\"default\": " + fault);
+                    continue;
+                }
+            }
+            const JsonValue* values = g.object("values");
+            if (!values) {
+                if (!g.failed()) g.fail("a gear needs \"values\" per page");
+                continue;
+            }
+            for (auto it = values->MemberBegin(); it != values->MemberEnd(); ++it) {
+                GearValue gv = gear.defaultValue;
+                if (!readGearValue(*p, it->value, gv, fault)) {
+                    g.fail(std::string("page \"") + it->name.GetString() + "\": " + fault);
+                    break;
+                }
+                gear.values[it->name.GetString()] = gv;
+            }
+            if (g.failed()) continue;
+        }
+        obj.addGear(std::move(gear));
+    }
+}
+
+void PackageBuilder::readTransitions(Component& target, Fields& f) {
+    const JsonValue* list = f.array("transitions");
+    if (!list) return;
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+        const JsonValue& e = (*list)[i];
+        const std::string who = f.who() + ": transition #" + std::to_string(i);
+        if (!e.IsObject()) {
+            logFault(f.file(), who, std::string("should be an object, not ") + jsonType(e));
+            continue;
+        }
+        Fields t(e, f.file(), who);
+        std::string name;
+        if (!t.require("name") || !t.text("name", name)) continue;
+        Ref<Transition> tr = Transition::create(name);
+        const std::string twho = f.who() + ": transition \"" + name + "\"";
+        if (const JsonValue* labels = t.array("labels")) {
+            for (const auto& l : labels->GetArray()) {
+                Fields lf(l.IsObject() ? l : emptyObject(), f.file(), twho + ": label");
+                std::string ln;
+                float time = 0;
+                if (!l.IsObject() || !lf.require("name") || !lf.text("name", ln) || !lf.require("time") ||
+                    !lf.number("time", time)) {
+                    if (!l.IsObject()) logFault(f.file(), twho, "a label should be {name, time}");
+                    continue;
+                }
+                tr->addLabel(ln, time);
+            }
+        }
+        if (const JsonValue* tracks = t.array("tracks")) {
+            for (rapidjson::SizeType k = 0; k < tracks->Size(); ++k) {
+                const JsonValue& te = (*tracks)[k];
+                const std::string kwho = twho + ": track #" + std::to_string(k);
+                if (!te.IsObject()) {
+                    logFault(f.file(), kwho, "should be an object");
+                    continue;
+                }
+                Fields tf(te, f.file(), kwho);
+                Transition::Track track;
+                std::string prop;
+                tf.text("target", track.target);
+                if (!tf.require("property") || !tf.text("property", prop)) continue;
+                static const std::pair<const char*, Transition::Property> kProps[] = {
+                    {"position", Transition::Property::Position}, {"scale", Transition::Property::Scale},
+                    {"rotation", Transition::Property::Rotation}, {"alpha", Transition::Property::Alpha},
+                    {"visible", Transition::Property::Visible},   {"color", Transition::Property::Color},
+                };
+                bool known = false;
+                for (const auto& [pn, pv] : kProps) {
+                    if (prop == pn) {
+                        track.property = pv;
+                        known = true;
+                    }
+                }
+                if (!known) {
+                    tf.fail("unknown property \"" + prop + "\"");
+                    continue;
+                }
+                if (!track.target.empty() && !target.child(track.target)) {
+                    tf.fail("no child \"" + track.target + "\" to animate");
+                    continue;
+                }
+                if (!tf.require("keys")) continue;
+                const JsonValue* keys = tf.array("keys");
+                if (!keys) continue;
+                for (const auto& ke : keys->GetArray()) {
+                    Fields kf(ke.IsObject() ? ke : emptyObject(), f.file(), kwho + ": key");
+                    if (!ke.IsObject()) {
+                        kf.fail("a key should be {time, value, ease}");
+                        break;
+                    }
+                    Transition::Key key;
+                    if (!kf.require("time") || !kf.number("time", key.time) || !kf.require("value")) break;
+                    const JsonValue& v = ke["value"];
+                    bool ok = true;
+                    switch (track.property) {
+                    case Transition::Property::Position:
+                    case Transition::Property::Scale:
+                        ok = v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber();
+                        if (ok) {
+                            key.value[0] = static_cast<float>(v[0].GetDouble());
+                            key.value[1] = static_cast<float>(v[1].GetDouble());
+                        }
+                        break;
+                    case Transition::Property::Rotation:
+                    case Transition::Property::Alpha:
+                        ok = v.IsNumber();
+                        if (ok) key.value[0] = static_cast<float>(v.GetDouble());
+                        break;
+                    case Transition::Property::Visible:
+                        ok = v.IsBool();
+                        if (ok) key.value[0] = v.GetBool() ? 1.0f : 0.0f;
+                        break;
+                    case Transition::Property::Color: {
+                        auto c = v.IsString() ? parseColor(v.GetString()) : std::nullopt;
+                        ok = c.has_value();
+                        if (ok) {
+                            key.value[0] = c->r;
+                            key.value[1] = c->g;
+                            key.value[2] = c->b;
+                        }
+                        break;
+                    }
+                    }
+                    if (!ok) {
+                        kf.fail("\"value\" has the wrong type for property \"" + prop + "\"");
+                        break;
+                    }
+                    std::string ease;
+                    if (kf.text("ease", ease)) {
+                        auto en = easeFromName(ease);
+                        if (!en) {
+                            kf.fail("unknown ease \"" + ease + "\"");
+                            break;
+                        }
+                        key.ease = *en;
+                    }
+                    if (kf.failed()) break;
+                    track.keys.push_back(key);
+                }
+                if (track.keys.size() == keys->Size()) tr->addTrack(std::move(track));
+            }
+        }
+        if (target.transition(name)) {
+            logFault(f.file(), twho, "a second transition with this name");
+            continue;
+        }
+        target.addTransition(tr);
+    }
+}
+
+void PackageBuilder::readButton(Button& b, Fields& f) {
+    std::string s;
+    if (f.text("mode", s)) {
+        if (s == "common") b.setMode(ButtonMode::Common);
+        else if (s == "check") b.setMode(ButtonMode::Check);
+        else f.fail("unknown button mode \"" + s + "\" (common or check)");
+    }
+    if (f.text("title", s)) b.setTitle(s);
+    if (f.text("icon", s)) b.setIcon(s.empty() ? s : toUrl(pkg_.name(), s));
+    if (f.text("sound", s)) b.setSound(s.empty() || pkg_.item(s) == nullptr ? s : toUrl(pkg_.name(), s));
+    bool sel = false;
+    if (f.boolean("selected", sel)) b.setSelected(sel);
+}
+
+void PackageBuilder::readProgress(ProgressBar& p, Fields& f) {
+    p.refreshBar();
+    float v = 0;
+    if (f.number("min", v)) p.setMin(v);
+    if (f.number("max", v)) p.setMax(v);
+    if (f.number("value", v)) p.setValue(v);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Package file, and 5. creation
+
+const char* itemTypeName(ItemType t) {
+    switch (t) {
+    case ItemType::Component: return "a component";
+    case ItemType::Image: return "an image";
+    case ItemType::MovieClip: return "a movie clip";
+    case ItemType::Sound: return "a sound";
+    case ItemType::Font: return "a font";
+    case ItemType::Animation: return "an animation";
+    case ItemType::Misc: return "a file";
+    }
+    return "an item";
+}
+
+Package::Package() : impl_(std::make_unique<Impl>()) {}
+Package::~Package() = default;
+
+Package* Package::add(const std::string& name) {
+    auto& reg = registry();
+    if (auto it = reg.find(name); it != reg.end()) return it->second.get();
+    const std::string folder = "ui/" + name + "/";
+    const std::string file = folder + "package.json";
+    const std::string who = "package \"" + name + "\"";
+    if (name.empty() || name.find('/') != std::string::npos) {
+        logFault(file, who, "not a package name");
+        return nullptr;
+    }
+    auto text = engine::Director::instance().files().readText(file);
+    if (!text) {
+        logFault(file, who, "file not found");
+        return nullptr;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text->c_str(), text->size());
+    if (doc.HasParseError()) {
+        logFault(file, who,
+                 std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                     " (at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+        return nullptr;
+    }
+    if (!doc.IsObject()) {
+        logFault(file, who, "the file should hold a JSON object");
+        return nullptr;
+    }
+    Fields top(doc, file, who);
+    if (!top.require("items")) return nullptr;
+    const JsonValue* items = top.array("items");
+    std::string click;
+    top.text("clickSound", click);
+    if (!items || top.failed()) return nullptr;
+
+    std::unique_ptr<Package> pkg(new Package());
+    pkg->name_ = name;
+    pkg->folder_ = folder;
+    for (rapidjson::SizeType i = 0; i < items->Size(); ++i) {
+        const JsonValue& e = (*items)[i];
+        std::string iwho = "item #" + std::to_string(i);
+        if (!e.IsObject()) {
+            logFault(file, iwho, std::string("should be an object, not ") + jsonType(e));
+            continue;
+        }
+        if (e.HasMember("name") && e["name"].IsString()) iwho = std::string("item \"") + e["name"].GetString() + "\"";
+        Fields f(e, file, iwho);
+        PackageItem item;
+        item.package = name;
+        std::string type;
+        if (!f.require("name") || !f.text("name", item.name)) continue;
+        if (!f.require("type") || !f.text("type", type)) continue;
+        const auto t = itemTypeFromName(type);
+        if (!t) {
+            f.fail("unknown item type \"" + type + "\"");
+            continue;
+        }
+        item.type = *t;
+        if (item.type == ItemType::MovieClip) {
+            if (!f.require("frames")) continue;
+            const JsonValue* frames = f.array("frames");
+            if (!frames) continue;
+            for (const auto& fr : frames->GetArray()) {
+                if (!fr.IsString()) {
+                    f.fail("\"frames\" should hold file names");
+                    break;
+                }
+                item.frames.push_back(joinPath(folder, fr.GetString()));
+            }
+            if (item.frames.empty() && !f.failed()) f.fail("a movie clip needs at least one frame");
+            f.number("interval", item.interval);
+        } else {
+            std::string rel;
+            if (!f.require("file") || !f.text("file", rel)) continue;
+            item.file = joinPath(folder, rel);
+            if (f.text("atlas", rel)) item.atlas = joinPath(folder, rel);
+        }
+        if (f.failed()) continue;
+        if (pkg->item(item.name)) {
+            f.fail("a second item with this name");
+            continue;
+        }
+        pkg->items_.push_back(std::move(item));
+    }
+    if (!click.empty()) {
+        const PackageItem* it = pkg->item(click);
+        pkg->clickSound_ = it ? it->url() : click;
+    }
+    Package* out = pkg.get();
+    reg[name] = std::move(pkg);
+    return out;
+}
+
+Package* Package::find(const std::string& name) {
+    auto& reg = registry();
+    auto it = reg.find(name);
+    return it == reg.end() ? nullptr : it->second.get();
+}
+
+void Package::remove(const std::string& name) { registry().erase(name); }
+void Package::removeAll() { registry().clear(); }
+
+const PackageItem* Package::item(const std::string& name) const {
+    for (const auto& i : items_)
+        if (i.name == name) return &i;
+    return nullptr;
+}
+
+const PackageItem* Package::itemByUrl(const std::string& url) {
+    std::string pkg, item;
+    if (!splitUrl(url, pkg, item)) return nullptr;
+    Package* p = find(pkg);
+    return p ? p->item(item) : nullptr;
+}
+
+Ref<Component> Package::createComponent(const std::string& package, const std::string& name) {
+    Package* p = find(package);
+    const std::string who = "component \"" + name + "\"";
+    if (!p) {
+        logFault("ui/" + package + "/package.json", who, "package \"" + package + "\" has not been added");
+        return nullptr;
+    }
+    PackageBuilder b(*p);
+    return b.instantiate(name, std::nullopt, p->folder() + "package.json", who);
+}
+
+Ref<Object> Package::createObject(const std::string& package, const std::string& name) {
+    Package* p = find(package);
+    if (!p) {
+        logFault("ui/" + package + "/package.json", "item \"" + name + "\"",
+                 "package \"" + package + "\" has not been added");
+        return nullptr;
+    }
+    const PackageItem* it = p->item(name);
+    if (!it) {
+        logFault(p->folder() + "package.json", "item \"" + name + "\"", "no such item");
+        return nullptr;
+    }
+    Ref<Object> obj;
+    switch (it->type) {
+    case ItemType::Component: return createComponent(package, name);
+    case ItemType::Image: obj = Image::createFromUrl(it->url()); break;
+    case ItemType::MovieClip: obj = MovieClip::createFromUrl(it->url()); break;
+    default:
+        logFault(p->folder() + "package.json", "item \"" + name + "\"",
+                 std::string("is ") + itemTypeName(it->type) + ", which makes no object");
+        return nullptr;
+    }
+    if (obj) obj->setName(name);
+    return obj;
+}
+
+Ref<Object> Package::createObjectFromUrl(const std::string& url) {
+    std::string pkg, item;
+    if (!splitUrl(url, pkg, item)) {
+        PT_LOGE("ui", "\"%s\" is not an address ui://package/item", url.c_str());
+        return nullptr;
+    }
+    return createObject(pkg, item);
+}
+
+bool Package::buildInto(Component& target, const std::string& name) {
+    const PackageItem* it = item(name);
+    if (!it || it->type != ItemType::Component) {
+        logFault(folder_ + "package.json", "component \"" + name + "\"", "no such component item");
+        return false;
+    }
+    auto& stack = buildStack();
+    if (std::find(stack.begin(), stack.end(), it->file) != stack.end()) {
+        logFault(it->file, "component \"" + name + "\"", "component contains itself");
+        return false;
+    }
+    target.setSource(name_, name);
+    PackageBuilder b(*this);
+    return b.buildBody(target, *it);
+}
+
+}  // namespace ui
