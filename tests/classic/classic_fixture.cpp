@@ -188,18 +188,18 @@ void ClassicTest::dragTo(int slot, int r, int c) {
         const engine::Vec2 cellNow = first->localToGlobal({first->width() / 2, first->height() / 2});
         const engine::Vec2 want = cellCenter(r, c);
         const engine::Vec2 touchNow = platform->director().events().isTouchActive(0)
-                                          ? ui::rootOf()->touchPosition(0)
+                                          ? ui::inspect::rootOf()->touchPosition(0)
                                           : start;
         const engine::Vec2 next = touchNow + (want - cellNow) * (1.0f / 1.456f);
         platform->touchMove(0, next);
         frames(1);
     }
-    platform->touchUp(0, ui::rootOf()->touchPosition(0));
+    platform->touchUp(0, ui::inspect::rootOf()->touchPosition(0));
     frames(1);
 }
 
 void ClassicTest::tapNamed(const std::string& name) {
-    auto p = ui::screenCenterOf(name);
+    auto p = ui::inspect::screenCenterOf(name);
     ASSERT_TRUE(p.has_value()) << "no object named " << name;
     platform->tap(*p);
     frames(1);

@@ -1,0 +1,228 @@
+// Dragging, snapping, placing and clearing on the classic board, by touch.
+#include <cmath>
+
+#include "classic_fixture.h"
+#include "platform/skeleton/skeleton_node.h"
+
+namespace classictest {
+namespace {
+
+using engine::Vec2;
+
+class PlacementTest : public ClassicTest {
+protected:
+    void SetUp() override {
+        ClassicTest::SetUp();
+        startScene();
+        setBoard({});
+        advance(1.0);  // start-up count-ups and the first tray's moves
+    }
+
+    // Offset of the piece's first cell centre from the piece's origin, at scale 1.
+    Vec2 firstCellOffset(int slot) const {
+        const RowColData& c = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
+        return {(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
+    }
+    // Starts a drag on slot k at its rest position and lifts the piece.
+    void grab(int slot) {
+        start_ = slotCenter(slot);
+        platform->touchDown(0, start_);
+        platform->touchMove(0, start_ + Vec2{0, -40});
+        frames(8);  // the lift's scale to 1.0 is done
+    }
+    // Moves the finger so the piece's first cell centre lands on `target`.
+    void moveFirstCellTo(int slot, Vec2 target) {
+        const Vec2 home = scene->trayHome[slot];
+        const Vec2 off = firstCellOffset(slot);
+        const float dx = std::round((target.x - off.x - home.x) / 1.456f);
+        const float dy = std::round((target.y - off.y - home.y + 140) / 1.456f);
+        platform->touchMove(0, start_ + Vec2{dx, dy});
+        frames(1);
+    }
+    void release() {
+        platform->touchUp(0, start_);
+        frames(1);
+    }
+    int shadowCount() const {
+        int n = 0;
+        for (auto& row : scene->cells)
+            for (auto& b : row) n += b->isShadow();
+        return n;
+    }
+    int skeletonsOnMain() const {
+        int n = 0;
+        for (auto& c : scene->mainView->displayNode()->children())
+            n += dynamic_cast<skeleton::SkeletonNode*>(c.get()) != nullptr;
+        return n;
+    }
+    Vec2 start_;
+};
+
+TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
+    setTray({0, -1, -1});
+    const Vec2 home = scene->trayHome[0];
+    platform->touchDown(0, home);
+    platform->touchMove(0, home + Vec2{0, -29.9f});
+    EXPECT_TRUE(scene->dragging);
+    EXPECT_FALSE(scene->lifted);
+    platform->touchMove(0, home + Vec2{0, -30});
+    EXPECT_TRUE(scene->lifted);
+    platform->touchUp(0, home + Vec2{0, -30});
+}
+
+TEST_F(PlacementTest, ATapReturnsThePieceAndADropOutsideTheBoardToo) {
+    setTray({4, -1, -1});
+    const Vec2 home = scene->trayHome[0];
+    platform->tap(home);
+    advance(0.2);
+    EXPECT_EQ(scene->tray[0]->position(), home);
+    EXPECT_FLOAT_EQ(scene->tray[0]->scaleX(), 0.4f);
+    grab(0);
+    moveFirstCellTo(0, cellCenter(0, 0) + Vec2{-200, -300});  // far above the board
+    release();
+    advance(0.2);
+    EXPECT_NE(scene->tray[0], nullptr);
+    EXPECT_EQ(scene->tray[0]->position(), home);
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+}
+
+TEST_F(PlacementTest, PlacingScoresOnePointPerCellWithoutPopUp) {
+    setTray({8, -1, -1});  // a bar of four
+    grab(0);
+    moveFirstCellTo(0, cellCenter(5, 2));
+    EXPECT_EQ(shadowCount(), 4);
+    release();
+    EXPECT_EQ(board()[5], "..####..");
+    EXPECT_EQ(scene->tray[0], nullptr);
+    EXPECT_EQ(scene->score, 4);
+    EXPECT_EQ(shadowCount(), 0);
+    advance(0.6);
+    EXPECT_EQ(scene->mainView->child("n25")->text(), "4");
+    const auto sounds = playedSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_drop.mp3"), sounds.end());
+    EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "sound/sfx_1.mp3"), sounds.end());
+}
+
+TEST_F(PlacementTest, KeepsTheLastFittingTargetOneCellAway) {
+    setBoard({"", "", "", "", "", "", "", "...#....", "...#....", "...#...."});
+    setTray({0, -1, -1});
+    grab(0);
+    moveFirstCellTo(0, cellCenter(7, 2));
+    EXPECT_TRUE(scene->cells[7][2]->isShadow());
+    moveFirstCellTo(0, cellCenter(8, 3));  // blocked, one cell away: the shadow stays
+    EXPECT_TRUE(scene->cells[7][2]->isShadow());
+    EXPECT_EQ(scene->targetRow, 7);
+    EXPECT_EQ(scene->targetCol, 2);
+    moveFirstCellTo(0, cellCenter(9, 3));  // blocked two rows away: nothing fits
+    EXPECT_EQ(shadowCount(), 0);
+    release();
+}
+
+TEST_F(PlacementTest, ABlockedSnapTriesOneNeighbour) {
+    setBoard({"", "", "", "", "...#...."});
+    setTray({0, -1, -1});
+    struct Case {
+        Vec2 offset;  // from the centre of the blocked cell (4, 3)
+        int row, col;
+    };
+    // Sideways offset larger and above 21: a column step away from the side
+    // the cell is on; smaller than 21: a row step towards the cell.
+    const Case cases[] = {
+        {{-25, 4}, 4, 4},
+        {{25, 4}, 4, 2},
+        {{10, -5}, 3, 3},
+        {{5, 25}, 5, 3},
+    };
+    for (const Case& k : cases) {
+        grab(0);
+        moveFirstCellTo(0, cellCenter(4, 3) + k.offset);
+        EXPECT_EQ(scene->targetRow, k.row) << k.offset.x << "," << k.offset.y;
+        EXPECT_EQ(scene->targetCol, k.col) << k.offset.x << "," << k.offset.y;
+        moveFirstCellTo(0, cellCenter(0, 0) + Vec2{0, -400});
+        release();
+        advance(0.2);
+    }
+}
+
+TEST_F(PlacementTest, ClearsScoreSoundShakeAndPraiseByLines) {
+    struct Case {
+        std::vector<std::string> board;
+        int shape, row, col;
+        int lines;
+        bool praise, shake;
+    };
+    const std::string full = "########";
+    const std::vector<Case> cases = {
+        // One row.
+        {{"", "", "", "", "", "", "", "", "", "", "", "", "", ".#######"}, 0, 13, 0, 1, false, false},
+        // A row and a column crossing at the placed cell.
+        {{"#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", ".#######"}, 0, 13, 0, 2, true, false},
+        // Two rows and a column.
+        {{"#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", ".#######", ".#######"}, 2, 12, 0, 3, true, true},
+    };
+    for (const Case& k : cases) {
+        setBoard(k.board);
+        setTray({k.shape, -1, -1});
+        const int before = scene->score;
+        const size_t soundsBefore = playedSounds().size();
+        const Vec2 mainPos = scene->mainView->displayNode()->position();
+        grab(0);
+        moveFirstCellTo(0, cellCenter(k.row, k.col));
+        release();
+        const int cellsPlaced = static_cast<int>(BlockMode::modes[k.shape].size());
+        EXPECT_EQ(scene->score - before, cellsPlaced + 5 * k.lines * (k.lines + 1)) << k.lines << " lines";
+        const auto sounds = playedSounds();
+        const std::vector<std::string> fresh(sounds.begin() + soundsBefore, sounds.end());
+        EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_" + std::to_string(k.lines) + ".mp3"),
+                  fresh.end())
+            << k.lines << " lines";
+        EXPECT_EQ(skeletonsOnMain() > k.lines, k.praise) << "one sweep per line, plus the praise";
+        frames(20);
+        EXPECT_EQ(scene->mainView->displayNode()->position() != mainPos, k.shake) << k.lines << " lines";
+        advance(2.0);
+        EXPECT_EQ(scene->mainView->displayNode()->position(), mainPos);
+        // The cleared lines are empty at once; the fly-aways come back empty.
+        for (auto& row : scene->effectCells)
+            for (auto& b : row) EXPECT_FALSE(b->isDropped());
+        setBoard({});
+    }
+}
+
+TEST_F(PlacementTest, EightLinesOrMorePlayTheSeventhSound) {
+    setBoard({"########", "########", "########", "########", "########", "########", "########",
+              "########", "########"});
+    const size_t before = playedSounds().size();
+    EXPECT_TRUE(scene->checkDisLinesAndCleanUp(false));
+    const auto sounds = playedSounds();
+    ASSERT_GT(sounds.size(), before);
+    EXPECT_EQ(sounds.back(), "sound/sfx_7.mp3");
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(scene->score, 5 * 9 * 10);
+}
+
+TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {
+    setBoard({"", "", "", "", "", "", "", "", "", "", "#", "", "#", "#"});
+    scene->dropItemWithGravity(1);
+    EXPECT_TRUE(scene->hammerMode);
+    EXPECT_EQ(board()[10], "........");
+    EXPECT_EQ(board()[11], "#.......");
+    EXPECT_EQ(board()[12], "#.......");
+    EXPECT_EQ(board()[13], "#.......");
+    advance(0.2);
+    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_EQ(scene->cells[11][0]->getPosition(), scene->cellCenter(11, 0));
+}
+
+TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
+    // Row 13 fills when the column-0 block falls; the block above it then
+    // falls into the emptied row.
+    setBoard({"", "", "", "", "", "", "", "", "#.......", "", "", "", "#", ".#######"});
+    scene->dropItemWithGravity(1);
+    advance(3.0);
+    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_EQ(board()[13], "#.......");
+    for (int r = 0; r < 13; ++r) EXPECT_EQ(board()[r], "........") << r;
+}
+
+}  // namespace
+}  // namespace classictest
