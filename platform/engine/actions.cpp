@@ -104,18 +104,30 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::update(float t) {
-    const double now = t >= 1 ? INFINITY : t * static_cast<double>(duration_);
+    // An overshooting ease gives progress outside [0, 1]: the first timed
+    // member then runs before its start and the last timed member past its
+    // end (the last one ends with the sequence's stop). Instants fire once,
+    // when the progress first reaches them.
+    const double now = t * static_cast<double>(duration_);
+    const double reach = t >= 1 ? INFINITY : now;  // members ending by here are done
+    const int count = static_cast<int>(actions_.size());
     Node* target = target_;
-    while (target_ && current_ < static_cast<int>(actions_.size())) {
+    while (target_ && current_ < count) {
         TimedAction* a = actions_[current_].get();
         const double begin = current_ == 0 ? 0 : ends_[current_ - 1];
+        const double end = ends_[current_];
+        const double d = a->duration();
         if (!memberStarted_) {
-            if (now + kTimeEpsilon < begin) return;
+            const bool early = current_ == 0 && d > 0;
+            if (reach + kTimeEpsilon < begin && !early) return;
             a->startWithTarget(target);
             memberStarted_ = true;
         }
-        const double end = ends_[current_];
-        if (now + kTimeEpsilon >= end) {
+        if (current_ == count - 1 && d > 0) {
+            a->update(t == 1.0f ? 1.0f : static_cast<float>((now - begin) / d));
+            return;
+        }
+        if (reach + kTimeEpsilon >= end) {
             a->update(1);
             if (!target_) return;
             a->stop();
@@ -123,8 +135,7 @@ void Sequence::update(float t) {
             memberStarted_ = false;
             continue;
         }
-        const double d = a->duration();
-        a->update(d > 0 ? static_cast<float>((now - begin) / d) : 1.0f);
+        a->update(static_cast<float>((now - begin) / d));
         return;
     }
 }
@@ -171,13 +182,22 @@ void Parallel::startWithTarget(Node* target) {
 }
 
 void Parallel::update(float t) {
-    const double now = t >= 1 ? INFINITY : t * static_cast<double>(duration_);
+    // The longest members follow the progress wherever an ease takes it and
+    // end with the parallel's stop; shorter ones end on their end values, and
+    // instants fire once, when the progress first reaches them.
+    const double now = t * static_cast<double>(duration_);
+    const double reach = t >= 1 ? INFINITY : now;
     for (size_t i = 0; i < actions_.size() && target_; ++i) {
         if (finished_[i]) continue;
         TimedAction* a = actions_[i].get();
-        const double d = a->duration();
-        const bool ends = now + kTimeEpsilon >= d;
-        a->update(ends || d <= 0 ? 1.0f : static_cast<float>(now / d));
+        const float d = a->duration();
+        if (d > 0 && d >= duration_) {
+            a->update(t);
+            continue;
+        }
+        const bool ends = reach + kTimeEpsilon >= d;
+        if (d <= 0 && !ends) continue;
+        a->update(ends ? 1.0f : static_cast<float>(now / d));
         if (!target_) return;
         if (ends) {
             a->stop();
