@@ -1,6 +1,8 @@
 // Action timing and composition, measured in headless frames of 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_fixture.h"
 #include "platform/engine/actions.h"
 
@@ -236,6 +238,63 @@ TEST_F(ActionsTest, EasedActionFollowsTheCurveAndEndsOnTheEndValue) {
     // Ease::None hands the action back unchanged.
     auto move = MoveBy::create(1.0f, Vec2{1, 0});
     EXPECT_EQ(eased(move, Ease::None).get(), move.get());
+}
+
+TEST_F(ActionsTest, OvershootingEaseOverASequenceFollowsTheCurve) {
+    // Elastic out passes 1 early (1.35 at 0.15) and is 0.875 at 0.3: the last
+    // member follows it past its end and back.
+    auto node = addNode();
+    node->runAction(eased(seq({MoveBy::create(0.5f, Vec2{100, 0}), MoveBy::create(0.5f, Vec2{0, 100})}),
+                          Ease::ElasticOut));
+    float highest = 0;
+    for (int f = 1; f <= 60; ++f) {
+        frames(1);
+        highest = std::max(highest, node->position().y);
+        if (f == 18) expectNear(node->position(), {100, 75}, 0.05f);
+    }
+    EXPECT_GT(highest, 160);
+    expectNear(node->position(), {100, 100});
+
+    // Back in dips below 0 first: the first member runs backwards before its start.
+    auto dipper = addNode();
+    int calls = 0;
+    dipper->runAction(eased(seq({MoveBy::create(0.5f, Vec2{100, 0}), Call::create([&] { ++calls; }),
+                                 MoveBy::create(0.5f, Vec2{0, 100})}),
+                            Ease::BackIn));
+    frames(30);
+    EXPECT_NEAR(dipper->position().x, 200 * applyEase(Ease::BackIn, 0.5f), 0.05);
+    EXPECT_EQ(calls, 0);
+    frames(30);
+    expectNear(dipper->position(), {100, 100});
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ActionsTest, OvershootingEaseOverASpawnMovesItsLongestMembers) {
+    auto node = addNode();
+    int calls = 0;
+    node->runAction(eased(together({MoveBy::create(1.0f, Vec2{100, 0}), MoveBy::create(0.5f, Vec2{0, 50}),
+                                    Call::create([&] { ++calls; })}),
+                          Ease::ElasticOut));
+    frames(9);  // progress 0.15: eased 1.354
+    EXPECT_NEAR(node->position().x, 100 * applyEase(Ease::ElasticOut, 0.15f), 0.05);
+    EXPECT_NEAR(node->position().y, 50, 1e-3);  // the shorter member has ended
+    frames(9);
+    EXPECT_NEAR(node->position().x, 87.5, 0.05);
+    frames(42);
+    expectNear(node->position(), {100, 50});
+    EXPECT_EQ(calls, 1);
+
+    // Under back in an instant member waits until the progress reaches it.
+    auto dipper = addNode();
+    int dipCalls = 0;
+    dipper->runAction(eased(together({MoveBy::create(1.0f, Vec2{100, 0}), Call::create([&] { ++dipCalls; })}),
+                            Ease::BackIn));
+    frames(30);
+    EXPECT_LT(dipper->position().x, -5);
+    EXPECT_EQ(dipCalls, 0);
+    frames(30);
+    EXPECT_EQ(dipCalls, 1);
+    EXPECT_NEAR(dipper->position().x, 100, 1e-3);
 }
 
 TEST_F(ActionsTest, InstantActionsInASequence) {
