@@ -129,7 +129,11 @@ void Block::breaking(float) {
 
 void Block::flyAway() {
     engine::Node* node = view->displayNode();
-    const engine::Vec2 home = node->position();
+    // A second fly-away started before the first ends runs alongside it (both
+    // moves are relative); both must bring the cell back to where it sat
+    // before the first, not to a point of the first one's arc.
+    if (!node->actionByTag(kFlyAwayTag)) flyHome_ = node->position();
+    const engine::Vec2 home = flyHome_;
     engine::Random& rnd = engine::Random::shared();
     // Drawn in this order, so a seed replays the same arcs.
     const float a = static_cast<float>(rnd.real());

@@ -83,7 +83,8 @@ public:
     // After `delay` seconds the cell becomes solid in frame 1 (occupied).
     void showAsFill(float delay);
     // Fly-away with the given frame; `colour` keeps its value until the end,
-    // when the cell is back in place, empty, at scale 1.
+    // when the cell is back in place, empty, at scale 1. A second fly-away
+    // before the first ends flies along with it and returns to the same place.
     void cleanUp(char frame);
     // Fly-away with the current frame at alpha 0.9; the argument is unused.
     void breaking(float unused);
@@ -96,6 +97,7 @@ private:
     // Restores the empty look on a view whose Block may be gone.
     static void resetView(ui::MovieClip& view, int8_t baseColor);
 
+    engine::Vec2 flyHome_;  // where the running fly-aways return the view
     // Expires with the Block, so late animation callbacks can tell.
     std::shared_ptr<Block*> self_;
 };
