@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/engine/director.h"
+#include "platform/engine/log.h"
 #include "platform/engine/render.h"
 
 namespace engine {
@@ -31,7 +32,15 @@ Node::~Node() {
 // --- Hierarchy ---
 
 void Node::insertChild(Ref<Node> child, int z) {
-    if (!child || child.get() == this) return;
+    if (!child) return;
+    // A loop in the tree would never be drawn to an end nor freed.
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child.get()) {
+            PT_LOGE("node", "cannot add node \"%s\" (tag %d) to its own descendant \"%s\"",
+                    child->name_.c_str(), child->tag_, name_.c_str());
+            return;
+        }
+    }
     if (child->parent_) child->removeFromParent(false);
     child->parent_ = this;
     child->localZ_ = z;
