@@ -349,6 +349,21 @@ TEST_F(SceneGraphTest, LookupByTagAndName) {
     EXPECT_EQ(a->scene(), nullptr);
 }
 
+TEST_F(SceneGraphTest, ANodeCannotBecomeItsOwnDescendant) {
+    enginetest::LogCapture logs;
+    auto a = layer(1), b = layer(2), c = layer(3);
+    scene->addChild(a);
+    a->addChild(b);
+    b->addChild(c);
+    c->addChild(a);  // would close a loop a -> b -> c -> a
+    a->addChild(a);
+    EXPECT_EQ(a->parent(), scene.get());
+    EXPECT_EQ(c->childCount(), 0u);
+    EXPECT_EQ(a->childCount(), 1u);
+    EXPECT_TRUE(logs.contains(log::Level::Error, "descendant"));
+    EXPECT_EQ(drawnReds(director().drawScene()), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(SceneGraphTest, EnterAndExitFollowTheRunningScene) {
     auto n = layer(1);
     auto child = layer(2);
