@@ -12,6 +12,9 @@
 // So anything that animates an occupied cell's alpha makes it briefly not
 // occupied; the clearing effects therefore run on overlay cells.
 //
+// A cell knows nothing of its board or its neighbours and never touches
+// them; it changes only its own view.
+//
 // Ownership: whoever creates a Block adds `view` to a parent component, whose
 // tree then owns it; the Block (owned by its board or piece through the
 // unique_ptr from create()) also keeps a reference, and its destructor does
