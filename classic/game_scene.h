@@ -144,6 +144,9 @@ public:
     void checkModes();
     // simGrid = the board: 1 where a cell is occupied, 0 elsewhere.
     void copyBoardToSimGrid();
+    // A data-store counter kept as decimal text ("simpleStrategy",
+    // "freeVideo"); absent or unreadable reads as 0.
+    static int storedCounter(const std::string& key);
 
     bool shuffleNextTray = false;
     bool simpleStrategyPending = false;
@@ -178,6 +181,8 @@ public:
     ui::Button* hammerButton = nullptr;  // "n19"
     ui::Button* rotateButton = nullptr;  // "n20"
     ui::Object* bombEffect = nullptr;    // "bomb_effect"
+    // The running turn of each slot's piece (a disarm stops it).
+    std::array<engine::Ref<ui::Tween>, 3> turnTweens;
 
     // ================= Progress and boxes (boxes.cpp) =================
     void addProgress(int points);
