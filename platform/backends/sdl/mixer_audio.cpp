@@ -54,7 +54,15 @@ Mix_Chunk* MixerAudio::load(const std::string& file, std::string& path) {
     }
     auto it = cache_.find(path);
     if (it != cache_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    if (!stream) {
+        PT_LOGE(kTag, "%s: cannot open the sound: %s", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    // We close the file ourselves: SDL_mixer does not when it cannot tell
+    // the format.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+    SDL_RWclose(stream);
     if (!chunk) {
         PT_LOGE(kTag, "%s: cannot decode the sound: %s", path.c_str(), Mix_GetError());
         return nullptr;

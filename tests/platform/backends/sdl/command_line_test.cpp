@@ -1,0 +1,104 @@
+// The desktop program's command line and its folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/backends/sdl/command_line.h"
+#include "platform/backends/sdl/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SdlCommandLine, OptionsAreParsed) {
+    auto r = sdl::parseCommandLine({"--data-dir", "/tmp/d", "--assets=/a", "--seed", "18446744073709551615",
+                                    "--window", "450x800", "--headless", "--host-config", "cfg.json",
+                                    "--script", "-", "--screenshot", "out.png", "--dump-state=state.json",
+                                    "--frames", "30"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const sdl::CommandLine& o = r.options;
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.seed, UINT64_MAX);
+    EXPECT_EQ(o.windowWidth, 450);
+    EXPECT_EQ(o.windowHeight, 800);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.hostConfig, "cfg.json");
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.dumpState, "state.json");
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_FALSE(o.help);
+
+    auto none = sdl::parseCommandLine({});
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.options.seed.has_value());
+    EXPECT_FALSE(none.options.headless);
+    EXPECT_EQ(none.options.windowWidth, 0);
+    EXPECT_TRUE(sdl::parseCommandLine({"--help"}).options.help);
+}
+
+TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-3"}, "--seed takes a whole number"},
+        {{"--seed", "12abc"}, "--seed takes a whole number"},
+        {{"--seed", "99999999999999999999999"}, "--seed takes a whole number"},
+        {{"--window", "450"}, "--window takes WIDTHxHEIGHT"},
+        {{"--window", "0x800"}, "--window takes WIDTHxHEIGHT"},
+        {{"--window", "450x800x2"}, "--window takes WIDTHxHEIGHT"},
+        {{"--window", "99999x800"}, "--window takes WIDTHxHEIGHT"},
+        {{"--frames", "0"}, "--frames takes a whole number of 1 or more"},
+        {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"game.txt"}, "unknown option 'game.txt'"},
+    };
+    for (const Case& c : cases) {
+        auto r = sdl::parseCommandLine(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
+    }
+}
+
+TEST(SdlPaths, TheDataFolderFollowsXdg) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/xdg", "/home/p", "/xdg/puzzletessra"},
+        {nullptr, "/home/p", "/home/p/.local/share/puzzletessra"},
+        {"", "/home/p", "/home/p/.local/share/puzzletessra"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/puzzletessra"},
+        {nullptr, nullptr, "puzzletessra-data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sdl::defaultDataDir(c.xdg, c.home), c.want) << (c.xdg ? c.xdg : "(unset)");
+}
+
+TEST(SdlPaths, AssetsAreFoundBesideTheProgramThenInTheSourceTree) {
+    std::random_device rd;
+    const fs::path root = fs::temp_directory_path() / ("pt-paths-" + std::to_string(rd()));
+    const fs::path bin = root / "bin", source = root / "src-assets", given = root / "mine";
+    fs::create_directories(bin);
+    fs::create_directories(source);
+    fs::create_directories(given);
+
+    EXPECT_EQ(sdl::findAssetsDir("", bin.string(), source.string()), source.string());
+    fs::create_directories(bin / "assets");
+    EXPECT_EQ(sdl::findAssetsDir("", bin.string(), source.string()), (bin / "assets").string());
+    EXPECT_EQ(sdl::findAssetsDir(given.string(), bin.string(), source.string()), given.string());
+    EXPECT_EQ(sdl::findAssetsDir((root / "nope").string(), bin.string(), source.string()), "")
+        << "a given folder that is missing is an error, not a fallback";
+    EXPECT_EQ(sdl::findAssetsDir("", (root / "x").string(), (root / "y").string()), "");
+    fs::remove_all(root);
+}
+
+}  // namespace

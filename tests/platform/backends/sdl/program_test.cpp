@@ -1,0 +1,147 @@
+// The puzzletessra program itself, run headless as a player's tools would run
+// it: scripts, screenshots, state dumps, exit statuses and messages.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/engine/texture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class SdlProgram : public ::testing::Test {
+protected:
+    SdlProgram() {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("pt-program-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    ~SdlProgram() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Runs the program with `args` (shell words) and optional standard input.
+    Outcome run(const std::string& args, const std::string& input = "", const std::string& env = "") {
+        write("stdin.txt", input);
+        const std::string cmd = env + " '" + std::string(PT_PROGRAM) + "' --data-dir '" + file("data") +
+                                "' " + args + " < '" + file("stdin.txt") + "' > '" + file("out.txt") +
+                                "' 2> '" + file("err.txt") + "'";
+        Outcome r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read(file("out.txt"));
+        r.err = read(file("err.txt"));
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(SdlProgram, AScriptRunsHeadlessAndLeavesItsScreenshotAndDumps) {
+    write("play.txt",
+          "# a short session\n"
+          "wait 0.5\n"
+          "tap 360 640\n"
+          "drag 100 1100 300 600 0.25   # a drag\n"
+          "dump\n"
+          "screenshot " + file("mid.png") + "\n"
+          "quit\n"
+          "this line is never read\n");
+    Outcome r = run("--headless --seed 7 --script '" + file("play.txt") + "' --screenshot '" + file("end.png") +
+                "' --dump-state '" + file("state.json") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    rapidjson::Document dump;
+    dump.Parse(r.out.c_str());
+    ASSERT_FALSE(dump.HasParseError()) << r.out;
+    ASSERT_TRUE(dump.IsObject());
+    EXPECT_TRUE(dump.HasMember("scene"));
+    ASSERT_TRUE(dump.HasMember("frame"));
+    EXPECT_EQ(dump["frame"].GetUint64(), 30u + 15u) << "0.5 s of waiting and 0.25 s of dragging";
+    EXPECT_TRUE(dump.HasMember("ui"));
+    EXPECT_TRUE(dump.HasMember("windows"));
+
+    for (const char* png : {"mid.png", "end.png"}) {
+        auto image = engine::Texture::load(file(png));
+        ASSERT_NE(image, nullptr) << png << " is missing or not a PNG";
+        EXPECT_EQ(image->width(), 720) << png;
+        EXPECT_EQ(image->height(), 1280) << png;
+    }
+    rapidjson::Document state;
+    state.Parse(read(file("state.json")).c_str());
+    ASSERT_FALSE(state.HasParseError());
+    EXPECT_EQ(state["frame"].GetUint64(), 45u);
+    EXPECT_TRUE(fs::exists(file("data/store.db"))) << "the store lives in the data folder";
+}
+
+TEST_F(SdlProgram, AScriptFromStandardInputAnswersEachDump) {
+    Outcome r = run("--headless --script -", "wait 0.1\ndump\nwait 0.1\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    rapidjson::Document a, b;
+    a.Parse(first.c_str());
+    b.Parse(second.c_str());
+    ASSERT_FALSE(a.HasParseError()) << r.out;
+    ASSERT_FALSE(b.HasParseError()) << r.out;
+    EXPECT_EQ(a["frame"].GetUint64(), 6u);
+    EXPECT_EQ(b["frame"].GetUint64(), 12u);
+}
+
+TEST_F(SdlProgram, FailuresExitWithTheirStatusAndMessage) {
+    write("bad.txt", "wait 0.1\n\n# fine so far\njump 3\n");
+    struct Case {
+        const char* what;
+        std::string args, env;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a bad script line", "--headless --script '" + file("bad.txt") + "'", "", 2,
+         file("bad.txt") + ":4: unknown command 'jump'"},
+        {"a missing script", "--headless --script '" + file("none.txt") + "'", "", 2, "cannot open the script"},
+        {"a bad argument", "--window big", "", 2, "--window takes WIDTHxHEIGHT"},
+        {"no display without --headless", "--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY", 1,
+         "there is no display"},
+        {"missing assets", "--headless --assets '" + file("nothing") + "'", "", 1, "not a folder"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.args, "", c.env);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
+    Outcome r = run("--headless --frames 5 --dump-state '" + file("state.json") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    rapidjson::Document state;
+    state.Parse(read(file("state.json")).c_str());
+    ASSERT_FALSE(state.HasParseError());
+    EXPECT_EQ(state["frame"].GetUint64(), 5u);
+    EXPECT_NEAR(state["time"].GetDouble(), 5.0 / 60, 1e-6);
+}
+
+}  // namespace
