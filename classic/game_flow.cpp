@@ -1,12 +1,399 @@
-// Scaffold: every function here is still to be written (marked UNWRITTEN).
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include "classic/game_scene.h"
+// The life of one classic game: start (with its play counters and the daily
+// analytics), reset, restart, the loss, the revive offer with its countdown
+// and rewarded video, the revive fill, the dying sweep that leads to the
+// game-over screen, and the popup windows every dialog of the scene uses.
+//
+// Callbacks that can outlive the scene (transition ends, skeleton
+// completions, reward results, window leave hooks) hold a Weak<GameScene>;
+// delayed calls are scheduled on the scene node, so they die with it.
+#include <charconv>
+#include <optional>
+#include <string>
 
-void GameScene::startGame() { /* UNWRITTEN */ }
-void GameScene::resetData() { /* UNWRITTEN */ }
-void GameScene::restartGame() { /* UNWRITTEN */ }
-void GameScene::dead() { /* UNWRITTEN */ }
-void GameScene::showDying(std::function<void()> then) { /* UNWRITTEN */ }
-void GameScene::showRevive(bool viaInterstitial) { /* UNWRITTEN */ }
-void GameScene::revive() { /* UNWRITTEN */ }
-engine::Ref<ui::Window> GameScene::createPopupWindow(const std::string& package, const std::string& component, std::function<void()> onClose, bool keep) { /* UNWRITTEN */ return nullptr; }
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "data/tools.h"
+#include "host/callbacks.h"
+#include "host/host_sdk.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/skeleton/skeleton_node.h"
+#include "platform/ui/package.h"
+#include "platform/ui/transition.h"
+
+using engine::Ref;
+using engine::Weak;
+
+namespace {
+
+constexpr const char* kPackage = "tessra";
+constexpr int kReviveActionTag = 1;
+constexpr float kReviveTick = 0.32f;
+constexpr int kReviveFirstShape = 24;  // the counter starts here; shapes 23..1 are dropped
+
+// A stored counter read as a whole decimal number; nothing when absent or not
+// a number (such a value is treated as absent rather than trusted).
+std::optional<long long> decimal(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    long long v = 0;
+    const char* first = text->data();
+    const char* last = first + text->size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
+
+// t <= score / best in single precision, without dividing by a zero best:
+// x / 0 is +infinity for x > 0 (every t up to infinity passes) and NaN for
+// 0 / 0 (no comparison holds).
+bool reachedShare(int score, int best, double t) {
+    if (best == 0) return score > 0;
+    const float ratio = static_cast<float>(score) / static_cast<float>(best);
+    return t <= ratio;
+}
+
+// The way every lost game ends: the dying sweep, one more second, then the
+// game-over screen. Both waits are delayed calls on the scene.
+void dyingThenGameOver(GameScene* scene) {
+    scene->showDying([scene] { scene->scheduleOnce([scene] { scene->showGameOver(); }, 1.0f); });
+}
+
+}  // namespace
+
+void GameScene::startGame() {
+    SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
+    simpleStrategyPending = true;
+    busy = false;
+    reviveAvailable = true;
+    DataUtil* data = DataUtil::getInstance();
+    scoreAtRevive = data->getScore(3);
+
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            cells[r][c]->reset();
+            effectCells[r][c]->reset();
+        }
+    for (auto& piece : tray) {
+        if (piece) piece->removeFromParent();
+        piece = nullptr;
+    }
+
+    produceModes();
+
+    gameStartTime = Tools::now();
+    data->addTotalPlayTimes(1);
+    data->updateRateTodayPlayTimes(1);
+    roundsPlayed += 1;
+    host::track("round_all_start_today");
+
+    // Daily counter: the games started on the local day of the last counted start.
+    const unsigned morning = Tools::getMorningTime();
+    const std::optional<long long> day = decimal(data->getData("dailyStartTime"));
+    if (day && *day == static_cast<long long>(morning)) {
+        const std::optional<long long> n = decimal(data->getData("dailyStart"));
+        const long long next = n ? *n + 1 : 1;
+        host::trackEvent("daily_start", "show_" + std::to_string(next));
+        data->updateData("dailyStart", std::to_string(next));
+    } else {
+        data->updateData("dailyStartTime", std::to_string(morning));
+        data->updateData("dailyStart", "1");
+        data->updateData("simpleStrategy", "0");
+        host::trackEvent("daily_start", "show_1");
+    }
+}
+
+void GameScene::resetData() {
+    firstBox.reset(false);
+    secondBox.reset(false);
+    leftBox.reset(false);
+    totalBoxes = 0;
+    progressInterval = 1;
+    progress = 0;
+    bindProgress();
+    score = 0;
+    shuffleNextTray = true;
+    bindScore();
+    updateTotalBoxCount();
+    DataUtil* data = DataUtil::getInstance();
+    data->setProp(2, 0);
+    data->setProp(1, 0);
+    hammerCount = 0;
+    rotateCount = 0;
+    // A new game starts with no prop armed: an armed rotate mode with a count
+    // of 0 would take the count below 0 at the next placement. The pieces are
+    // turned back here directly rather than through resetRotations(), whose
+    // re-check of the tray would judge the old board (and could declare it
+    // lost) moments before startGame() clears it.
+    rotateMode = false;
+    bombMode = false;
+    for (auto& piece : tray)
+        if (piece && piece->rotation() != 0) piece->setRotation(0);
+    bindItems();
+    grandScore = 0;
+    lastStarScore = 0;
+    sliceCount = 0;
+    firstBoxGuide = true;
+    engine::Director::instance().store().setBool("firstBox", true);
+}
+
+void GameScene::restartGame() {
+    resetData();
+    startGame();
+    SlotAudio::shared()->playSound("sound/sfx_ready.mp3", false);
+}
+
+void GameScene::dead() {
+    busy = true;
+
+    const double t = host::getRemoteConfigDouble("score_revive");
+    if (reviveAvailable) {
+        reviveAvailable = reachedShare(score, bestScore, t);
+    } else if (!host::getRemoteConfigBoolean("has_revive")) {
+        if (reachedShare(score, bestScore, t)) reviveAvailable = true;
+    }
+
+    Weak<GameScene> self(this);
+    auto afterNotice = [self] {
+        GameScene* s = self.get();
+        if (!s) return;
+        if (s->reviveAvailable) {
+            s->scoreAtRevive = s->score;
+            DataUtil::getInstance()->setScore(3, s->scoreAtRevive);
+            if (host::hasRewardedInterstitial()) {
+                s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
+                return;
+            }
+            if (host::hasRewardAd("default")) {
+                s->scheduleOnce([s] { s->showRevive(false); }, 1.0f);
+                return;
+            }
+        }
+        dyingThenGameOver(s);
+    };
+
+    Ref<ui::Component> notice = ui::Package::createComponent(kPackage, "Cant_move");
+    ui::Transition* t0 = notice ? notice->transition("t0") : nullptr;
+    if (!t0) {
+        PT_LOGE("classic", "\"%s\": component \"Cant_move\" or its transition \"t0\" is missing; "
+                "the loss goes on without its notice", kPackage);
+        afterNotice();
+        return;
+    }
+    mainView->addChild(notice);
+    notice->makeFullScreen();
+    notice->setTouchable(false);
+    Weak<ui::Component> weakNotice(notice.get());
+    t0->play([weakNotice, afterNotice] {
+        if (ui::Component* n = weakNotice.get()) n->removeFromParent();
+        afterNotice();
+    });
+}
+
+void GameScene::showDying(std::function<void()> then) {
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kCols; ++j) {
+            if (!cells[i][j]->isDropped()) continue;
+            effectCells[i][j]->setColor(cells[i][j]->colour);
+            // Row i greys out i x 0.2 s after the first.
+            scheduleOnce([this, i, j] { effectCells[i][j]->dying(); }, 0.2f * static_cast<float>(i));
+        }
+    scheduleOnce(std::move(then), 2.8f);
+}
+
+void GameScene::showRevive(bool viaInterstitial) {
+    track("round_revived");
+    Weak<GameScene> self(this);
+
+    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self] {
+        GameScene* s = self.get();
+        // Closing after the video was asked for only closes the dialog: the
+        // video's result decides, so a late reward cannot revive a game that
+        // has already been sent to the game-over screen.
+        if (!s || reviveChosen) return;
+        reviveChosen = true;
+        dyingThenGameOver(s);
+    });
+    if (!w) {
+        dyingThenGameOver(this);
+        return;
+    }
+    w->show(uiRoot.get());
+    Weak<ui::Window> weakWindow(w.get());
+
+    // The result of the revive video, on the main thread.
+    auto onReward = [self, weakWindow](bool rewarded) {
+        GameScene* s = self.get();
+        if (!s) return;
+        if (ui::Window* win = weakWindow.get()) win->hide();
+        if (rewarded) {
+            s->revive();
+            track("video_shown_to_revive");
+        } else {
+            dyingThenGameOver(s);
+        }
+    };
+    // Declining: the dialog goes and the game ends.
+    auto decline = [self, weakWindow] {
+        GameScene* s = self.get();
+        if (!s) return;
+        if (ui::Window* win = weakWindow.get()) win->hide();
+        dyingThenGameOver(s);
+    };
+    auto choose = [viaInterstitial, onReward, decline](bool timeUp) {
+        if (reviveChosen) return;
+        reviveChosen = true;
+        if (viaInterstitial) {
+            if (host::hasRewardedInterstitial()) {
+                host::showRewardVideo("default", host::requestReward(onReward));
+                return;
+            }
+            decline();
+        } else if (timeUp) {
+            decline();
+        } else if (host::hasRewardAd()) {
+            host::showRewardAd("default", host::requestReward(onReward));
+        } else {
+            decline();
+        }
+    };
+
+    ui::Component* content = w->contentPane();
+    ui::Object* holder = content->child("n10");
+    Ref<skeleton::SkeletonNode> countdown =
+        skeleton::SkeletonNode::create("daojishi/daojishipan.json", "daojishi/daojishipan.atlas", 1.0f);
+    countdown->setAnchorPoint({0.5f, 0.5f});
+    countdown->setAnchorAffectsPosition(true);
+    countdown->setPosition({0, 0});
+    if (holder) holder->displayNode()->addChild(countdown);
+    else PT_LOGE("classic", "\"%s\" component \"continue\": no child \"n10\" for the countdown", kPackage);
+
+    reviveChosen = false;
+
+    if (ui::Object* watch = content->child("n4")) {
+        watch->addClickListener([choose] {
+            track("revived_click");
+            choose(false);
+        });
+    }
+
+    Weak<skeleton::SkeletonNode> weakCountdown(countdown.get());
+    countdown->setCompletionListener([weakCountdown, choose](int, const std::string&) {
+        engine::Director::instance().scheduler().runOnMainThread([weakCountdown, choose] {
+            choose(true);
+            if (skeleton::SkeletonNode* n = weakCountdown.get()) n->removeFromParent();
+        });
+    });
+    countdown->setAnimation(0, "daojishi", false);
+}
+
+void GameScene::revive() {
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kCols; ++j) simGrid.set(i, j, cells[i][j]->colour != 0 ? 1 : 0);
+
+    engine::Node* mainNode = mainView->displayNode();
+    Weak<GameScene> self(this);
+    Weak<engine::Node> weakMain(mainNode);
+    auto counter = std::make_shared<int>(kReviveFirstShape);
+    auto step = [self, weakMain, counter] {
+        GameScene* s = self.get();
+        if (!s) {
+            if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);
+            return;
+        }
+        int& c = *counter;
+        // One shape index per tick; an index that fits nowhere costs no tick.
+        for (;;) {
+            const int before = c;
+            c = c - 1;
+            if (before < 2) break;
+            const int shape = c;
+            bool placed = false;
+            // A catalogue too short for the fill has nothing to drop at this index.
+            if (static_cast<size_t>(shape) >= BlockMode::modes.size()) continue;
+            for (int i = 0; i < kRows; ++i)
+                for (int j = 0; j < kCols; ++j) {
+                    s->cells[i][j]->view->setGrayed(false);
+                    s->effectCells[i][j]->reset();
+                    if (s->simGrid.at(i, j) != 0) continue;
+                    const int rating = s->tryMove_(shape, i, j, true, false);
+                    s->cancelMove_(shape, i, j);
+                    if (rating >= 1) {
+                        s->tryMove_(shape, i, j, false, true);
+                        placed = true;
+                    }
+                }
+            if (placed) break;
+        }
+        if (c > 0) return;
+
+        // The game goes on from here; the lock is lifted before the final
+        // clear re-checks the tray, so a loss that re-check finds is a normal
+        // second loss (locked, and judged with no revive left in this game).
+        s->busy = false;
+        s->reviveAvailable = false;
+        s->checkDisLinesAndCleanUp(true);
+        s->stopActionByTag(kReviveActionTag);
+        if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);
+    };
+    Ref<engine::RepeatForever> fill = engine::RepeatForever::create(
+        engine::seq({engine::Call::create(step), engine::Delay::create(kReviveTick)}));
+    fill->setTag(kReviveActionTag);
+    mainNode->runAction(fill);
+}
+
+Ref<ui::Window> GameScene::createPopupWindow(const std::string& package, const std::string& component,
+                                              std::function<void()> onClose, bool keep) {
+    Ref<ui::Component> content = ui::Package::createComponent(package, component);
+    if (!content) {
+        PT_LOGE("classic", "popup \"%s\" of package \"%s\" cannot be made", component.c_str(),
+                package.c_str());
+        return nullptr;
+    }
+    Ref<ui::Window> w = ui::Window::create();
+    w->setName(component);
+    w->setContentPane(content);
+    w->setModal(true);
+    w->makeFullScreen();
+
+    // The scene holds the window while it is on screen; once it has left, the
+    // hold is given up at the next frame (it often leaves from a click on one
+    // of its own buttons, which must not destroy it mid-click). A kept window
+    // is held for the scene's whole life.
+    popups.push_back(w);
+    if (!keep) {
+        Weak<GameScene> self(this);
+        ui::Window* raw = w.get();
+        w->addLeaveListener([self, raw] {
+            GameScene* s = self.get();
+            if (!s) return;
+            s->scheduleOnce(
+                [s, raw] {
+                    std::erase_if(s->popups, [raw](const Ref<ui::Window>& p) {
+                        return p.get() == raw && !p->isShowing();
+                    });
+                },
+                0);
+        });
+    }
+
+    ui::Object* close = content->child("close");
+    if (!close) return w;
+    Weak<ui::Window> weakWindow(w.get());
+    if (ui::Transition* appear = content->transition("appear")) {
+        Weak<ui::Transition> weakAppear(appear);
+        close->addClickListener([weakWindow, weakAppear, onClose] {
+            ui::Transition* t = weakAppear.get();
+            if (!t) return;
+            t->playReverse([weakWindow, onClose] {
+                if (ui::Window* win = weakWindow.get()) win->hide();
+                if (onClose) onClose();
+            });
+        });
+    } else {
+        w->setCloseButton(close);
+        if (onClose) close->addClickListener([onClose] { onClose(); });
+    }
+    return w;
+}

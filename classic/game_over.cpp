@@ -1,8 +1,184 @@
-// Scaffold: every function here is still to be written (marked UNWRITTEN).
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include "classic/game_scene.h"
+// The end of a lost game (the lost-game count, the rating decision, the
+// game-over screen with its counting scores) and the pause dialog, with the
+// sound toggle both dialogs share.
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
 
-void GameScene::showGameOver() { /* UNWRITTEN */ }
-void GameScene::showGameOver_(bool offerRating) { /* UNWRITTEN */ }
-void GameScene::bindPause() { /* UNWRITTEN */ }
-void GameScene::bindSoundToggle(ui::Button* toggle) { /* UNWRITTEN */ }
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "data/tools.h"
+#include "host/host_sdk.h"
+#include "platform/ui/controller.h"
+#include "platform/ui/tween.h"
+
+using engine::Ref;
+using engine::Weak;
+
+namespace {
+
+constexpr const char* kPackage = "tessra";
+
+std::optional<int> decimal(const std::string& text) {
+    int v = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (text.empty() || ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
+
+// Today's local date as year, month (1-12) and day, read from the game's
+// clock; nothing when the local time cannot be computed.
+std::optional<std::array<int, 3>> today() {
+    const std::time_t now = Tools::now();
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return std::nullopt;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return std::nullopt;
+    const std::vector<std::string> parts = Tools::split(text, "-");
+    if (parts.size() != 3) return std::nullopt;
+    std::array<int, 3> date{};
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<int> v = decimal(parts[k]);
+        if (!v) return std::nullopt;
+        date[k] = *v;
+    }
+    return date;
+}
+
+}  // namespace
+
+void GameScene::showGameOver() {
+    DataUtil* data = DataUtil::getInstance();
+    int n = 1;
+    if (std::optional<std::string> round = data->getData("round")) {
+        // A count that is not a number starts again, like an absent one.
+        if (std::optional<int> v = decimal(*round); v && *v >= 0 && *v < 0x7fffffff) n = *v + 1;
+    }
+    if (n > 50) track("round_max");
+    else track("round_" + std::to_string(n));
+    host::track("round_all_over_today");
+    data->updateData("round", std::to_string(n));
+
+    const std::string version = host::getConfig(8);
+    if (data->shouldShowRate(version)) {
+        showGameOver_(true);
+    } else {
+        scheduleOnce([this] { showGameOver_(false); }, 0.5f);
+    }
+}
+
+void GameScene::showGameOver_(bool offerRating) {
+    DataUtil* data = DataUtil::getInstance();
+    const int played = data->getTotalPlayTimes();
+    if (played <= 5) host::trackEvent("round_" + std::to_string(played), std::to_string(score));
+
+    Ref<ui::Window> w = createPopupWindow(kPackage, "game_over", {});
+    ui::Component* content = w ? w->contentPane() : nullptr;
+    if (w) w->show(uiRoot.get());
+
+    if (content) {
+        if (std::optional<std::array<int, 3>> d = today(); d && data->isFinished((*d)[0], (*d)[1], (*d)[2])) {
+            if (ui::Controller* page = content->controller("gameover")) page->setSelectedPage("normal");
+        }
+    }
+
+    SlotAudio::shared()->playSound("sound/sfx_score.mp3", false);
+
+    if (content) {
+        Weak<GameScene> self(this);
+        Weak<ui::Window> weakWindow(w.get());
+        if (ui::Object* again = content->child("n9")) {
+            again->addClickListener([self, weakWindow] {
+                GameScene* s = self.get();
+                if (!s) return;
+                track("game_over_play");
+                if (ui::Window* win = weakWindow.get()) win->hide();
+                s->roundStartBest = s->bestScore;
+                s->restartGame();
+            });
+        }
+        if (ui::Object* share = content->child("n4")) share->addClickListener([] { host::share(); });
+        bindSoundToggle(content->child<ui::Button>("n7"));
+    }
+
+    const int r = score;
+    if (bestScore < r) bestScore = r;
+    score = 0;
+    data->setScore(2, bestScore);
+
+    if (content) {
+        Weak<ui::Object> gameField(content->child("n11"));
+        Weak<ui::Object> bestField(content->child("n12"));
+        const int best = bestScore;
+        ui::Tweens::to(0.0f, 1.0f, 1.0f)
+            ->setEase(engine::Ease::None)
+            ->setTarget(content)
+            ->onUpdate([gameField, bestField, best, r](ui::Tween& t) {
+                if (ui::Object* f = bestField.get()) f->setText(std::to_string(static_cast<int>(t.value() * best)));
+                if (ui::Object* f = gameField.get()) f->setText(std::to_string(static_cast<int>(t.value() * r)));
+            });
+    }
+
+    if (offerRating) scheduleOnce([] { showRateUs(); }, 1.0f);
+}
+
+void GameScene::bindPause() {
+    ui::Object* pause = mainView->child("n17");
+    if (!pause) return;
+    pause->addClickListener([this] {
+        if (busy || teachStep < 4) return;
+        host::track("pause_click");
+        Ref<ui::Window> w = createPopupWindow(kPackage, "pause", {});
+        if (!w) return;
+        w->show(uiRoot.get());
+        ui::Component* content = w->contentPane();
+        Weak<GameScene> self(this);
+        Weak<ui::Window> weakWindow(w.get());
+        if (ui::Object* resume = content->child("n8")) {
+            resume->addClickListener([weakWindow] {
+                if (ui::Window* win = weakWindow.get()) win->hide();
+            });
+        }
+        if (ui::Object* abandon = content->child("n13")) {
+            abandon->addClickListener([self, weakWindow] {
+                GameScene* s = self.get();
+                if (!s) return;
+                if (ui::Window* win = weakWindow.get()) win->hide();
+                // A best reached in the abandoned game does not stand.
+                s->bestScore = s->roundStartBest;
+                s->restartGame();
+            });
+        }
+        if (ui::Object* share = content->child("n2")) share->addClickListener([] { host::share(); });
+        bindSoundToggle(content->child<ui::Button>("n4"));
+    });
+}
+
+void GameScene::bindSoundToggle(ui::Button* toggle) {
+    if (!toggle) return;
+    SlotAudio* audio = SlotAudio::shared();
+    toggle->setSelected(!audio->effectsOn);
+    Weak<ui::Object> weak(toggle);
+    toggle->addClickListener([weak] {
+        SlotAudio* a = SlotAudio::shared();
+        if (a->effectsOn) {
+            a->setMusicOn(false);
+            a->setSoundOn(false);
+            a->pauseMusic();
+        } else {
+            a->setMusicOn(true);
+            a->setSoundOn(true);
+            a->resumeMusic();
+        }
+        if (ui::Object* o = weak.get()) {
+            if (ui::Button* b = o->as<ui::Button>()) b->setSelected(!a->effectsOn);
+        }
+    });
+}
