@@ -139,7 +139,9 @@ void Scheduler::update(float dt) {
         if (!t->firstDone) {
             if (t->elapsed + kTimeEpsilon < t->delay) continue;
             t->firstDone = true;
-            t->elapsed -= t->delay;
+            // Without a delay the first call is given this frame's dt, so
+            // that time is used up; a delay carries what is left past it.
+            t->elapsed = t->delay > 0 ? t->elapsed - t->delay : 0;
             float callDt = static_cast<float>(t->delay > 0 ? t->delay : dt);
             if (t->repeat != kRepeatForever && t->fired >= t->repeat) t->cancelled = true;
             ++t->fired;
