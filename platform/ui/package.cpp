@@ -424,7 +424,10 @@ bool PackageBuilder::buildBody(Component& target, const PackageItem& item) {
     readTransitions(target, tf);
     Fields kf(*doc, item.file, f.who());
     if (Button* b = target.as<Button>()) readButton(*b, kf);
-    if (ProgressBar* p = target.as<ProgressBar>()) readProgress(*p, kf);
+    if (ProgressBar* p = target.as<ProgressBar>()) {
+        p->refreshBar();  // the bar child is at its full width now
+        readProgress(*p, kf);
+    }
     target.applyAllControllers();
     return true;
 }
@@ -919,7 +922,6 @@ void PackageBuilder::readButton(Button& b, Fields& f) {
 }
 
 void PackageBuilder::readProgress(ProgressBar& p, Fields& f) {
-    p.refreshBar();
     float v = 0;
     if (f.number("min", v)) p.setMin(v);
     if (f.number("max", v)) p.setMax(v);

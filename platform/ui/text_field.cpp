@@ -69,15 +69,13 @@ std::string resolveFont(const std::string& font) {
     return name;
 }
 
-// Decodes UTF-8; malformed bytes become U+FFFD (which most fonts lack, so
-// they draw nothing).
+// Decodes UTF-8; malformed bytes are dropped (they draw nothing).
 std::vector<uint32_t> decodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);
             ++i;
             continue;
         }
@@ -88,7 +86,7 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
             if ((cc >> 6) != 2) bad = true;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        out.push_back(bad ? 0xFFFD : cp);
+        if (!bad) out.push_back(cp);
         i += bad ? 1 : len;
     }
     return out;

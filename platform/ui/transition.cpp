@@ -126,6 +126,9 @@ void Transition::tick(float dt) {
     const float d = duration();
     const float prev = time_;
     time_ = reversed_ ? std::max(0.0f, time_ - dt) : std::min(d, time_ + dt);
+    // Frame steps do not add up exactly: land on the end, not just before it.
+    if (reversed_ && time_ <= kEps) time_ = 0;
+    if (!reversed_ && time_ >= d - kEps) time_ = d;
     applyAt(time_);
     passLabels(prev, time_, false);
     if (run_ != gen || !playing_) return;
