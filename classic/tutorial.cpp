@@ -1,8 +1,196 @@
-// Scaffold: every function here is still to be written (marked UNWRITTEN).
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+// The tutorial: three lessons (place a piece to clear two rows, turn a piece
+// with the rotate prop, use the hammer) under a dark mask with spotlight holes
+// and a hand that shows what to do; props are granted at the end.
 #include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/director.h"
 
-void GameScene::createTeachMask() { /* UNWRITTEN */ }
-void GameScene::updateTeachMask(int type) { /* UNWRITTEN */ }
-void GameScene::onTeach() { /* UNWRITTEN */ }
-void GameScene::startTeachHandAni() { /* UNWRITTEN */ }
+using engine::Ref;
+using engine::Vec2;
+
+namespace {
+constexpr int kMaskTag = 1001;
+constexpr int kHandTag = 1002;
+constexpr unsigned kSegments = 32;
+const engine::Color4B kHoleColor{255, 255, 255, 255};  // stencil only: never shows
+
+Ref<engine::TimedAction> pulse() {
+    return engine::seq({engine::ScaleTo::create(0.6f, 0.8f), engine::ScaleTo::create(0.6f, 1.0f)});
+}
+}  // namespace
+
+void GameScene::createTeachMask() {
+    engine::Node* main = mainView->displayNode();
+    main->removeChildByTag(kMaskTag);
+    main->removeChildByTag(kHandTag);
+    teachDraw = engine::DrawNode::create(2);
+    auto clip = engine::ClippingNode::create(teachDraw);
+    clip->addChild(engine::ColorLayer::create({22, 22, 22, 220}, engine::Director::instance().visibleSize()));
+    clip->setInverted(true);
+    main->addChild(clip, 2000, kMaskTag);
+    if (auto hand = engine::Sprite::create("res/hand.png")) main->addChild(hand, 2001, kHandTag);
+}
+
+void GameScene::updateTeachMask(int type) {
+    engine::Node* main = mainView->displayNode();
+    engine::Node* hand = main->childByTag(kHandTag);
+    // Centres of named children, in the mask's (the main view's node) space.
+    auto centerOf = [&](const std::string& name) { return main->convertToNodeSpace(worldCenterOf(name)); };
+    auto cellPos = [&](int r, int c) {
+        ui::Object* v = cells[r][c]->view.get();
+        return main->convertToNodeSpace(v->localToWorld({v->width() / 2, v->height() / 2}));
+    };
+    auto hole = [&](Vec2 centre, float radius) {
+        if (teachDraw) teachDraw->drawSolidCircle(centre, radius, 0, kSegments, kHoleColor);
+    };
+    // Moves the hand to a cell, fades it, and starts again from `start`.
+    auto glide = [&](Vec2 start, Vec2 to) {
+        if (!hand) return;
+        engine::Weak<engine::Node> weak(hand);
+        hand->runAction(engine::RepeatForever::create(engine::seq(
+            {engine::MoveTo::create(1.2f, to), engine::fadeOut(0.5f), engine::Call::create([weak, start] {
+                 if (auto* h = weak.get()) {
+                     h->setPosition(start);
+                     h->setOpacity(255);
+                 }
+             })})));
+    };
+    auto pointAt = [&](Vec2 centre) {
+        if (!hand) return;
+        hand->stopAllActions();
+        hand->setAnchorPoint({0, 1});
+        hand->setPosition(centre + Vec2{-20, 20});
+        hand->setOpacity(255);
+        hand->runAction(engine::RepeatForever::create(pulse()));
+    };
+
+    switch (type) {
+        case 0: {
+            ui::Object* n2 = mainView->child("n2");
+            if (!n2 || !teachDraw) break;
+            const engine::Node* node = n2->displayNode();
+            const engine::Size s = node->contentSize();
+            const Vec2 lo = main->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
+            const Vec2 hi = main->convertToNodeSpace(node->convertToWorldSpace({s.width, s.height}));
+            teachDraw->drawSolidRect(lo, hi, kHoleColor);
+            break;
+        }
+        case 1: {
+            const Vec2 c = centerOf("n45");
+            hole(c, 90);
+            if (hand) {
+                hand->setPosition(c + Vec2{60, 0});
+                glide(c + Vec2{60, 0}, cellPos(6, 6));
+            }
+            break;
+        }
+        case 2:
+            if (rotateCount < 1) {
+                rotateCount = 1;
+                bindItems();
+            }
+            DataUtil::getInstance()->setProp(2, rotateCount);
+            hole(centerOf("n20"), 60);
+            pointAt(centerOf("n20"));
+            break;
+        case 3: {
+            const Vec2 c = centerOf("n45");
+            hole(c, 90);
+            if (hand) {
+                hand->stopAllActions();
+                hand->setPosition(c);
+                hand->setOpacity(255);
+                hand->runAction(engine::RepeatForever::create(pulse()));
+            }
+            break;
+        }
+        case 4: {
+            const Vec2 c = centerOf("n45");
+            if (hand) {
+                hand->stopAllActions();
+                hand->setPosition(c);
+                glide(c, cellPos(8, 4));
+            }
+            for (Block* b : tipCells) b->setTip(true);
+            break;
+        }
+        case 5:
+            if (teachDraw) teachDraw->clear();
+            break;
+        case 6:
+            if (hammerCount < 1) {
+                hammerCount = 1;
+                bindItems();
+            }
+            DataUtil::getInstance()->setProp(1, hammerCount);
+            hole(centerOf("n19"), 60);
+            pointAt(centerOf("n19"));
+            break;
+        case 7:
+            main->removeChildByTag(kHandTag);
+            main->removeChildByTag(kMaskTag);
+            teachDraw = nullptr;
+            ++teachStep;
+            onTeach();
+            break;
+        default: break;
+    }
+}
+
+void GameScene::onTeach() {
+    auto fill = [this](int r, int c) { cells[r][c]->showAsFill(0.1f); };
+    switch (teachStep) {
+        case 1: {
+            updateTeachMask(1);
+            for (int r : {6, 7}) {
+                for (int c = 0; c < kCols; ++c) {
+                    if (c == 3 || c == 4) tipCells.push_back(cells[r][c].get());
+                    else fill(r, c);
+                }
+            }
+            for (Block* b : tipCells) b->setTip(true);
+            break;
+        }
+        case 2: {
+            cancelTips();
+            produceModes();
+            // The turned piece stays greyed until it has been turned to 180.
+            checkModes();
+            for (int r : {6, 7}) {
+                for (int c = 0; c < kCols; ++c) {
+                    const bool gap = (r == 6 && c == 3) || (r == 7 && (c == 3 || c == 4));
+                    if (gap) tipCells.push_back(cells[r][c].get());
+                    else fill(r, c);
+                }
+            }
+            for (int r = 0; r < kRows; ++r) {
+                if (r == 6 || r == 7) continue;
+                fill(r, 3);
+                fill(r, 4);
+            }
+            updateTeachMask(5);
+            updateTeachMask(2);
+            break;
+        }
+        case 3:
+            cancelTips();
+            for (int d = 0; d < 8; ++d) {
+                fill(3 + d, d);
+                fill(3 + d, 7 - d);
+            }
+            updateTeachMask(5);
+            updateTeachMask(6);
+            break;
+        case 4:
+            hammerCount += 2;
+            rotateCount += 2;
+            bindItems();
+            teachStep = 5;
+            engine::Director::instance().store().setInt("teachIndex", 5);
+            break;
+        default: break;
+    }
+}
+
+void GameScene::startTeachHandAni() {}
