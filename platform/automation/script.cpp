@@ -52,7 +52,14 @@ ParsedLine fail(std::string message) {
     return p;
 }
 
-std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+std::string quoted(std::string_view w) {
+    std::string q;
+    q.reserve(w.size() + 2);
+    q += '\'';
+    q.append(w);
+    q += '\'';
+    return q;
+}
 
 }  // namespace
 
