@@ -9,14 +9,14 @@ namespace {
 
 using uitest::UiTest;
 
-class GeometryTest : public UiTest {};
+class UiGeometryTest : public UiTest {};
 
 void expectNear(ui::Vec2 a, ui::Vec2 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
 }
 
-TEST_F(GeometryTest, TopLeftPositionMapsToTheEngineLowerLeftCorner) {
+TEST_F(UiGeometryTest, TopLeftPositionMapsToTheEngineLowerLeftCorner) {
     auto holder = ui::Component::create();
     holder->setSize(720, 1280);
     root->addChild(holder);
@@ -32,7 +32,7 @@ TEST_F(GeometryTest, TopLeftPositionMapsToTheEngineLowerLeftCorner) {
     expectNear(box->localToGlobal({100, 50}), {110, 70});
 }
 
-TEST_F(GeometryTest, ConversionsRoundTripForPivotsScalesAndRotations) {
+TEST_F(UiGeometryTest, ConversionsRoundTripForPivotsScalesAndRotations) {
     struct Case {
         const char* what;
         ui::Vec2 pivot;
@@ -76,7 +76,7 @@ TEST_F(GeometryTest, ConversionsRoundTripForPivotsScalesAndRotations) {
     }
 }
 
-TEST_F(GeometryTest, PivotAsAnchorPutsThePivotAtThePositionAndTurnsAboutIt) {
+TEST_F(UiGeometryTest, PivotAsAnchorPutsThePivotAtThePositionAndTurnsAboutIt) {
     auto cell = ui::Object::create();
     cell->setSize(60, 60);
     cell->setPivot(0.5f, 0.5f, true);
@@ -97,7 +97,7 @@ TEST_F(GeometryTest, PivotAsAnchorPutsThePivotAtThePositionAndTurnsAboutIt) {
     EXPECT_EQ(box->position(), (ui::Vec2{100, 100}));
 }
 
-TEST_F(GeometryTest, EngineActionsOnTheDisplayNodeAreSeenByTheUi) {
+TEST_F(UiGeometryTest, EngineActionsOnTheDisplayNodeAreSeenByTheUi) {
     auto holder = ui::Component::create();
     holder->setSize(720, 1280);
     root->addChild(holder);
@@ -119,7 +119,7 @@ TEST_F(GeometryTest, EngineActionsOnTheDisplayNodeAreSeenByTheUi) {
     EXPECT_EQ(obj->displayNode()->position(), (engine::Vec2{0, 1270}));
 }
 
-TEST_F(GeometryTest, AlphaReadsBackExactlyUntilTheNodeOpacityChanges) {
+TEST_F(UiGeometryTest, AlphaReadsBackExactlyUntilTheNodeOpacityChanges) {
     auto obj = ui::Object::create();
     for (float a : {0.5f, 0.9f, 1.0f / 3.0f, 0.0f, 1.0f}) {
         obj->setAlpha(a);
@@ -132,7 +132,7 @@ TEST_F(GeometryTest, AlphaReadsBackExactlyUntilTheNodeOpacityChanges) {
     EXPECT_EQ(obj->alpha(), 1.0f);
 }
 
-TEST_F(GeometryTest, ChildrenKeepTheirUiPositionsWhenTheParentResizesOrChanges) {
+TEST_F(UiGeometryTest, ChildrenKeepTheirUiPositionsWhenTheParentResizesOrChanges) {
     auto a = ui::Component::create();
     a->setSize(200, 200);
     auto b = ui::Component::create();
@@ -154,7 +154,7 @@ TEST_F(GeometryTest, ChildrenKeepTheirUiPositionsWhenTheParentResizesOrChanges) 
     expectNear(child->localToGlobal({0, 0}), b->localToGlobal({15, 25}));
 }
 
-TEST_F(GeometryTest, MakeFullScreenCoversTheVisibleScreen) {
+TEST_F(UiGeometryTest, MakeFullScreenCoversTheVisibleScreen) {
     auto c = ui::Component::create();
     c->makeFullScreen();
     root->addChild(c);
@@ -165,7 +165,7 @@ TEST_F(GeometryTest, MakeFullScreenCoversTheVisibleScreen) {
     expectNear(c->localToGlobal({vs.width, vs.height}), {vs.width, vs.height});
 }
 
-TEST_F(GeometryTest, GrayedDrawsGreyOverTheWholeSubtree) {
+TEST_F(UiGeometryTest, GrayedDrawsGreyOverTheWholeSubtree) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     auto* dot = main->child<ui::Graph>("dot");

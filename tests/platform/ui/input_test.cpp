@@ -6,7 +6,7 @@ namespace {
 
 using uitest::UiTest;
 
-class InputTest : public UiTest {
+class UiInputTest : public UiTest {
 protected:
     ui::Component* main = nullptr;
     void SetUp() override {
@@ -18,7 +18,7 @@ protected:
     ui::Vec2 centre(ui::Object* o) { return o->localToGlobal({o->width() / 2, o->height() / 2}); }
 };
 
-TEST_F(InputTest, ASecondClickHandlerWithTheSameTagReplacesTheFirst) {
+TEST_F(UiInputTest, ASecondClickHandlerWithTheSameTagReplacesTheFirst) {
     auto* ok = main->child<ui::Button>("ok");
     std::vector<std::string> calls;
     ok->addClickListener([&] { calls.push_back("first"); }, 101);
@@ -35,7 +35,7 @@ TEST_F(InputTest, ASecondClickHandlerWithTheSameTagReplacesTheFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"second", "untagged", "untagged too"}));
 }
 
-TEST_F(InputTest, ClicksNeedTheTouchToBeginAndEndOnTheObject) {
+TEST_F(UiInputTest, ClicksNeedTheTouchToBeginAndEndOnTheObject) {
     auto* ok = main->child<ui::Button>("ok");
     int clicks = 0;
     ok->addClickListener([&] { ++clicks; });
@@ -57,7 +57,7 @@ TEST_F(InputTest, ClicksNeedTheTouchToBeginAndEndOnTheObject) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(InputTest, EventsBubbleToParentsUntilStopped) {
+TEST_F(UiInputTest, EventsBubbleToParentsUntilStopped) {
     auto* slot = main->child<ui::Component>("slot");
     ui::Object* label = slot->child("n9");
     std::vector<std::string> seen;
@@ -82,7 +82,7 @@ TEST_F(InputTest, EventsBubbleToParentsUntilStopped) {
     EXPECT_EQ(seen, (std::vector<std::string>{"label:n9", "slot:n9"}));
 }
 
-TEST_F(InputTest, UntouchableObjectsLetTouchesThroughAndEllipsesHitByShape) {
+TEST_F(UiInputTest, UntouchableObjectsLetTouchesThroughAndEllipsesHitByShape) {
     auto* area = main->child("area");
     auto* dot = main->child("dot");
     int areaTouches = 0, dotTouches = 0, mainTouches = 0;
@@ -102,7 +102,7 @@ TEST_F(InputTest, UntouchableObjectsLetTouchesThroughAndEllipsesHitByShape) {
     EXPECT_EQ(areaTouches, 1);
 }
 
-TEST_F(InputTest, ACapturedTouchSendsMovesAndEndToTheCapturingObject) {
+TEST_F(UiInputTest, ACapturedTouchSendsMovesAndEndToTheCapturingObject) {
     ui::Object* area = main->child("area");  // 100,200 .. 400,300
     ui::Object* dot = main->child("dot");
     std::vector<std::string> seen;
@@ -138,7 +138,7 @@ TEST_F(InputTest, ACapturedTouchSendsMovesAndEndToTheCapturingObject) {
     EXPECT_FALSE(root->isTouchDown(3));
 }
 
-TEST_F(InputTest, AModalWindowBlocksTouchesBehindIt) {
+TEST_F(UiInputTest, AModalWindowBlocksTouchesBehindIt) {
     ui::Object* area = main->child("area");  // under the window, outside its content
     int behind = 0;
     area->addTouchListener(ui::TouchPhase::Begin, [&](ui::TouchEvent&) { ++behind; });
@@ -166,7 +166,7 @@ TEST_F(InputTest, AModalWindowBlocksTouchesBehindIt) {
     EXPECT_EQ(behind, 2);
 }
 
-TEST_F(InputTest, ButtonClicksPlayTheClickSoundWhileInterfaceSoundsAreOn) {
+TEST_F(UiInputTest, ButtonClicksPlayTheClickSoundWhileInterfaceSoundsAreOn) {
     auto* ok = main->child<ui::Button>("ok");
     platform->tap(centre(ok));
     EXPECT_EQ(platform->audio().playedFiles(), (std::vector<std::string>{"sound/click.mp3"}));
@@ -185,7 +185,7 @@ TEST_F(InputTest, ButtonClicksPlayTheClickSoundWhileInterfaceSoundsAreOn) {
     EXPECT_EQ(platform->audio().playedFiles().size(), 2u);
 }
 
-TEST_F(InputTest, AHandlerMayRemoveItsObjectWhileTheTouchIsDelivered) {
+TEST_F(UiInputTest, AHandlerMayRemoveItsObjectWhileTheTouchIsDelivered) {
     auto* ok = main->child<ui::Button>("ok");
     int clicks = 0;
     ok->addTouchListener(ui::TouchPhase::Begin, [&](ui::TouchEvent& e) { e.current->removeFromParent(); });

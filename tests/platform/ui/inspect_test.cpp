@@ -9,9 +9,9 @@ namespace {
 
 using uitest::UiTest;
 
-class InspectTest : public UiTest {};
+class UiInspectTest : public UiTest {};
 
-TEST_F(InspectTest, FindsVisibleObjectsTopMostFirst) {
+TEST_F(UiInspectTest, FindsVisibleObjectsTopMostFirst) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     auto c = ui::inspect::screenCenterOf("ok");
@@ -36,7 +36,7 @@ TEST_F(InspectTest, FindsVisibleObjectsTopMostFirst) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(InspectTest, DumpIsJsonWithTheTreeAndTheWindows) {
+TEST_F(UiInspectTest, DumpIsJsonWithTheTreeAndTheWindows) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     main->setName("main");

@@ -7,9 +7,9 @@ namespace {
 
 using uitest::UiTest;
 
-class KindsTest : public UiTest {};
+class UiKindsTest : public UiTest {};
 
-TEST_F(KindsTest, TextRendersAgainOnlyWhenTextFontOrSizeChanges) {
+TEST_F(UiKindsTest, TextRendersAgainOnlyWhenTextFontOrSizeChanges) {
     auto t = ui::TextField::create();
     t->setSize(300, 60);
     root->addChild(t);
@@ -44,7 +44,7 @@ TEST_F(KindsTest, TextRendersAgainOnlyWhenTextFontOrSizeChanges) {
     EXPECT_NE(t->texture(), nullptr);
 }
 
-TEST_F(KindsTest, MissingGlyphsDrawNothingAndMissingFontsAreReported) {
+TEST_F(UiKindsTest, MissingGlyphsDrawNothingAndMissingFontsAreReported) {
     auto t = ui::TextField::create();
     t->setAutoSize(true);
     t->setText("AB");
@@ -73,7 +73,7 @@ TEST_F(KindsTest, MissingGlyphsDrawNothingAndMissingFontsAreReported) {
     EXPECT_TRUE(loggedError("ui/testpkg/package.json", "not a TrueType font"));
 }
 
-TEST_F(KindsTest, ProgressBarFillsItsBarByTheValue) {
+TEST_F(UiKindsTest, ProgressBarFillsItsBarByTheValue) {
     ASSERT_NE(ui::Package::add("testpkg"), nullptr);
     auto comp = ui::Package::createComponent("testpkg", "bar");
     auto* bar = comp->as<ui::ProgressBar>();
@@ -93,7 +93,7 @@ TEST_F(KindsTest, ProgressBarFillsItsBarByTheValue) {
     }
 }
 
-TEST_F(KindsTest, MovieClipFramesAndPlaying) {
+TEST_F(UiKindsTest, MovieClipFramesAndPlaying) {
     ASSERT_NE(ui::Package::add("testpkg"), nullptr);
     auto clip = ui::MovieClip::createFromUrl("ui://testpkg/block");
     ASSERT_NE(clip, nullptr);
@@ -120,7 +120,7 @@ TEST_F(KindsTest, MovieClipFramesAndPlaying) {
     EXPECT_TRUE(loggedError("ui://testpkg/star", "not a movie clip"));
 }
 
-TEST_F(KindsTest, LoaderHoldsImagesOrContentNodes) {
+TEST_F(UiKindsTest, LoaderHoldsImagesOrContentNodes) {
     ASSERT_NE(ui::Package::add("testpkg"), nullptr);
     auto loader = ui::Loader::create();
     loader->setSize(100, 80);
@@ -155,7 +155,7 @@ TEST_F(KindsTest, LoaderHoldsImagesOrContentNodes) {
     EXPECT_FALSE(loader->hasContentNode());
 }
 
-TEST_F(KindsTest, ImagesDrawTheirTextureWithTint) {
+TEST_F(UiKindsTest, ImagesDrawTheirTextureWithTint) {
     ASSERT_NE(ui::Package::add("testpkg"), nullptr);
     auto img = ui::Image::createFromUrl("ui://testpkg/star");
     ASSERT_NE(img, nullptr);

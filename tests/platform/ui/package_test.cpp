@@ -6,9 +6,9 @@ namespace {
 
 using uitest::UiTest;
 
-class PackageTest : public UiTest {};
+class UiPackageTest : public UiTest {};
 
-TEST_F(PackageTest, AddingTwiceGivesTheSamePackageAndItemsResolveByAddress) {
+TEST_F(UiPackageTest, AddingTwiceGivesTheSamePackageAndItemsResolveByAddress) {
     ui::Package* p = ui::Package::add("testpkg");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(ui::Package::add("testpkg"), p);
@@ -26,7 +26,7 @@ TEST_F(PackageTest, AddingTwiceGivesTheSamePackageAndItemsResolveByAddress) {
         EXPECT_EQ(ui::Package::itemByUrl(bad), nullptr) << bad;
 }
 
-TEST_F(PackageTest, MainComponentIsBuiltWithEveryKindAndItsProperties) {
+TEST_F(UiPackageTest, MainComponentIsBuiltWithEveryKindAndItsProperties) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(errors.empty()) << allErrors();
@@ -71,7 +71,7 @@ TEST_F(PackageTest, MainComponentIsBuiltWithEveryKindAndItsProperties) {
     EXPECT_EQ(main->controller("mode")->pageCount(), 2u);
 }
 
-TEST_F(PackageTest, LookupsOfChildrenAndPaths) {
+TEST_F(UiPackageTest, LookupsOfChildrenAndPaths) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->childByPath("slot.n9"), main->child<ui::Component>("slot")->child("n9"));
@@ -83,7 +83,7 @@ TEST_F(PackageTest, LookupsOfChildrenAndPaths) {
     EXPECT_EQ(main->child<ui::Button>("label"), nullptr);  // wrong kind
 }
 
-TEST_F(PackageTest, CreateObjectMakesComponentsImagesAndMovieClips) {
+TEST_F(UiPackageTest, CreateObjectMakesComponentsImagesAndMovieClips) {
     ASSERT_NE(ui::Package::add("testpkg"), nullptr);
     auto clip = ui::Package::createObject("testpkg", "block");
     ASSERT_NE(clip, nullptr);
@@ -103,7 +103,7 @@ TEST_F(PackageTest, CreateObjectMakesComponentsImagesAndMovieClips) {
     EXPECT_TRUE(loggedError("star", "not a component"));
 }
 
-TEST_F(PackageTest, BrokenPackageFilesGiveNullAndNameTheFault) {
+TEST_F(UiPackageTest, BrokenPackageFilesGiveNullAndNameTheFault) {
     struct Case {
         const char* package;
         const char* file;
@@ -124,7 +124,7 @@ TEST_F(PackageTest, BrokenPackageFilesGiveNullAndNameTheFault) {
     }
 }
 
-TEST_F(PackageTest, BadItemsAreSkippedAndTheRestOfThePackageLoads) {
+TEST_F(UiPackageTest, BadItemsAreSkippedAndTheRestOfThePackageLoads) {
     ui::Package* p = ui::Package::add("broken");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(loggedError("ui/broken/package.json", "item \"untyped\"", "missing required field \"type\""));
@@ -135,7 +135,7 @@ TEST_F(PackageTest, BadItemsAreSkippedAndTheRestOfThePackageLoads) {
 }
 
 // Faults of a whole component file: the create call returns null.
-TEST_F(PackageTest, BrokenComponentFilesGiveNull) {
+TEST_F(UiPackageTest, BrokenComponentFilesGiveNull) {
     ASSERT_NE(ui::Package::add("broken"), nullptr);
     struct Case {
         const char* component;
@@ -162,7 +162,7 @@ TEST_F(PackageTest, BrokenComponentFilesGiveNull) {
 }
 
 // Faults of one child: it is left out, its siblings are built.
-TEST_F(PackageTest, BrokenChildrenAreSkippedWithTheirFault) {
+TEST_F(UiPackageTest, BrokenChildrenAreSkippedWithTheirFault) {
     ASSERT_NE(ui::Package::add("broken"), nullptr);
     struct Case {
         const char* component;
@@ -189,7 +189,7 @@ TEST_F(PackageTest, BrokenChildrenAreSkippedWithTheirFault) {
     }
 }
 
-TEST_F(PackageTest, BrokenGearsAndControllersAreLeftOutAndTheObjectStays) {
+TEST_F(UiPackageTest, BrokenGearsAndControllersAreLeftOutAndTheObjectStays) {
     ASSERT_NE(ui::Package::add("broken"), nullptr);
     auto comp = ui::Package::createComponent("broken", "badgear");
     ASSERT_NE(comp, nullptr);

@@ -6,9 +6,9 @@ namespace {
 
 using uitest::UiTest;
 
-class ControllerTest : public UiTest {};
+class UiControllerTest : public UiTest {};
 
-TEST_F(ControllerTest, APageSwitchesTheGearsOfTheChildren) {
+TEST_F(UiControllerTest, APageSwitchesTheGearsOfTheChildren) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     ui::Controller* mode = main->controller("mode");
@@ -43,7 +43,7 @@ TEST_F(ControllerTest, APageSwitchesTheGearsOfTheChildren) {
     }
 }
 
-TEST_F(ControllerTest, ListenersRunOnlyOnARealChangeAndOnlyWhenAsked) {
+TEST_F(UiControllerTest, ListenersRunOnlyOnARealChangeAndOnlyWhenAsked) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     ui::Controller* mode = main->controller("mode");
@@ -66,7 +66,7 @@ TEST_F(ControllerTest, ListenersRunOnlyOnARealChangeAndOnlyWhenAsked) {
     EXPECT_EQ(mode->selectedPage(), "a");
 }
 
-TEST_F(ControllerTest, AButtonShowsItsStatesThroughItsController) {
+TEST_F(UiControllerTest, AButtonShowsItsStatesThroughItsController) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);
     auto* ok = main->child<ui::Button>("ok");
@@ -94,7 +94,7 @@ TEST_F(ControllerTest, AButtonShowsItsStatesThroughItsController) {
     EXPECT_EQ(toggle->stateController()->selectedPage(), "up");
 }
 
-class TransitionTest : public UiTest {
+class UiTransitionTest : public UiTest {
 protected:
     ui::Component* main = nullptr;
     ui::Transition* t0 = nullptr;
@@ -110,7 +110,7 @@ protected:
     }
 };
 
-TEST_F(TransitionTest, ForwardPlayRunsKeysLabelsAndCompletionInOrder) {
+TEST_F(UiTransitionTest, ForwardPlayRunsKeysLabelsAndCompletionInOrder) {
     ui::Object* area = main->child("area");
     EXPECT_FLOAT_EQ(t0->duration(), 1.0f);
     t0->play([this] { events.push_back("done"); });
@@ -134,7 +134,7 @@ TEST_F(TransitionTest, ForwardPlayRunsKeysLabelsAndCompletionInOrder) {
     EXPECT_EQ(events.size(), 4u);  // completion runs once
 }
 
-TEST_F(TransitionTest, ReversePlayPassesTheLabelsBackwardsAndEndsAtTheStart) {
+TEST_F(UiTransitionTest, ReversePlayPassesTheLabelsBackwardsAndEndsAtTheStart) {
     ui::Object* area = main->child("area");
     t0->playReverse([this] { events.push_back("done"); });
     EXPECT_EQ(events, (std::vector<std::string>{"end"}));
@@ -150,7 +150,7 @@ TEST_F(TransitionTest, ReversePlayPassesTheLabelsBackwardsAndEndsAtTheStart) {
     EXPECT_TRUE(t0->isReversed());
 }
 
-TEST_F(TransitionTest, StopAndReplayDropTheEarlierCompletion) {
+TEST_F(UiTransitionTest, StopAndReplayDropTheEarlierCompletion) {
     int done = 0;
     t0->play([&] { ++done; });
     platform->advance(0.2);
@@ -171,7 +171,7 @@ TEST_F(TransitionTest, StopAndReplayDropTheEarlierCompletion) {
     EXPECT_EQ(done, 1100);
 }
 
-TEST_F(TransitionTest, AHookMayStopOrReplayTheTransition) {
+TEST_F(UiTransitionTest, AHookMayStopOrReplayTheTransition) {
     int done = 0;
     t0->setHook("mid", [&] { t0->stop(false, false); });
     t0->play([&] { ++done; });
@@ -188,7 +188,7 @@ TEST_F(TransitionTest, AHookMayStopOrReplayTheTransition) {
     EXPECT_EQ(done, 10);
 }
 
-TEST_F(TransitionTest, ARemovedOwnerNeverCallsBack) {
+TEST_F(UiTransitionTest, ARemovedOwnerNeverCallsBack) {
     int done = 0;
     ui::Ref<ui::Component> keep(main);
     t0->play([&] { ++done; });
@@ -209,7 +209,7 @@ TEST_F(TransitionTest, ARemovedOwnerNeverCallsBack) {
     EXPECT_EQ(done, 0);
 }
 
-TEST_F(TransitionTest, DelayAndRepeatCount) {
+TEST_F(UiTransitionTest, DelayAndRepeatCount) {
     std::vector<std::string> order;
     t0->clearHooks();
     t0->setHook("end", [&] { order.push_back("end"); });

@@ -8,9 +8,9 @@ namespace {
 
 using uitest::UiTest;
 
-class TweenTest : public UiTest {};
+class UiTweenTest : public UiTest {};
 
-TEST_F(TweenTest, ValuesFollowTheEaseAndEndExactly) {
+TEST_F(UiTweenTest, ValuesFollowTheEaseAndEndExactly) {
     struct Case {
         const char* what;
         engine::Ease ease;
@@ -42,7 +42,7 @@ TEST_F(TweenTest, ValuesFollowTheEaseAndEndExactly) {
     }
 }
 
-TEST_F(TweenTest, PointTweensAndDelays) {
+TEST_F(UiTweenTest, PointTweensAndDelays) {
     ui::Vec2 last;
     int updates = 0;
     auto t = ui::Tweens::to(ui::Vec2{0, 100}, ui::Vec2{100, 0}, 0.5f);
@@ -66,7 +66,7 @@ TEST_F(TweenTest, PointTweensAndDelays) {
     EXPECT_NEAR(firedAt[0], 1.05 + 0.5, 0.02);
 }
 
-TEST_F(TweenTest, FinishingAtOnceCallsTheCompletionOnce) {
+TEST_F(UiTweenTest, FinishingAtOnceCallsTheCompletionOnce) {
     auto piece = ui::Component::create();
     root->addChild(piece);
     int completes = 0;
@@ -87,7 +87,7 @@ TEST_F(TweenTest, FinishingAtOnceCallsTheCompletionOnce) {
     EXPECT_EQ(completes, 11);
 }
 
-TEST_F(TweenTest, KillWithoutCompletingAndKillingOneTween) {
+TEST_F(UiTweenTest, KillWithoutCompletingAndKillingOneTween) {
     auto obj = ui::Object::create();
     root->addChild(obj);
     int completes = 0;
@@ -103,7 +103,7 @@ TEST_F(TweenTest, KillWithoutCompletingAndKillingOneTween) {
     EXPECT_EQ(ui::Tweens::getTween(obj.get()), nullptr);
 }
 
-TEST_F(TweenTest, ATweenBoundToARemovedOrDestroyedObjectNeverCallsBack) {
+TEST_F(UiTweenTest, ATweenBoundToARemovedOrDestroyedObjectNeverCallsBack) {
     struct Case {
         const char* what;
         bool destroy;
@@ -144,7 +144,7 @@ TEST_F(TweenTest, ATweenBoundToARemovedOrDestroyedObjectNeverCallsBack) {
     }
 }
 
-TEST_F(TweenTest, UpdateAndCompletionMayRemoveTheirTarget) {
+TEST_F(UiTweenTest, UpdateAndCompletionMayRemoveTheirTarget) {
     auto obj = ui::Object::create();
     root->addChild(obj);
     int completes = 0;

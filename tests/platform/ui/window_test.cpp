@@ -6,7 +6,7 @@ namespace {
 
 using uitest::UiTest;
 
-class WindowTest : public UiTest {
+class UiWindowTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(WindowTest, ShowAddsOnTopAndHideTellsTheLeaveListeners) {
+TEST_F(UiWindowTest, ShowAddsOnTopAndHideTellsTheLeaveListeners) {
     auto main = ui::Package::createComponent("testpkg", "main");
     main->makeFullScreen();
     root->addChild(main);
@@ -53,7 +53,7 @@ TEST_F(WindowTest, ShowAddsOnTopAndHideTellsTheLeaveListeners) {
     EXPECT_EQ(root->windows(), (std::vector<ui::Window*>{b.get()}));
 }
 
-TEST_F(WindowTest, ARetainedWindowSurvivesHidingAndShowsAgain) {
+TEST_F(UiWindowTest, ARetainedWindowSurvivesHidingAndShowsAgain) {
     ui::Weak<ui::Window> weak;
     int clicks = 0;
     {
@@ -76,7 +76,7 @@ TEST_F(WindowTest, ARetainedWindowSurvivesHidingAndShowsAgain) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(WindowTest, CloseButtonHidesAndFullScreenCentresTheContent) {
+TEST_F(UiWindowTest, CloseButtonHidesAndFullScreenCentresTheContent) {
     auto w = dialogWindow();
     ui::Component* content = w->contentPane();
     const auto vs = engine::Director::instance().visibleSize();
@@ -97,7 +97,7 @@ TEST_F(WindowTest, CloseButtonHidesAndFullScreenCentresTheContent) {
     EXPECT_EQ(small->size(), (ui::Size{100, 100}));
 }
 
-TEST_F(WindowTest, EachSceneHasItsRootAndShowUsesTheRunningOne) {
+TEST_F(UiWindowTest, EachSceneHasItsRootAndShowUsesTheRunningOne) {
     EXPECT_EQ(ui::Root::current(), root.get());
     EXPECT_EQ(ui::Root::of(scene.get()), root.get());
     auto next = engine::Scene::create();
