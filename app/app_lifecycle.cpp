@@ -1,6 +1,8 @@
 // AppLifecycle: start-up steps, lifecycle transitions and the single instance.
 #include "app/app_lifecycle.h"
 
+#include "app/loading_scene.h"
+
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
@@ -11,7 +13,8 @@ std::unique_ptr<AppLifecycle>& holder() {
     return app;
 }
 
-engine::Ref<engine::Scene> defaultFirstScene() { return engine::Scene::create(); }
+// The game opens on the loading screen, which then opens the classic scene.
+engine::Ref<engine::Scene> defaultFirstScene() { return LoadingScene::create(); }
 
 AppLifecycle::SceneFactory& firstScene() {
     static AppLifecycle::SceneFactory factory = defaultFirstScene;

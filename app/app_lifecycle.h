@@ -40,8 +40,8 @@ public:
     static AppLifecycle* current();
     static void uninstall();
 
-    // The scene start-up runs first (an empty scene until the loading screen
-    // takes its place); an empty function restores that default.
+    // The scene start-up runs first (the loading screen by default; tests may
+    // run another); an empty function restores that default.
     static void setFirstScene(SceneFactory factory);
 
     // Fixed width for tall screens (height / width >= 1.7) and for squat ones

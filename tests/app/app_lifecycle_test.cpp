@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "app/loading_scene.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -106,14 +107,14 @@ TEST_F(AppLifecycleTest, PolicyBoundariesInSinglePrecision) {
     for (const auto& c : cases) EXPECT_EQ(AppLifecycle::policyForRatio(c.ratio), c.policy) << c.ratio;
 }
 
-TEST_F(AppLifecycleTest, StartSetsTheFrameIntervalAndRunsAnEmptyFirstScene) {
+TEST_F(AppLifecycleTest, StartSetsTheFrameIntervalAndRunsTheLoadingScreen) {
     HeadlessPlatform platform;
     platform.director().setFrameInterval(0.5f);
     EXPECT_TRUE(platform.start(AppLifecycle::install()));
     EXPECT_EQ(platform.director().frameInterval(), 0.016666668f);
     engine::Scene* scene = platform.director().runningScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->childCount(), 0u);
+    EXPECT_NE(dynamic_cast<LoadingScene*>(scene), nullptr);
     EXPECT_EQ(scene->contentSize(), platform.director().visibleSize());
     platform.advance(0.5);
     EXPECT_EQ(platform.framesRun(), 30);

@@ -1,0 +1,73 @@
+// The loading screen: a timed bar, then the classic scene; touches change nothing.
+#include "app/loading_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "host/callbacks.h"
+#include "platform/backends/headless/headless_platform.h"
+#include "platform/ui/package.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/root.h"
+
+namespace {
+
+class LoadingSceneTest : public ::testing::Test {
+protected:
+    LoadingSceneTest() { reset(); }
+    ~LoadingSceneTest() override {
+        platform.director().runScene(engine::Scene::create());
+        reset();
+    }
+    static void reset() {
+        DataUtil::destroyInstance();
+        SlotAudio::destroyShared();
+        host::resetRegistries();
+        ui::Package::removeAll();
+    }
+    ui::ProgressBar* bar() {
+        auto* root = ui::Root::of(platform.director().runningScene());
+        if (!root || root->numChildren() == 0) return nullptr;
+        auto* view = root->childAt(0)->as<ui::Component>();
+        return view ? view->child<ui::ProgressBar>("n3") : nullptr;
+    }
+    headless::HeadlessPlatform platform;
+};
+
+TEST_F(LoadingSceneTest, BarRisesForThreeSecondsThenTheClassicSceneRuns) {
+    platform.store().setInt("teachIndex", 5);
+    auto loading = LoadingScene::create();
+    ASSERT_TRUE(loading);
+    platform.director().runScene(loading);
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_FLOAT_EQ(bar()->max(), 1);
+    float last = -1;
+    for (int frame = 0; frame < 179; ++frame) {
+        platform.frame();
+        ASSERT_EQ(platform.director().runningScene(), loading.get()) << "frame " << frame;
+        ASSERT_GE(bar()->value(), last);
+        last = bar()->value();
+    }
+    EXPECT_LT(last, 1.0f);
+    platform.frame();  // 3 s
+    EXPECT_NE(dynamic_cast<GameScene*>(platform.director().runningScene()), nullptr);
+    EXPECT_FALSE(loading->isRunning());
+}
+
+TEST_F(LoadingSceneTest, TouchesDoNotShortenTheWait) {
+    platform.store().setInt("teachIndex", 5);
+    auto loading = LoadingScene::create();
+    platform.director().runScene(loading);
+    for (int i = 0; i < 10; ++i) {
+        platform.tap({360, 640});
+        platform.advance(0.1);
+    }
+    platform.key(engine::KeyCode::Back);
+    EXPECT_EQ(platform.director().runningScene(), loading.get());
+    platform.advance(2.1);
+    EXPECT_NE(dynamic_cast<GameScene*>(platform.director().runningScene()), nullptr);
+}
+
+}  // namespace
