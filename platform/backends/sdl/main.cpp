@@ -17,9 +17,7 @@
 #define PT_WITH_DESKTOP_HOST 1
 #include "platform/hosts/desktop/desktop_host.h"
 #endif
-#if defined(PT_HAVE_UI_INSPECT)
 #include "platform/automation/inspector.h"
-#endif
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "puzzletessra";
@@ -52,8 +50,6 @@ int main(int argc, char** argv) {
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
 #endif
-#ifdef PT_HAVE_UI_INSPECT
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
-#endif
     return sdl::runDesktopProgram(parsed.options, hooks);
 }

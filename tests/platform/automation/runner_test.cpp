@@ -17,6 +17,8 @@
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/object.h"
+#include "platform/ui/root.h"
 
 namespace {
 
@@ -278,6 +280,46 @@ TEST(AutomationFileSource, AMissingScriptIsAnError) {
     std::string error;
     EXPECT_EQ(automation::TextSource::fromFile("/nonexistent/script.txt", error), nullptr);
     EXPECT_NE(error.find("/nonexistent/script.txt: cannot open the script"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The UI toolkit's own inspector behind "tap @name" and the dump.
+TEST(AutomationUiInspector, NamedUiObjectsAreFoundTappedAndDumped) {
+    headless::HeadlessPlatform platform;
+    auto scene = engine::Scene::create();
+    platform.director().runScene(scene);
+    auto root = ui::Root::create(scene.get());
+    ASSERT_NE(root, nullptr);
+    auto button = ui::Object::create();
+    button->setName("btn_start");
+    button->setPosition(100, 200);
+    button->setSize(80, 40);
+    int clicks = 0;
+    button->addClickListener([&clicks] { ++clicks; });
+    root->addChild(button);
+
+    auto inspector = automation::makeUiInspector();
+    std::optional<engine::Vec2> centre = inspector->findCenter("btn_start");
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_FLOAT_EQ(centre->x, 140);
+    EXPECT_FLOAT_EQ(centre->y, 220);
+    EXPECT_FALSE(inspector->findCenter("btn_missing").has_value());
+
+    automation::TextSource source("ui.txt", "tap @btn_start\nwait 0.05\ntap @btn_start\n");
+    automation::DirectorTarget target(inspector.get());
+    ScriptRunner runner(source, target);
+    ASSERT_EQ(automation::runOnHeadless(platform, runner), Status::Finished) << runner.error();
+    EXPECT_EQ(clicks, 2);
+
+    rapidjson::Document doc;
+    doc.Parse(automation::buildStateDump(inspector.get()).c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    ASSERT_TRUE(doc["ui"].IsObject());
+    EXPECT_NE(automation::buildStateDump(inspector.get()).find("\"btn_start\""), std::string::npos);
+    EXPECT_TRUE(doc["windows"].IsArray());
 }
 
 }  // namespace
