@@ -1,142 +1,140 @@
 #include "platform/hosts/desktop/overlay.h"
 
 #include "platform/engine/director.h"
-#include "platform/engine/events.h"
-#include "platform/engine/sprite.h"
+#include "platform/ui/button.h"
+#include "platform/ui/component.h"
+#include "platform/ui/graph.h"
+#include "platform/ui/root.h"
+#include "platform/ui/text_field.h"
 
 namespace desktop_host {
 
 namespace {
 
-using engine::Color4B;
-using engine::Node;
 using engine::Ref;
-using engine::Size;
-using engine::Vec2;
 
-// Takes a node down on the next frame: it may be the one whose listener is
-// running now.
-void removeLater(engine::Weak<Node>& weak) {
-    Node* node = weak.get();
-    weak.reset();
-    if (!node) return;
-    node->setVisible(false);
-    Ref<Node> keep(node);
-    engine::Director::instance().scheduler().runOnMainThread([keep] { keep->removeFromParent(); });
-}
-
-bool inside(const Node& node, Vec2 world) {
-    Vec2 p = node.convertToNodeSpace(world);
-    Size s = node.contentSize();
-    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
-}
-
-// A coloured rectangle that calls `onPress` when a touch begins and ends on it.
-Ref<Node> makeButton(const std::string& name, Color4B color, Size size, std::function<void()> onPress) {
-    Ref<Node> button = engine::ColorLayer::create(color, size);
-    button->setName(name);
-    Node* raw = button.get();
-    engine::Weak<Node> weak(raw);
-    engine::TouchListener l;
-    l.swallow = true;
-    l.onBegan = [weak](const engine::Touch& t, engine::InputEvent&) {
-        Node* n = weak.get();
-        return n && n->isVisible() && inside(*n, t.location);
-    };
-    l.onEnded = [weak, onPress](const engine::Touch& t, engine::InputEvent&) {
-        Node* n = weak.get();
-        if (n && n->isVisible() && inside(*n, t.location) && onPress) onPress();
-    };
-    engine::Director::instance().events().addTouchListener(std::move(l), raw);
-    return button;
-}
-
-engine::Scene* scene() {
+// The running scene's UI root; one of our own when the scene has none.
+ui::Root* rootForRunningScene() {
     engine::Director* d = engine::Director::current();
-    return d ? d->runningScene() : nullptr;
+    engine::Scene* scene = d ? d->runningScene() : nullptr;
+    if (!scene) return nullptr;
+    if (ui::Root* r = ui::Root::of(scene)) return r;
+    return ui::Root::create(scene, Overlay::kRootOrder).get();  // the scene holds it
+}
+
+Ref<ui::Graph> panel(float w, float h, ui::Color4B fill, float corner) {
+    auto g = ui::Graph::create();
+    g->setSize(w, h);
+    g->drawRect(0, ui::Color4B{0, 0, 0, 0}, fill, corner);
+    g->setTouchable(false);
+    return g;
+}
+
+Ref<ui::TextField> label(const std::string& text, float w, float h, float size) {
+    auto t = ui::TextField::create();
+    t->setSize(w, h);
+    t->setFontSize(size);
+    t->setColor(ui::Color3B{255, 255, 255});
+    t->setAlign(ui::HAlign::Center);
+    t->setVerticalAlign(ui::VAlign::Middle);
+    t->setText(text);
+    t->setTouchable(false);
+    return t;
+}
+
+Ref<ui::Button> button(const std::string& name, const std::string& title, ui::Color4B fill,
+                       std::function<void()> onPress) {
+    constexpr float w = 220, h = 96;
+    auto b = ui::Button::create();
+    b->setName(name);
+    b->setSize(w, h);
+    b->setSoundEnabled(false);  // the host's panel is not part of the game's sounds
+    b->addChild(panel(w, h, fill, 18));
+    auto t = label(title, w, h, 40);
+    t->setName("title");
+    b->addChild(t);
+    b->setTitle(title);
+    b->addClickListener([onPress] {
+        if (onPress) onPress();
+    });
+    return b;
+}
+
+void hideWindow(engine::Weak<ui::Window>& weak) {
+    ui::Window* w = weak.get();
+    weak.reset();
+    if (w) w->hide();
 }
 
 }  // namespace
 
 Overlay::~Overlay() {
-    // Without a director the nodes are already gone with their scene.
+    // Without a director the windows are already gone with their scene.
     if (!engine::Director::current()) return;
     hideToast();
     closeVideo();
 }
 
 bool Overlay::showToast(const std::string& text) {
-    (void)text;
     hideToast();
-    engine::Scene* s = scene();
-    if (!s) return false;
-    auto& d = engine::Director::instance();
-    Size vis = d.visibleSize();
-    Vec2 origin = d.visibleOrigin();
-    Ref<Node> box = engine::ColorLayer::create(Color4B{20, 24, 40, 220}, Size{560, 84});
-    box->setName("host_toast");
-    box->setAnchorPoint({0.5f, 0.5f});
-    box->setPosition(origin.x + vis.width / 2, origin.y + vis.height * 0.18f);
-    toast_ = engine::Weak<Node>(box.get());
-    s->addChild(box, kZOrder + 1);
+    ui::Root* root = rootForRunningScene();
+    if (!root) return false;
+    constexpr float w = 600, h = 96;
+    auto content = ui::Component::create();
+    content->setSize(w, h);
+    content->addChild(panel(w, h, ui::Color4B{20, 24, 40, 225}, 24));
+    content->addChild(label(text, w - 40, h, 32));
+    content->childAt(1)->setPosition(20, 0);
+    auto win = ui::Window::create();
+    win->setName("host_toast");
+    win->setContentPane(content);
+    win->setTouchable(false);  // touches go through to the game
+    win->setPosition((root->width() - w) / 2, root->height() * 0.80f - h / 2);
+    if (!win->show(root)) return false;
+    toast_ = engine::Weak<ui::Window>(win.get());
     return true;
 }
 
-void Overlay::hideToast() { removeLater(toast_); }
+void Overlay::hideToast() { hideWindow(toast_); }
 
 bool Overlay::openVideo(const std::string& title, std::function<void()> onWatch, std::function<void()> onClose) {
-    (void)title;
     closeVideo();
-    engine::Scene* s = scene();
-    if (!s) return false;
-    auto& d = engine::Director::instance();
-    Size vis = d.visibleSize();
-    Vec2 origin = d.visibleOrigin();
+    ui::Root* root = rootForRunningScene();
+    if (!root) return false;
+    constexpr float w = 560, h = 400;
+    auto content = ui::Component::create();
+    content->setName("host_video_panel");
+    content->setSize(w, h);
+    content->addChild(panel(w, h, ui::Color4B{34, 52, 110, 255}, 28));
+    auto heading = label(title, w, 90, 40);
+    heading->setPosition(0, 30);
+    content->addChild(heading);
+    auto hint = label("(simulated by the desktop host)", w, 50, 26);
+    hint->setPosition(0, 120);
+    content->addChild(hint);
+    auto watch = button("host_watch", "Watch", ui::Color4B{60, 180, 90, 255}, std::move(onWatch));
+    watch->setPosition(40, h - 96 - 50);
+    content->addChild(watch);
+    auto close = button("host_close", "Close", ui::Color4B{120, 124, 140, 255}, std::move(onClose));
+    close->setPosition(w - 40 - 220, h - 96 - 50);
+    content->addChild(close);
 
-    Ref<Node> root = Node::create();
-    root->setName("host_video");
-    root->setPosition(origin);
-
-    // The shade: claims every touch that reaches it, so nothing behind the
-    // panel can be touched while a video is open.
-    Ref<Node> shade = engine::ColorLayer::create(Color4B{0, 0, 0, 170}, vis);
-    engine::TouchListener block;
-    block.swallow = true;
-    block.onBegan = [](const engine::Touch&, engine::InputEvent&) { return true; };
-    d.events().addTouchListener(std::move(block), shade.get());
-    root->addChild(shade);
-
-    Size panelSize{540, 380};
-    Ref<Node> panel = engine::ColorLayer::create(Color4B{34, 52, 110, 255}, panelSize);
-    panel->setName("host_video_panel");
-    panel->setPosition((vis.width - panelSize.width) / 2, (vis.height - panelSize.height) / 2);
-    root->addChild(panel);
-
-    Size buttonSize{220, 100};
-    Ref<Node> watch = makeButton("host_watch", Color4B{60, 180, 90, 255}, buttonSize, std::move(onWatch));
-    watch->setPosition(30, 40);
-    panel->addChild(watch);
-    Ref<Node> close = makeButton("host_close", Color4B{120, 124, 140, 255}, buttonSize, std::move(onClose));
-    close->setPosition(panelSize.width - 30 - buttonSize.width, 40);
-    panel->addChild(close);
-
-    video_ = engine::Weak<Node>(root.get());
-    s->addChild(root, kZOrder);
+    auto win = ui::Window::create();
+    win->setName("host_video");
+    win->setContentPane(content);
+    win->setModal(true);
+    win->makeFullScreen();
+    win->setModalLayerColor(ui::Color4B{0, 0, 0, 170});
+    if (!win->show(root)) return false;
+    video_ = engine::Weak<ui::Window>(win.get());
     return true;
 }
 
-void Overlay::closeVideo() { removeLater(video_); }
+void Overlay::closeVideo() { hideWindow(video_); }
 
-engine::Node* Overlay::watchButton() const {
-    Node* root = video_.get();
-    Node* panel = root ? root->childByName("host_video_panel") : nullptr;
-    return panel ? panel->childByName("host_watch") : nullptr;
-}
-
-engine::Node* Overlay::closeButton() const {
-    Node* root = video_.get();
-    Node* panel = root ? root->childByName("host_video_panel") : nullptr;
-    return panel ? panel->childByName("host_close") : nullptr;
+bool Overlay::videoShown() const {
+    ui::Window* w = video_.get();
+    return w && w->isShowing();
 }
 
 }  // namespace desktop_host

@@ -2,24 +2,26 @@
 // (a short message near the bottom) and the rewarded-video panel with its
 // "Watch" and "Close" buttons.
 //
-// Owns: the overlay nodes, added to the running scene at a z-order above
-// everything the game draws. They go with the scene if it is replaced. The
-// video panel is modal: its full-screen shade swallows every touch that
-// misses the buttons. Button presses only call the given functions; the
-// panel is taken down on the next frame, so a press never destroys the node
-// whose listener is running. Main thread only.
+// Owns: two UI toolkit windows shown on the running scene's UI root (a root
+// of its own at a high sort order when the scene has none): "host_toast",
+// untouchable, and "host_video", modal, whose buttons are named "host_watch"
+// and "host_close" so scripts can tap them by name. Windows go with their
+// scene if it is replaced. Button presses only call the given functions.
+// Main thread only.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "platform/engine/node.h"
+#include "platform/engine/ref.h"
+#include "platform/ui/window.h"
 
 namespace desktop_host {
 
 class Overlay {
 public:
-    static constexpr int kZOrder = 1000000;
+    // Sort order of the root the overlay makes for a scene without one.
+    static constexpr int kRootOrder = 1000000;
 
     ~Overlay();
 
@@ -30,15 +32,11 @@ public:
     // Opens the video panel; false when no scene is running.
     bool openVideo(const std::string& title, std::function<void()> onWatch, std::function<void()> onClose);
     void closeVideo();
-    bool videoShown() const { return !video_.expired(); }
-
-    // The panel's buttons (null when it is not shown), for tests and scripts.
-    engine::Node* watchButton() const;
-    engine::Node* closeButton() const;
+    bool videoShown() const;
 
 private:
-    engine::Weak<engine::Node> toast_;
-    engine::Weak<engine::Node> video_;
+    engine::Weak<ui::Window> toast_;
+    engine::Weak<ui::Window> video_;
 };
 
 }  // namespace desktop_host

@@ -12,7 +12,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/hosts/desktop/desktop_host.h"
-#include "platform/hosts/desktop/overlay.h"
+#include "platform/ui/inspect.h"
+#include "platform/ui/root.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -60,12 +62,6 @@ protected:
             EXPECT_FALSE(out.back().HasParseError()) << line;
         }
         return out;
-    }
-
-    // Screen position (y-down design units) of a node's centre.
-    engine::Vec2 screenCentre(const engine::Node* n) {
-        engine::Size s = n->contentSize();
-        return platform.director().worldToScreen(n->convertToWorldSpace({s.width / 2, s.height / 2}));
     }
 
     headless::HeadlessPlatform platform;
@@ -245,7 +241,7 @@ TEST_F(DesktopHostTest, ASecondRequestWhileAVideoIsOpenIsRefused) {
     EXPECT_EQ(got, (std::vector<std::string>{"second 0", "first 1"}));
 }
 
-TEST_F(DesktopHostTest, OverlayButtonsAnswerRealTouchesAndBlockTheSceneBehind) {
+TEST_F(DesktopHostTest, OverlayButtonsAnswerTapsByNameAndBlockTheSceneBehind) {
     ASSERT_TRUE(install());
     int behind = 0;
     engine::TouchListener l;
@@ -258,56 +254,68 @@ TEST_F(DesktopHostTest, OverlayButtonsAnswerRealTouchesAndBlockTheSceneBehind) {
     std::vector<bool> got;
     int id = host::requestReward([&](bool r) { got.push_back(r); });
     host::showRewardAd("default", id);
-    auto* video = scene->childByName("host_video");
-    ASSERT_NE(video, nullptr);
-    auto* panel = video->childByName("host_video_panel");
-    ASSERT_NE(panel, nullptr);
-    auto* watch = panel->childByName("host_watch");
-    ASSERT_NE(watch, nullptr);
+    // Found the way a script's "tap @host_watch" finds it.
+    auto watch = ui::inspect::screenCenterOf("host_watch");
+    ASSERT_TRUE(watch);
+    ASSERT_TRUE(ui::inspect::screenCenterOf("host_close"));
 
     platform.tap({20, 20});  // on the shade, far from the buttons
     deliverResults();
     EXPECT_EQ(behind, 0);
     EXPECT_TRUE(desktop_host::videoOpen());
 
-    platform.tap(screenCentre(watch));
+    platform.tap(*watch);
     deliverResults();
     EXPECT_EQ(got, std::vector<bool>{true});
-    platform.frame();
-    EXPECT_EQ(scene->childByName("host_video"), nullptr);
+    EXPECT_FALSE(ui::inspect::findObject("host_watch"));
 
     platform.tap({20, 20});  // the scene gets touches again
     EXPECT_EQ(behind, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DesktopHostTest, CloseButtonAnswersFalse) {
     ASSERT_TRUE(install());
     std::vector<bool> got;
     host::showRewardVideo("default", host::requestReward([&](bool r) { got.push_back(r); }));
-    auto* close = scene->childByName("host_video")->childByName("host_video_panel")->childByName("host_close");
-    ASSERT_NE(close, nullptr);
-    platform.tap(screenCentre(close));
+    auto close = ui::inspect::screenCenterOf("host_close");
+    ASSERT_TRUE(close);
+    platform.tap(*close);
     deliverResults();
     EXPECT_EQ(got, std::vector<bool>{false});
+    EXPECT_FALSE(desktop_host::videoOpen());
 }
 
-TEST_F(DesktopHostTest, ToastShowsForTwoSeconds) {
+TEST_F(DesktopHostTest, ToastShowsForTwoSecondsAndLetsTouchesThrough) {
     ASSERT_TRUE(install());
+    int behind = 0;
+    engine::TouchListener l;
+    l.onBegan = [&](const engine::Touch&, engine::InputEvent&) {
+        ++behind;
+        return true;
+    };
+    platform.director().events().addTouchListener(std::move(l), scene.get());
+
     host::toast("No video, try later.");
     EXPECT_EQ(desktop_host::currentToast(), "No video, try later.");
-    EXPECT_NE(scene->childByName("host_toast"), nullptr);
+    auto at = ui::inspect::screenCenterOf("host_toast");
+    ASSERT_TRUE(at);
+    platform.tap(*at);
+    EXPECT_EQ(behind, 1);
     platform.advance(1.5);
     host::toast("Thank you for your rating.");  // replaces the first and starts its own two seconds
     platform.advance(1.5);
     EXPECT_EQ(desktop_host::currentToast(), "Thank you for your rating.");
+    ui::Root* root = ui::Root::of(scene.get());
+    ASSERT_NE(root, nullptr);
     int toasts = 0;
-    for (const auto& child : scene->children()) toasts += child->name() == "host_toast" && child->isVisible();
+    for (auto* w : root->windows()) toasts += w->name() == "host_toast";
     EXPECT_EQ(toasts, 1);
     platform.advance(0.6);
-    platform.frame();
     EXPECT_EQ(desktop_host::currentToast(), "");
-    EXPECT_EQ(scene->childByName("host_toast"), nullptr);
+    EXPECT_FALSE(ui::inspect::findObject("host_toast"));
     EXPECT_EQ(desktop_host::toastCount(), 2);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DesktopHostTest, OnQuitRaisesTheFlagCallsBackAndIsLogged) {
@@ -330,6 +338,5 @@ TEST_F(DesktopHostTest, UninstallLeavesTheGameWithTheFallbacks) {
     EXPECT_EQ(host::getConfig(8), "{}");
     EXPECT_EQ(host::getRemoteConfigInt("mode_policy_start"), 0);
     EXPECT_FALSE(desktop_host::videoOpen());
-    platform.frame();
-    EXPECT_EQ(scene->childByName("host_video"), nullptr);
+    EXPECT_FALSE(ui::inspect::findObject("host_video_panel"));
 }
