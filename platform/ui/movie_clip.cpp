@@ -67,14 +67,23 @@ void MovieClip::setFrame(int f) {
 void MovieClip::setPlaying(bool p) {
     if (p == playing_) return;
     playing_ = p;
-    engine::Scheduler& s = engine::Director::instance().scheduler();
-    if (p) {
-        elapsed_ = 0;
-        s.schedule(displayNode(), "ui.movieclip", [this](float dt) { step(dt); }, 0,
-                   engine::Scheduler::kRepeatForever, 0);
-    } else {
-        s.unschedule(displayNode(), "ui.movieclip");
-    }
+    elapsed_ = 0;
+    if (p) scheduleStep();
+    else engine::Director::instance().scheduler().unschedule(displayNode(), "ui.movieclip");
+}
+
+void MovieClip::scheduleStep() {
+    // The timer is bound to the clip: it never runs after the clip is gone.
+    engine::Director::instance().scheduler().schedule(
+        displayNode(), "ui.movieclip", [this](float dt) { step(dt); }, 0,
+        engine::Scheduler::kRepeatForever, 0);
+}
+
+void MovieClip::onEnterStage() {
+    // Removal from a parent cancels the clip's timer; a playing clip shown
+    // again goes on playing.
+    if (playing_ && !engine::Director::instance().scheduler().isScheduled(displayNode(), "ui.movieclip"))
+        scheduleStep();
 }
 
 void MovieClip::step(float dt) {

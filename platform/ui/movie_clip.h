@@ -1,7 +1,8 @@
 // ui::MovieClip: frames (pictures of a movie clip item of a package) of which
 // one is shown, chosen by number. While playing it steps through the frames
-// at the item's interval, looping; the game's cell view keeps it stopped and
-// picks the frame itself.
+// at the item's interval, looping (on the scheduler, bound to the clip: a
+// removed clip stops stepping and goes on when it is shown again); the
+// game's cell view keeps it stopped and picks the frame itself.
 // Lifetime rules: holds its frame textures. Main thread only.
 #pragma once
 
@@ -42,11 +43,13 @@ public:
 
 protected:
     MovieClip();
+    void onEnterStage() override;
     void drawContent(engine::DrawList& list, const engine::Mat4& world, uint8_t opacity,
                      Color3B color, bool grayed) override;
 
 private:
     void step(float dt);
+    void scheduleStep();
     std::string url_;
     std::vector<Ref<engine::Texture>> frames_;
     int frame_ = 0;

@@ -285,6 +285,11 @@ void Object::applyGears(const Controller& c) {
     }
 }
 
+void Object::onEnter() {
+    detail::ObjectNode::onEnter();
+    onEnterStage();
+}
+
 // --- Drawing ---
 
 void Object::visit(engine::DrawList& list, const engine::Mat4& parent, uint8_t parentOpacity,

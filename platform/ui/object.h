@@ -200,6 +200,8 @@ protected:
 
     // Called after the size changed (relayout of content).
     virtual void onSizeChanged() {}
+    // Called when the object enters the running scene (again).
+    virtual void onEnterStage() {}
     // Draws this object's own content (the engine's per-node draw).
     virtual void drawContent(engine::DrawList& list, const engine::Mat4& world, uint8_t opacity,
                              Color3B color, bool grayed);
@@ -213,6 +215,7 @@ protected:
     friend class Root;
 
 private:
+    void onEnter() override;
     void draw(engine::DrawList& list, const engine::Mat4& world, uint8_t opacity,
               Color3B color) override;
     void visit(engine::DrawList& list, const engine::Mat4& parent, uint8_t parentOpacity,

@@ -113,9 +113,16 @@ TEST_F(UiKindsTest, MovieClipFramesAndPlaying) {
     EXPECT_EQ(clip->frame(), 2);
     platform->advance(0.1);
     EXPECT_EQ(clip->frame(), 0);
+    // Taken off the screen and shown again, it goes on playing.
+    clip->removeFromParent();
+    platform->advance(0.1);
+    EXPECT_EQ(clip->frame(), 0);
+    root->addChild(clip);
+    platform->advance(0.1);
+    EXPECT_EQ(clip->frame(), 1);
     clip->setPlaying(false);
     platform->advance(0.5);
-    EXPECT_EQ(clip->frame(), 0);
+    EXPECT_EQ(clip->frame(), 1);
     EXPECT_EQ(ui::MovieClip::createFromUrl("ui://testpkg/star"), nullptr);
     EXPECT_TRUE(loggedError("ui://testpkg/star", "not a movie clip"));
 }
