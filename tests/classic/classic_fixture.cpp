@@ -17,6 +17,7 @@ void FakeHost::install() {
     auto add = [&reg](const host::HostMethod& m, javabridge::Handler h) { reg.add(m.cls, m.name, m.sig, std::move(h)); };
     namespace hm = host::methods;
     add(hm::getRemoteConfigInt, [this, text](const std::vector<Value>& a) -> Value {
+        ++intReads[text(a, 0)];
         auto it = ints.find(text(a, 0));
         return int32_t{it == ints.end() ? 0 : it->second};
     });

@@ -29,6 +29,7 @@ namespace classictest {
 class FakeHost {
 public:
     std::map<std::string, int> ints;
+    std::map<std::string, int> intReads;  // how often each remote int was asked for
     std::map<std::string, double> doubles;
     std::map<std::string, bool> bools;
     std::string version = "1.0.0";
