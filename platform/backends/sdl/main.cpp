@@ -19,6 +19,11 @@
 #endif
 #include "platform/automation/inspector.h"
 
+// Sanitizer builds only look for this: libdbus, which SDL's X11 and Wayland
+// drivers use, keeps one allocation until the process ends; it is not ours
+// to free and would otherwise fail every windowed run of a test build.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "puzzletessra";
     sdl::ParsedCommandLine parsed = sdl::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
