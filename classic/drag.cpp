@@ -92,7 +92,7 @@ bool GameScene::checkIsIn() {
     return false;
 }
 
-void GameScene::setColorShadow() {
+void GameScene::forEachTargetCell(const std::function<void(Block&, int colour)>& fn) {
     BlockMode* piece = tray[dragSlot].get();
     if (!piece) return;
     const int angle = pieceAngle(piece);
@@ -101,8 +101,12 @@ void GameScene::setColorShadow() {
         rotate(angle, row, col);
         const int r = targetRow + row, c = targetCol + col;
         if (!insideBoard(r, c)) break;
-        cells[r][c]->setShadow(piece->colour);
+        fn(*cells[r][c], piece->colour);
     }
+}
+
+void GameScene::setColorShadow() {
+    forEachTargetCell([](Block& b, int colour) { b.setShadow(colour); });
 }
 
 void GameScene::clearColorShadow() {
@@ -135,16 +139,7 @@ bool GameScene::checkDisLines() {
 
 void GameScene::setModeToMap() {
     usedShapes.clear();
-    BlockMode* piece = tray[dragSlot].get();
-    if (!piece) return;
-    const int angle = pieceAngle(piece);
-    for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
-        int row = cell.row, col = cell.col;
-        rotate(angle, row, col);
-        const int r = targetRow + row, c = targetCol + col;
-        if (!insideBoard(r, c)) break;
-        cells[r][c]->setDroppable(false, piece->colour);
-    }
+    forEachTargetCell([](Block& b, int colour) { b.setDroppable(false, colour); });
 }
 
 void GameScene::cancelTips() {

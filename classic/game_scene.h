@@ -107,6 +107,9 @@ public:
     // cells in shape order go to `covered` when given.
     bool fitsAt(const BlockMode* piece, int angle, int R, int C,
                 std::vector<Block*>* covered = nullptr) const;
+    // Calls fn on each board cell the dragged piece covers at the target, in
+    // shape order, stopping at the first cell outside the board.
+    void forEachTargetCell(const std::function<void(Block&, int colour)>& fn);
 
     std::array<engine::Ref<BlockMode>, 3> tray;  // null = slot used
     std::array<ui::Object*, 3> trayHolder{};     // "n44", "n45", "n46"
