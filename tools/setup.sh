@@ -10,9 +10,16 @@ packages=(build-essential cmake ninja-build pkg-config
 # Libraries the game links against.
 packages+=(libsdl2-dev libsdl2-mixer-dev libsqlite3-dev rapidjson-dev libstb-dev
            libgles-dev libegl-dev)
-# Mesa's drivers for the window and for offscreen rendering (tests, screenshots),
-# and the sqlite3 shell to inspect a player's store.
-packages+=(libegl-mesa0 libgl1-mesa-dri libgles2 sqlite3)
+# What the program loads at run time. The -dev packages bring most of it, but
+# with --no-install-recommends nothing picks the GL drivers: SDL2 and SDL_mixer
+# with its MP3 decoder, SQLite, the GL dispatch libraries and Mesa's EGL and
+# software GLES driver, which SDL's offscreen video driver renders with for
+# --headless runs, screenshots and the rendering tests on machines without a
+# display or GPU.
+packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
+           libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
+# The sqlite3 shell, to inspect a player's store.
+packages+=(sqlite3)
 
 missing=()
 for p in "${packages[@]}"; do
