@@ -8,7 +8,7 @@
 
 namespace ui {
 
-Button::Button() : Component(Kind::Button) {}
+Button::Button() : Component(Kind::Button) { setOpaque(true); }
 
 Ref<Button> Button::create() { return Ref<Button>(new Button()); }
 

@@ -52,8 +52,10 @@ public:
     // Size = the root's size (the visible screen), position (0, 0).
     void makeFullScreen();
 
-    // Components catch touches on their whole rectangle when opaque (the
-    // default); otherwise only their children are hit.
+    // Components catch touches on their whole rectangle when opaque;
+    // otherwise only their children are hit. Components built from a
+    // package file are opaque unless the file says "opaque": false; those
+    // made in code (Component::create, game views) are not, buttons are.
     bool opaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
     bool hitLocal(Vec2 local) const override;
@@ -85,7 +87,7 @@ private:
     std::vector<Ref<Controller>> controllers_;
     std::vector<Ref<Transition>> transitions_;
     std::string package_, item_;
-    bool opaque_ = true;
+    bool opaque_ = false;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@ namespace ui {
 class Image : public Object {
 public:
     static Ref<Image> create();
+    bool isTouchTarget() const override { return false; }
     // An image of an item address, sized to the picture; null (and an error
     // in the log) when the item is missing or not an image.
     static Ref<Image> createFromUrl(const std::string& url);

@@ -27,6 +27,7 @@ public:
     static void setAnimationMaker(AnimationMaker maker);
 
     static Ref<Loader> create();
+    bool isTouchTarget() const override { return false; }
 
     // Shows the item at this address (image or animation); "" clears. A
     // missing item logs an error and leaves the loader empty.

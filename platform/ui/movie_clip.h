@@ -16,6 +16,7 @@ namespace ui {
 class MovieClip : public Object {
 public:
     static Ref<MovieClip> create();
+    bool isTouchTarget() const override { return false; }
     // A clip of the movie clip item at this address, sized to its first
     // frame; null (and an error) when the item is missing or broken.
     static Ref<MovieClip> createFromUrl(const std::string& url);

@@ -164,6 +164,11 @@ public:
     // Whether a point in local space lies on the object (its rectangle, or
     // its shape for ellipse graphs).
     virtual bool hitLocal(Vec2 local) const;
+    // Whether the object itself can be the target of a touch. Pictures and
+    // texts (images, movie clips, text fields, loaders) are decoration: a
+    // touch on them goes to their component, or to what lies below, so a
+    // piece's cells never hide the touch area under them.
+    virtual bool isTouchTarget() const { return true; }
 
     // --- Touch ---
     // Begin, move and end listeners. Events go first to the object under the

@@ -406,6 +406,7 @@ bool PackageBuilder::buildBody(Component& target, const PackageItem& item) {
     } pop{stack};
 
     Fields f(*doc, item.file, "component \"" + item.name + "\"");
+    target.setOpaque(true);  // package components are, unless the file says otherwise
     Vec2 size;
     if (f.pair("size", size)) target.setSize(size.x, size.y);
     bool opaque = true;

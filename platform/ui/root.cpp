@@ -26,7 +26,7 @@ Object* hitIn(Object* o, Vec2 global) {
             if (Object* h = hitIn(*it, global)) return h;
         }
     }
-    return o->hitLocal(o->globalToLocal(global)) ? o : nullptr;
+    return o->isTouchTarget() && o->hitLocal(o->globalToLocal(global)) ? o : nullptr;
 }
 }  // namespace
 

@@ -20,6 +20,7 @@ namespace ui {
 class TextField : public Object {
 public:
     static Ref<TextField> create();
+    bool isTouchTarget() const override { return false; }
 
     void setText(const std::string& text) override;
     std::string text() const override { return text_; }

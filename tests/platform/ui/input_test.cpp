@@ -59,7 +59,12 @@ TEST_F(UiInputTest, ClicksNeedTheTouchToBeginAndEndOnTheObject) {
 
 TEST_F(UiInputTest, EventsBubbleToParentsUntilStopped) {
     auto* slot = main->child<ui::Component>("slot");
-    ui::Object* label = slot->child("n9");
+    auto box = ui::Object::create();
+    box->setName("box");
+    box->setSize(40, 40);
+    box->setPosition(10, 10);
+    slot->addChild(box);
+    ui::Object* label = box.get();
     std::vector<std::string> seen;
     auto record = [&](const char* who, bool stop) {
         return [&seen, who, stop](ui::TouchEvent& e) {
@@ -67,19 +72,19 @@ TEST_F(UiInputTest, EventsBubbleToParentsUntilStopped) {
             if (stop) e.stopPropagation();
         };
     };
-    label->addTouchListener(ui::TouchPhase::Begin, record("label", false));
+    label->addTouchListener(ui::TouchPhase::Begin, record("box", false));
     slot->addTouchListener(ui::TouchPhase::Begin, record("slot", false));
     main->addTouchListener(ui::TouchPhase::Begin, record("main", false));
     platform->touchDown(1, centre(label));
     platform->touchUp(1, centre(label));
-    EXPECT_EQ(seen, (std::vector<std::string>{"label:n9", "slot:n9", "main:n9"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"box:box", "slot:box", "main:box"}));
 
     seen.clear();
     slot->addTouchListener(ui::TouchPhase::Begin, record("slot", true), 1);
     slot->removeTouchListener(ui::TouchPhase::Begin, ui::kNoTag);
     platform->touchDown(1, centre(label));
     platform->touchUp(1, centre(label));
-    EXPECT_EQ(seen, (std::vector<std::string>{"label:n9", "slot:n9"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"box:box", "slot:box"}));
 }
 
 TEST_F(UiInputTest, UntouchableObjectsLetTouchesThroughAndEllipsesHitByShape) {
@@ -100,6 +105,34 @@ TEST_F(UiInputTest, UntouchableObjectsLetTouchesThroughAndEllipsesHitByShape) {
     EXPECT_EQ(mainTouches, 2);
     platform->tap({150, 250});
     EXPECT_EQ(areaTouches, 1);
+}
+
+TEST_F(UiInputTest, PicturesAndCodeMadeComponentsLetTouchesThroughToWhatIsBelow) {
+    ui::Object* area = main->child("area");  // 100,200 .. 400,300
+    std::vector<std::string> targets;
+    area->addTouchListener(ui::TouchPhase::Begin, [&](ui::TouchEvent& e) { targets.push_back(e.target->name()); });
+    main->addTouchListener(ui::TouchPhase::Begin, [&](ui::TouchEvent& e) { targets.push_back("main<-" + e.target->name()); });
+    // A piece made in code over the area: its cells are movie clips.
+    auto piece = ui::Component::create();
+    piece->setName("piece");
+    piece->setPosition(150, 220);
+    for (int i = 0; i < 3; ++i) {
+        auto cell = ui::MovieClip::createFromUrl("ui://testpkg/block");
+        ASSERT_NE(cell, nullptr);
+        cell->setPosition(20.0f * i, 0);
+        piece->addChild(cell);
+    }
+    main->addChild(piece);
+    platform->tap({160, 225});  // on a cell
+    platform->tap(centre(main->child("star")));  // an image over the main component
+    platform->tap(centre(main->child("label")));  // a text field
+    EXPECT_EQ(targets, (std::vector<std::string>{"area", "main<-area", "main<-main", "main<-main"}));
+    // A button made in code is a target of its own.
+    auto b = ui::Button::create();
+    b->setSize(50, 50);
+    b->setPosition(600, 1100);
+    main->addChild(b);
+    EXPECT_EQ(root->hitTest({620, 1120}), b.get());
 }
 
 TEST_F(UiInputTest, ACapturedTouchSendsMovesAndEndToTheCapturingObject) {
