@@ -328,7 +328,14 @@ void Program::loop() {
             ++frames_;
         } else {
             last = frameStart;
-            if (scripted) ++frames_;  // a script's wait still counts while in the background
+            if (scripted) {
+                ++frames_;  // a script's wait still counts while in the background
+            } else if (o_.headless) {
+                // No events to wait for: stand still for a frame, so the run
+                // still reaches its frame count or screenshot.
+                SDL_Delay(static_cast<uint32_t>(interval * 1000));
+                ++frames_;
+            }
         }
         if (o_.frames && frames_ >= *o_.frames) break;
         if (!o_.screenshot.empty() && !runner_ && frames_ >= kScreenshotFrames) break;

@@ -1,5 +1,7 @@
 // The puzzletessra program itself, run headless as a player's tools would run
-// it: scripts, screenshots, state dumps, exit statuses and messages.
+// it (scripts, screenshots, state dumps, exit statuses and messages), and its
+// frame loop's lifecycle handling in this process.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -9,6 +11,9 @@
 #include <random>
 #include <sstream>
 
+#include "platform/backends/sdl/desktop_program.h"
+#include "platform/engine/director.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/texture.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +147,72 @@ TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
     ASSERT_FALSE(state.HasParseError());
     EXPECT_EQ(state["frame"].GetUint64(), 5u);
     EXPECT_NEAR(state["time"].GetDouble(), 5.0 / 60, 1e-6);
+}
+
+}  // namespace
+
+// The frame loop in this process, with an application that records its hooks
+// and SDL events pushed as a desktop would send them.
+namespace {
+
+class RecordingApp : public engine::Application {
+public:
+    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
+    bool onStart() override {
+        engine::Director& d = engine::Director::instance();
+        scene = engine::Scene::create();
+        d.runScene(scene);
+        // After a few frames the window is minimised (twice: the second is no
+        // change), restored, and closed.
+        d.scheduler().scheduleOnce(
+            scene.get(),
+            [] {
+                for (Uint8 e : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED,
+                                SDL_WINDOWEVENT_RESTORED}) {
+                    SDL_Event ev{};
+                    ev.type = SDL_WINDOWEVENT;
+                    ev.window.event = e;
+                    SDL_PushEvent(&ev);
+                }
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            },
+            5.0f / 60, "events");
+        return true;
+    }
+    void onBackground() override {
+        calls.push_back("background@" + std::to_string(engine::Director::instance().frameCount()));
+        engine::Director::instance().stopAnimation();
+    }
+    void onForeground() override {
+        calls.push_back("foreground");
+        engine::Director::instance().startAnimation();
+    }
+    engine::Ref<engine::Scene> scene;
+    std::vector<std::string> calls;
+};
+
+TEST_F(SdlProgram, MinimiseRestoreAndCloseReachTheApplicationOnce) {
+    std::unique_ptr<RecordingApp> app;
+    sdl::ProgramHooks hooks;
+    hooks.startApplication = [&app]() -> engine::Application* {
+        app = std::make_unique<RecordingApp>();
+        return app.get();
+    };
+    std::vector<std::string> seen;
+    hooks.endApplication = [&app, &seen] {
+        seen = app->calls;
+        app.reset();
+    };
+    sdl::CommandLine options;
+    options.headless = true;
+    options.dataDir = file("data");
+    options.frames = 600;  // a safety net: the pushed quit ends the run long before
+    EXPECT_EQ(sdl::runDesktopProgram(options, hooks), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"background@5", "foreground", "background@5"}))
+        << "the close saves through the background hook; the repeated minimise does nothing";
+    EXPECT_EQ(engine::Director::current(), nullptr) << "the director is torn down at the end";
 }
 
 }  // namespace
