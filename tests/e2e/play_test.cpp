@@ -1,0 +1,190 @@
+// A whole seeded game through the script runner, as an outside program would
+// play it turn by turn: the loading screen, the three tutorial lessons, normal
+// play to a loss, the revive through the (simulated) video, a second loss, the
+// game-over screen and a new game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <sstream>
+
+#include "app/app_lifecycle.h"
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "host/callbacks.h"
+#include "platform/automation/inspector.h"
+#include "platform/automation/script_runner.h"
+#include "platform/backends/headless/headless_platform.h"
+#include "platform/hosts/desktop/desktop_host.h"
+#include "platform/ui/package.h"
+
+namespace {
+
+using engine::Vec2;
+
+// Lines an outside program writes, one turn at a time.
+class QueueSource : public automation::LineSource {
+public:
+    void push(const std::string& line) { lines_.push_back(line); }
+    Result next(std::string& line) override {
+        if (lines_.empty()) return Result::Pending;
+        line = lines_.front();
+        lines_.pop_front();
+        return Result::Line;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::deque<std::string> lines_;
+    std::string name_ = "player";
+};
+
+class PlayTest : public ::testing::Test {
+protected:
+    PlayTest() {
+        reset();
+        headless::HeadlessPlatform::Options o;
+        o.seed = 20261223;
+        platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
+        desktop_host::Options host;
+        host.configFile = std::string(PT_FIXTURES_DIR) + "/host.json";
+        desktop_host::install(host);
+        inspector = automation::makeUiInspector();
+        target = std::make_unique<automation::DirectorTarget>(inspector.get());
+        runner = std::make_unique<automation::ScriptRunner>(source, *target, stdout);
+    }
+    ~PlayTest() override {
+        desktop_host::uninstall();
+        runner.reset();
+        platform.reset();
+        AppLifecycle::uninstall();
+        reset();
+    }
+    static void reset() {
+        DataUtil::destroyInstance();
+        SlotAudio::destroyShared();
+        host::resetRegistries();
+        ui::Package::removeAll();
+    }
+
+    // Sends lines and runs frames until the runner waits for more.
+    void play(const std::vector<std::string>& lines) {
+        for (auto& l : lines) source.push(l);
+        for (int guard = 0; guard < 100000; ++guard) {
+            auto s = runner->step();
+            ASSERT_NE(s, automation::ScriptRunner::Status::Failed) << runner->error();
+            if (s == automation::ScriptRunner::Status::Idle) return;
+            if (s == automation::ScriptRunner::Status::Finished) return;
+            platform->frame();
+        }
+        FAIL() << "the runner never waited";
+    }
+    GameScene* game() { return dynamic_cast<GameScene*>(platform->director().runningScene()); }
+
+    static std::string pt(Vec2 p) {
+        std::ostringstream s;
+        s << std::lround(p.x) << " " << std::lround(p.y);
+        return s.str();
+    }
+    // The drag that lands slot k's first cell on board cell (r, c).
+    std::string dragLine(int slot, int r, int c) {
+        GameScene* g = game();
+        BlockMode* piece = g->tray[slot].get();
+        const RowColData& cell = BlockMode::modes[piece->shapeIndex][0];
+        // The first cell's offset from the piece's origin, turned like the piece.
+        float ox = (cell.col + cell.colShift) * 63, oy = (cell.row - cell.rowCentre) * 63;
+        const float a = engine::degToRad(static_cast<float>(GameScene::pieceAngle(piece)));
+        const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
+        const Vec2 home = g->trayHome[slot];
+        const Vec2 want = g->cellCenter(r, c);
+        const Vec2 end = home + Vec2{(want.x - rx - home.x) / 1.456f, (want.y - ry - home.y + 140) / 1.456f};
+        return "drag " + pt(home) + " " + pt(end) + " 0.4";
+    }
+    // A placement the greedy player makes: the first fitting target of the
+    // first piece that fits, scanning the board from the top.
+    bool nextMove(int& slot, int& r, int& c) {
+        GameScene* g = game();
+        for (int k = 0; k < 3; ++k) {
+            BlockMode* p = g->tray[k].get();
+            if (!p) continue;
+            for (int R = 0; R < 14; ++R)
+                for (int C = 0; C < 8; ++C)
+                    if (g->fitsAt(p, GameScene::pieceAngle(p), R, C)) {
+                        slot = k;
+                        r = R;
+                        c = C;
+                        return true;
+                    }
+        }
+        return false;
+    }
+    // Plays placements until the game is lost (or a move limit).
+    void playUntilLost() {
+        for (int move = 0; move < 400 && !game()->busy; ++move) {
+            int slot, r, c;
+            if (!nextMove(slot, r, c)) {
+                play({"wait 0.5"});
+                continue;
+            }
+            play({dragLine(slot, r, c), "wait 0.3"});
+        }
+        ASSERT_TRUE(game()->busy) << "the greedy player never lost";
+    }
+    bool windowOpen(const std::string& component) {
+        for (ui::Window* w : game()->uiRoot->windows())
+            if (w->contentPane() && w->contentPane()->itemName() == component) return true;
+        return false;
+    }
+
+    std::unique_ptr<headless::HeadlessPlatform> platform;
+    std::unique_ptr<automation::Inspector> inspector;
+    std::unique_ptr<automation::DirectorTarget> target;
+    QueueSource source;
+    std::unique_ptr<automation::ScriptRunner> runner;
+};
+
+TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
+    ASSERT_TRUE(platform->start(AppLifecycle::install()));
+    play({"wait 3.2"});
+    ASSERT_NE(game(), nullptr) << "the loading screen opens the classic scene";
+    EXPECT_EQ(game()->teachStep, 1);
+
+    // Lesson 1: the square into the gap of rows 6 and 7.
+    play({"wait 0.3", dragLine(1, 6, 3), "wait 0.5"});
+    ASSERT_EQ(game()->teachStep, 2);
+    // Lesson 2: arm the rotate prop, turn the piece once, place it.
+    play({"tap @n20", "wait 0.2", "tap " + pt(game()->trayHome[1]), "wait 0.3"});
+    ASSERT_EQ(GameScene::pieceAngle(game()->tray[1].get()), 180);
+    play({dragLine(1, 7, 4), "wait 0.5"});
+    ASSERT_EQ(game()->teachStep, 3);
+    // Lesson 3: the hammer.
+    play({"tap @n19", "wait 3"});
+    EXPECT_EQ(game()->teachStep, 5);
+    EXPECT_EQ(game()->hammerCount, 2);
+    EXPECT_EQ(game()->rotateCount, 2);
+
+    // Normal play to the first loss; the revive through the video.
+    playUntilLost();
+    const int rounds = game()->roundsPlayed;
+    play({"wait 3"});
+    ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
+    play({"tap @n4", "wait 1", "tap @host_watch", "wait 10"});
+    EXPECT_FALSE(game()->busy) << "the revive fill gives the game back";
+    EXPECT_FALSE(game()->reviveAvailable);
+
+    // The second loss offers no revive: dying, then the game-over screen.
+    playUntilLost();
+    play({"wait 8"});
+    ASSERT_TRUE(windowOpen("game_over"));
+    const int best = game()->bestScore;
+    EXPECT_GT(best, 0);
+    play({"tap @n9", "wait 0.5"});
+    EXPECT_FALSE(windowOpen("game_over"));
+    EXPECT_FALSE(game()->busy);
+    EXPECT_EQ(game()->score, 0);
+    EXPECT_EQ(game()->bestScore, best);
+    EXPECT_EQ(game()->roundsPlayed, rounds + 1);
+}
+
+}  // namespace
