@@ -12,6 +12,10 @@
 #include "platform/ui/package.h"
 
 namespace ui {
+namespace {
+// A frame lasts at least this long (a broken interval cannot spin the loop).
+constexpr float kMinInterval = 1.0f / 240;
+}  // namespace
 
 MovieClip::MovieClip() : Object(Kind::MovieClip) {}
 
@@ -48,7 +52,7 @@ bool MovieClip::setUrl(const std::string& url) {
 
 void MovieClip::setFrames(std::vector<Ref<engine::Texture>> frames, float interval) {
     frames_ = std::move(frames);
-    interval_ = interval > 0 ? interval : 0.1f;
+    interval_ = interval > 0 ? std::max(interval, kMinInterval) : 0.1f;
     frame_ = std::clamp(frame_, 0, std::max(0, frameCount() - 1));
 }
 
@@ -85,6 +89,8 @@ void MovieClip::onEnterStage() {
     if (playing_ && !engine::Director::instance().scheduler().isScheduled(displayNode(), "ui.movieclip"))
         scheduleStep();
 }
+
+void MovieClip::setInterval(float seconds) { interval_ = std::max(seconds, kMinInterval); }
 
 void MovieClip::step(float dt) {
     if (frames_.size() < 2) return;

@@ -34,7 +34,8 @@ public:
     bool playing() const { return playing_; }
     void setPlaying(bool p);
     float interval() const { return interval_; }
-    void setInterval(float seconds) { interval_ = seconds; }
+    // At least 1/240 s.
+    void setInterval(float seconds);
 
     // Icon = the frame number in decimal.
     void setIcon(const std::string& icon) override;

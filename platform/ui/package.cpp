@@ -326,7 +326,8 @@ std::shared_ptr<rapidjson::Document> PackageBuilder::document(const PackageItem&
         logFault(item.file, who, "file not found");
     } else {
         auto d = std::make_shared<rapidjson::Document>();
-        d->Parse(text->c_str(), text->size());
+        // Iterative parsing: no recursion, so no deep nesting can exhaust the stack.
+        d->Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
         if (d->HasParseError()) {
             logFault(item.file, who,
                      std::string("not valid JSON: ") + rapidjson::GetParseError_En(d->GetParseError()) +
@@ -964,7 +965,7 @@ Package* Package::add(const std::string& name) {
         return nullptr;
     }
     rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
     if (doc.HasParseError()) {
         logFault(file, who,
                  std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +

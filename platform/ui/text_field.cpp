@@ -23,6 +23,11 @@
 namespace ui {
 namespace {
 
+// Limits that keep a bad size or a very long text from asking for a huge
+// texture: text beyond the texture's edge is cut off.
+constexpr float kMaxFontSize = 512;
+constexpr int kMaxTextureSide = 4096;
+
 struct Font {
     std::string data;
     stbtt_fontinfo info{};
@@ -116,7 +121,7 @@ void TextField::setFont(const std::string& font) {
 }
 
 void TextField::setFontSize(float size) {
-    size = std::max(1.0f, size);
+    size = std::clamp(size, 1.0f, kMaxFontSize);
     if (size == fontSize_) return;
     fontSize_ = size;
     dirty_ = true;
@@ -188,8 +193,12 @@ void TextField::render() {
             maxW = std::max(maxW, w);
         }
         const float totalH = lineH + step * static_cast<float>(lines.size() - 1);
-        const int tw = static_cast<int>(std::ceil(maxW)) + 2;
-        const int th = static_cast<int>(std::ceil(totalH)) + 2;
+        const int fullW = static_cast<int>(std::ceil(maxW)) + 2;
+        const int fullH = static_cast<int>(std::ceil(totalH)) + 2;
+        const int tw = std::min(fullW, kMaxTextureSide), th = std::min(fullH, kMaxTextureSide);
+        if (tw < fullW || th < fullH)
+            PT_LOGW("ui", "text field \"%s\": text of %d x %d pixels cut to %d x %d", name().c_str(), fullW,
+                    fullH, tw, th);
         std::vector<uint8_t> cov(static_cast<size_t>(tw) * th, 0);
         std::vector<uint8_t> glyph;
         for (size_t li = 0; li < lines.size(); ++li) {

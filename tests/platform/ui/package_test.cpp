@@ -1,5 +1,7 @@
 // Packages: building the fixture package, item addresses, and malformed
 // package and component files (clear errors, no crash).
+#include <filesystem>
+
 #include "ui_test_support.h"
 
 namespace {
@@ -203,6 +205,46 @@ TEST_F(UiPackageTest, BrokenGearsAndControllersAreLeftOutAndTheObjectStays) {
     comp->controller("c1")->setSelectedPage("b");
     EXPECT_FALSE(ok->visible());
     EXPECT_EQ(ok->position(), (ui::Vec2{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+class UiHostileInputTest : public uitest::UiTest {
+protected:
+    // Writes a package into the writable folder and makes it findable.
+    void writePackage(const std::string& name, const std::string& packageJson,
+                      const std::string& componentJson) {
+        auto& files = platform->director().files();
+        files.addSearchPath(platform->writableDir());
+        std::filesystem::create_directories(platform->writableDir() + "/ui/" + name);
+        ASSERT_TRUE(files.writeFile(platform->writableDir() + "/ui/" + name + "/package.json", packageJson));
+        ASSERT_TRUE(files.writeFile(platform->writableDir() + "/ui/" + name + "/c.json", componentJson));
+    }
+};
+
+TEST_F(UiHostileInputTest, DeepNestingAndHugeValuesAreRefusedOrBounded) {
+    const std::string deep(200000, '[');
+    writePackage("deep", R"({"items": [{"name": "c", "type": "component", "file": "c.json"}]})",
+                 R"({"size": [100, 100], "children": [)" + deep + "]}");
+    ASSERT_NE(ui::Package::add("deep"), nullptr);
+    EXPECT_EQ(ui::Package::createComponent("deep", "c"), nullptr);
+    EXPECT_TRUE(loggedError("ui/deep/c.json", "not valid JSON")) << allErrors();
+
+    writePackage("huge", R"({"items": [{"name": "c", "type": "component", "file": "c.json"}]})",
+                 R"({"size": [1e30, -5], "children": [
+                      {"kind": "text", "name": "t", "fontSize": 1e9, "text": "WWWWWWWWWWWWWWWWWWWW"}]})");
+    ASSERT_NE(ui::Package::add("huge"), nullptr);
+    auto c = ui::Package::createComponent("huge", "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->height(), 0);
+    auto* t = c->child<ui::TextField>("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->fontSize(), 512);
+    ASSERT_NE(t->texture(), nullptr);
+    EXPECT_LE(t->texture()->width(), 4096);
+    EXPECT_LE(t->texture()->height(), 4096);
 }
 
 }  // namespace
