@@ -128,8 +128,13 @@ void GameScene::resetData() {
     // lost) moments before startGame() clears it.
     rotateMode = false;
     bombMode = false;
-    for (auto& piece : tray)
-        if (piece && piece->rotation() != 0) piece->setRotation(0);
+    for (size_t k = 0; k < tray.size(); ++k) {
+        if (turnTweens[k]) {
+            turnTweens[k]->kill();
+            turnTweens[k] = nullptr;
+        }
+        if (tray[k] && tray[k]->rotation() != 0) tray[k]->setRotation(0);
+    }
     bindItems();
     grandScore = 0;
     lastStarScore = 0;
