@@ -1,23 +1,15 @@
 // The desktop program's entry point: parses the command line and runs the
-// game on the SDL backend, with the desktop host and the UI inspector when
-// the build has them.
+// game (AppLifecycle) on the SDL backend with the desktop host and the UI
+// toolkit's inspector.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/app_lifecycle.h"
+#include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
-
-#if defined(PT_HAVE_APP) && __has_include("app/app_lifecycle.h")
-#include "app/app_lifecycle.h"
-#else
-#include "platform/backends/sdl/demo_app.h"
-#endif
-#if defined(PT_HAVE_DESKTOP_HOST) && __has_include("platform/hosts/desktop/desktop_host.h")
-#define PT_WITH_DESKTOP_HOST 1
 #include "platform/hosts/desktop/desktop_host.h"
-#endif
-#include "platform/automation/inspector.h"
 
 // Sanitizer builds only look for this: libdbus, which SDL's X11 and Wayland
 // drivers use, keeps one allocation until the process ends; it is not ours
@@ -37,15 +29,9 @@ int main(int argc, char** argv) {
     }
 
     sdl::ProgramHooks hooks;
-#if defined(PT_HAVE_APP) && __has_include("app/app_lifecycle.h")
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };
     hooks.endApplication = [] { AppLifecycle::uninstall(); };
     hooks.viewName = AppLifecycle::kViewName;
-#else
-    hooks.startApplication = [] { return sdl::startDemoApplication(); };
-    hooks.endApplication = [] { sdl::endDemoApplication(); };
-#endif
-#ifdef PT_WITH_DESKTOP_HOST
     hooks.installHost = [](const sdl::HostSetup& setup) {
         desktop_host::Options o;
         o.configFile = setup.configFile;
@@ -54,7 +40,6 @@ int main(int argc, char** argv) {
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
-#endif
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     return sdl::runDesktopProgram(parsed.options, hooks);
 }
