@@ -178,8 +178,9 @@ public:
     void addTouchListener(TouchPhase phase, TouchHandler fn, int tag = ui::kNoTag);
     void removeTouchListener(TouchPhase phase, int tag);
     void clearTouchListeners();
-    // Clicks: the touch began and ended on this object (or its children) and
-    // was not captured by another object. Bubbles like touches.
+    // Clicks: the touch began and ended on this object (or its children).
+    // A captured touch clicks only the object that captured it. Bubbles
+    // like touches.
     void addClickListener(TouchHandler fn, int tag = ui::kNoTag);
     void addClickListener(std::function<void()> fn, int tag = ui::kNoTag);
     void removeClickListener(int tag);
@@ -193,8 +194,9 @@ public:
     // Applies the gears bound to `controller` for its selected page.
     void applyGears(const Controller& controller);
 
-    // Internal: touch delivery from the root; returns whether propagation
-    // was stopped. Subclasses (buttons) add their own state handling.
+    // Touch delivery from the root (runs this object's listeners; the root
+    // does the bubbling). Subclasses (buttons) add their own state handling
+    // and call the base.
     virtual void handleTouch(TouchPhase phase, TouchEvent& event);
     virtual void handleClick(TouchEvent& event);
 

@@ -37,8 +37,9 @@ public:
     // Drawn behind modal windows over the whole root (default transparent).
     void setModalLayerColor(Color4B c) { modalLayer_ = c; }
 
-    // On the given root, or Root::current() when null. Returns false (and
-    // logs) when there is no root.
+    // On the given root, or Root::current() when null (the running scene's
+    // root: a scene that shows a window before it runs passes its own).
+    // Returns false (and logs) when there is no root.
     bool show(Root* root = nullptr);
     void hide();
     bool isShowing() const;
