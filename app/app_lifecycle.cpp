@@ -2,6 +2,9 @@
 #include "app/app_lifecycle.h"
 
 #include "app/loading_scene.h"
+#include "platform/skeleton/skeleton_node.h"
+#include "platform/ui/loader.h"
+#include "platform/ui/package.h"
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -69,6 +72,10 @@ bool AppLifecycle::onStart() {
     const engine::Size frame = director.view()->frameSize();
     const float ratio = frame.height / frame.width;
     director.setDesignResolution(kDesignSize, policyForRatio(ratio));
+    // Loaders of the UI package show the game's skeletal animations.
+    ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
+        return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
+    });
     if (auto scene = firstScene()()) director.runScene(scene);
     return true;
 }
