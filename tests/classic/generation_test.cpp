@@ -54,6 +54,7 @@ protected:
         scene->rotateMode = false;
         scene->busy = false;
         emptyTray();
+        host.events.clear();  // the game start's own tray has been counted
     }
 
     // Help for the first part of a game: at least 12 cells occupied, score

@@ -349,9 +349,9 @@ TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     EXPECT_EQ(scene->tray[0]->rotation(), 90.0f);
     EXPECT_FALSE(scene->tray[0]->disabled);  // re-examined with the turn
     dragTo(0, 4, 6);  // turned by 90 its cells go down from the first
-    // Placed: column 6 and rows 4 to 8 completed and cleared.
-    EXPECT_EQ(board()[0], "######.#");
-    EXPECT_EQ(board()[6], "........");
+    // Placed: the board is full, so all 14 rows and 8 columns clear at once.
+    EXPECT_EQ(board(), kEmpty);
+    EXPECT_EQ(scene->score, 5 + 5 * 22 * 23);
     EXPECT_EQ(scene->rotateCount, 0);
     EXPECT_FALSE(scene->rotateMode);
     EXPECT_FALSE(scene->busy);
