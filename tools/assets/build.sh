@@ -5,6 +5,8 @@
 #   font    assets/font/Score_number-export.{fnt,png} (a small stb_truetype
 #           tool, built here with g++, renders DejaVu Sans Bold)
 #   sounds  assets/sound/*.mp3 (synthesised with sox, encoded with lame)
+#   ui      the UI package assets/ui/tessra/ (tools/assets/ui/make_tessra.py:
+#           layout in code, images copied from ui-src/ and res/; run after images)
 #   sheet   a contact sheet of every image for review (ImageMagick), written
 #           to build-assets/asset-sheet.png; not an asset
 #
@@ -21,7 +23,7 @@ root="$(cd "$here/../.." && pwd)"
 assets="$root/assets"
 
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(images font sounds sheet)
+[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui sheet)
 
 missing=()
 need() {  # need COMMAND PACKAGE
@@ -41,8 +43,9 @@ for step in "${steps[@]}"; do
                 missing+=("MP3 support for sox (Debian package libsox-fmt-mp3)")
             fi
             ;;
+        ui) need python3 python3; need rsvg-convert librsvg2-bin ;;
         sheet) need montage imagemagick ;;
-        *) echo "build.sh: unknown step '$step' (images, font, sounds or sheet)" >&2; exit 2 ;;
+        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui or sheet)" >&2; exit 2 ;;
     esac
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -76,6 +79,10 @@ for step in "${steps[@]}"; do
     sounds)
         echo "sounds:"
         python3 "$here/sounds.py" "$assets"
+        ;;
+    ui)
+        echo "ui:"
+        python3 "$here/ui/make_tessra.py" "$assets"
         ;;
     sheet)
         mkdir -p "$root/build-assets"
