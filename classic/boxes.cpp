@@ -1,14 +1,310 @@
-// Scaffold: every function here is still to be written (marked UNWRITTEN).
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include "classic/game_scene.h"
+// The progress bar under the board, the reward boxes it makes ready, and the
+// pile of saved boxes: points fill the bar, fixed fractions of it make boxes
+// ready, a full bar moves the unopened ready boxes onto the pile (while the
+// remote switch "box" is on) and starts the next, longer stage. A click on a
+// ready box or on the pile opens the box dialog (box_dialog.cpp).
+//
+// Stages 1, 4, 7, ... show one box, at half the bar; the others show two, at
+// 0.35 and 0.65 of it. The bar's maximum is 500 points per stage.
+//
+// Callbacks that run later (dialog results, the flying chest, the hand guide)
+// hold a Weak<GameScene> or are bound to nodes under the scene, so a scene
+// that is gone is never called back.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
 
-void GameScene::addProgress(int points) { /* UNWRITTEN */ }
-void GameScene::bindProgress() { /* UNWRITTEN */ }
-void GameScene::updateProgressBox() { /* UNWRITTEN */ }
-void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) { /* UNWRITTEN */ }
-int GameScene::getMaxProgress() { /* UNWRITTEN */ return 0; }
-void GameScene::updateTotalBoxCount() { /* UNWRITTEN */ }
-void GameScene::flyBox(engine::Vec2 worldPos) { /* UNWRITTEN */ }
-void GameScene::showFirstBoxGuide(ui::Object* button) { /* UNWRITTEN */ }
-void GameScene::onBoxClick(int which) { /* UNWRITTEN */ }
-void GameScene::onPileClick() { /* UNWRITTEN */ }
+#include "audio/slot_audio.h"
+#include "classic/game_scene.h"
+#include "host/host_sdk.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/ui/controller.h"
+
+using engine::Ref;
+using engine::Vec2;
+using engine::Weak;
+
+namespace {
+
+constexpr const char* kTag = "classic";
+constexpr int kPointsPerStage = 500;
+// Click tags of the box buttons and the pile: binding again replaces them.
+constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
+// Marks on the bar, as fractions of its maximum. Compared in single
+// precision like the fraction itself, so a bar at exactly 350 of 1000 has
+// reached 0.35.
+constexpr float kFirstMark = 0.35f, kSecondMark = 0.65f, kSingleMark = 0.5f;
+constexpr int kFlyZ = 2000, kGuideZ = 9999;
+constexpr float kFlySeconds = 1.5f;
+constexpr float kGuideStep = 0.3f, kGuideSeconds = 5.0f;
+const Vec2 kPileLanding{60, 60};  // from the pile's position, UI units
+const Vec2 kGuideSwing{-30, 30};  // up and to the left, then back
+
+// A point given in the main view's UI space (y-down) as a point of the main
+// view's display node (y-up).
+Vec2 mainPointInNode(ui::Component& mainView, Vec2 uiPoint) {
+    return mainView.displayNode()->convertToNodeSpace(mainView.localToWorld(uiPoint));
+}
+
+}  // namespace
+
+int GameScene::getMaxProgress() {
+    return kPointsPerStage * progressInterval;
+}
+
+void GameScene::bindProgress() {
+    progressBar = mainView->child<ui::ProgressBar>("n4");
+    singleBoxButton = mainView->child("n33");
+    firstBoxButton = mainView->child("n32");
+    secondBoxButton = mainView->child("n34");
+    if (!progressBar)
+        PT_LOGE(kTag, "component \"main\" of \"tessra\": progress bar \"n4\" is missing");
+    for (const char* name : {"n33", "n32", "n34"})
+        if (!mainView->child(name))
+            PT_LOGE(kTag, "component \"main\" of \"tessra\": box button \"%s\" is missing", name);
+
+    // A saved stage below 1 or negative points are not a bar anyone filled:
+    // such a bar would have no maximum, or never reach one.
+    if (progressInterval < 1 || progress < 0) {
+        PT_LOGW(kTag,
+                "progress bar at stage %d with %d points is not a valid bar: starting at stage 1",
+                progressInterval, progress);
+        progressInterval = std::max(progressInterval, 1);
+        progress = std::max(progress, 0);
+    }
+
+    updateProgressBox();
+    if (progressBar) {
+        progressBar->setMax(static_cast<float>(getMaxProgress()));
+        progressBar->setValue(static_cast<float>(progress));
+    }
+
+    struct Binding {
+        ui::Object* button;
+        int tag;
+    };
+    for (const Binding& b :
+         {Binding{singleBoxButton, kSingleBoxTag}, Binding{firstBoxButton, kFirstBoxTag},
+          Binding{secondBoxButton, kSecondBoxTag}}) {
+        if (!b.button) continue;
+        b.button->removeClickListener(b.tag);
+        const int which = b.tag;
+        b.button->addClickListener([this, which] { onBoxClick(which); }, b.tag);
+    }
+    updateTotalBoxCount();
+}
+
+void GameScene::updateProgressBox() {
+    twoBoxes = (progressInterval - 1) % 3 != 0;
+    if (ui::Controller* c = mainView->controller("progressbar_box"))
+        c->setSelectedPage(twoBoxes ? "two_box" : "one_box");
+    if (twoBoxes) {
+        updateBoxStatus(firstBoxButton, firstBox);
+        updateBoxStatus(secondBoxButton, secondBox);
+    } else {
+        updateBoxStatus(singleBoxButton, firstBox);
+    }
+}
+
+void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) {
+    if (!button) return;
+    const char* page = nullptr;
+    bool visible = true;
+    switch (box.state) {
+        case BoxImpl::kLocked:
+            page = "barBox_off";
+            break;
+        case BoxImpl::kReady:
+            page = "barBox_on";
+            break;
+        case BoxImpl::kOpened:
+            page = "barBox_on";
+            visible = false;
+            break;
+        default:
+            return;  // not a state a box can be in: leave the button as it is
+    }
+    auto* component = button->as<ui::Component>();
+    if (ui::Controller* c = component ? component->controller("bt_main_barBox") : nullptr)
+        c->setSelectedPage(page);
+    button->setVisible(visible);
+}
+
+void GameScene::addProgress(int points) {
+    // Saturating: a bar restored with an absurd count must not overflow.
+    const int64_t sum = static_cast<int64_t>(progress) + points;
+    progress = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    if (progressBar) progressBar->setValue(static_cast<float>(progress));
+    const float f = static_cast<float>(progress) / static_cast<float>(getMaxProgress());
+
+    auto makeReady = [](BoxImpl& box, ui::Object* button, GameScene& s) {
+        box.state = BoxImpl::kReady;
+        s.updateBoxStatus(button, box);
+        SlotAudio::shared()->playSound("sound/sfx_chestOn.mp3", false);
+        track("boxgetnum");
+    };
+    if (twoBoxes) {
+        if (f >= kFirstMark && firstBox.state == BoxImpl::kLocked)
+            makeReady(firstBox, firstBoxButton, *this);
+        if (f >= kSecondMark && secondBox.state == BoxImpl::kLocked)
+            makeReady(secondBox, secondBoxButton, *this);
+    } else if (f >= kSingleMark && firstBox.state == BoxImpl::kLocked) {
+        makeReady(firstBox, singleBoxButton, *this);
+        showFirstBoxGuide(singleBoxButton);
+    }
+
+    if (f < 1.0f) return;
+    firstBoxGuide = false;
+    engine::Director::instance().store().setBool("firstBox", false);
+    if (host::getRemoteConfigBoolean("box")) {
+        auto toPile = [this](const BoxImpl& box, ui::Object* button) {
+            if (box.state != BoxImpl::kReady) return;
+            totalBoxes += 1;
+            flyBox(button ? button->localToWorld({button->width() / 2, button->height() / 2})
+                          : mainView->localToWorld({0, 0}));
+        };
+        if (twoBoxes) {
+            toPile(firstBox, firstBoxButton);
+            toPile(secondBox, secondBoxButton);
+        } else {
+            toPile(firstBox, singleBoxButton);
+        }
+    }
+    // The next stage starts empty: points beyond the maximum are dropped.
+    progressInterval += 1;
+    firstBox.reset(false);
+    secondBox.reset(false);
+    updateProgressBox();
+    progress = 0;
+    if (progressBar) {
+        progressBar->setMax(static_cast<float>(getMaxProgress()));
+        progressBar->setValue(0);
+    }
+}
+
+void GameScene::onBoxClick(int which) {
+    if (busy) return;
+    BoxImpl GameScene::*box = &GameScene::firstBox;
+    ui::Object* button = nullptr;
+    switch (which) {
+        case kSingleBoxTag:
+            if (twoBoxes) return;
+            button = singleBoxButton;
+            break;
+        case kFirstBoxTag:
+            if (!twoBoxes) return;
+            button = firstBoxButton;
+            break;
+        case kSecondBoxTag:
+            if (!twoBoxes) return;
+            box = &GameScene::secondBox;
+            button = secondBoxButton;
+            break;
+        default:
+            return;
+    }
+    if ((this->*box).state != BoxImpl::kReady) return;
+
+    // The dialog may stay open while points still arrive (a hammer strike
+    // clearing lines): when the bar has moved on to its next stage by the
+    // time the reward is taken, the box of this click is gone and the new
+    // stage's box must not be marked opened in its place.
+    Weak<GameScene> self(this);
+    Weak<ui::Object> weakButton(button);
+    const int stage = progressInterval;
+    auto onResult = [self, weakButton, box, stage](bool rewarded) {
+        GameScene* s = self.get();
+        if (!s || !rewarded || s->progressInterval != stage) return;
+        BoxImpl& b = s->*box;
+        if (b.state != BoxImpl::kReady) return;
+        b.reward();
+        s->updateBoxStatus(weakButton.get(), b);
+    };
+    if (which == kSingleBoxTag) {
+        // The box of a one-box stage always opens with one reward.
+        firstBox.singleReward = true;
+        openBox(onResult, firstBox, 1, false);
+    } else {
+        const BoxImpl& b = this->*box;
+        openBox(onResult, b, b.singleReward ? 1 : 0, false);
+    }
+}
+
+void GameScene::updateTotalBoxCount() {
+    ui::Object* pile = mainView->child("n29");
+    if (!pile) {
+        PT_LOGE(kTag, "component \"main\" of \"tessra\": the pile \"n29\" is missing");
+        return;
+    }
+    const bool any = totalBoxes > 0;
+    pile->setVisible(any);
+    pile->setTouchable(any);
+    auto* component = pile->as<ui::Component>();
+    if (ui::Object* count = component ? component->child("n5") : nullptr)
+        count->setText(std::to_string(totalBoxes));
+    pile->removeClickListener(kPileTag);
+    pile->addClickListener([this] { onPileClick(); }, kPileTag);
+}
+
+void GameScene::onPileClick() {
+    if (busy || totalBoxes <= 0) return;
+    Weak<GameScene> self(this);
+    openBox(
+        [self](bool rewarded) {
+            GameScene* s = self.get();
+            if (!s || !rewarded) return;
+            s->leftBox.reward();  // its main prop's amount grows and it is dealt again
+            s->totalBoxes = std::max(s->totalBoxes - 1, 0);
+            s->updateTotalBoxCount();
+        },
+        leftBox, 1, true);
+}
+
+void GameScene::flyBox(Vec2 worldPos) {
+    engine::Node* main = mainView->displayNode();
+    ui::Object* pile = mainView->child("n29");
+    Ref<engine::Sprite> chest = engine::Sprite::create("res/chestOn.png");
+    if (!chest || !pile) {
+        // Nothing to fly (the picture or the pile is missing): show the count.
+        updateTotalBoxCount();
+        return;
+    }
+    const Vec2 target = mainPointInNode(*mainView, pile->position() + kPileLanding);
+    chest->setPosition(main->convertToNodeSpace(worldPos));
+    main->addChild(chest, kFlyZ);
+    Weak<GameScene> self(this);
+    chest->runAction(engine::seq(
+        {engine::eased(engine::MoveTo::create(kFlySeconds, target), engine::Ease::SineInOut),
+         engine::Call::create([self] {
+             if (GameScene* s = self.get()) s->updateTotalBoxCount();
+             SlotAudio::shared()->playSound("sound/sfx_chestDrop.mp3", false);
+         }),
+         engine::RemoveSelf::create()}));
+}
+
+void GameScene::showFirstBoxGuide(ui::Object* button) {
+    if (!firstBoxGuide || !button) return;
+    Ref<engine::Sprite> hand = engine::Sprite::create("res/hand.png");
+    if (!hand) return;
+    engine::Node* main = mainView->displayNode();
+    hand->setAnchorPoint({0, 1});  // the fingertip is the picture's top-left corner
+    hand->setPosition(mainPointInNode(*mainView, button->position()));
+    main->addChild(hand, kGuideZ);
+    const Vec2 back{-kGuideSwing.x, -kGuideSwing.y};
+    hand->runAction(
+        engine::RepeatForever::create(engine::seq({engine::MoveBy::create(kGuideStep, kGuideSwing),
+                                                   engine::MoveBy::create(kGuideStep, back)})));
+    Weak<engine::Node> weakHand(hand.get());
+    scheduleOnce(
+        [weakHand] {
+            if (engine::Node* h = weakHand.get()) {
+                h->stopAllActions();
+                h->removeFromParent();
+            }
+        },
+        kGuideSeconds);
+}
