@@ -7,6 +7,8 @@
 #   sounds  assets/sound/*.mp3 (synthesised with sox, encoded with lame)
 #   ui      the UI package assets/ui/tessra/ (tools/assets/ui/make_tessra.py:
 #           layout in code, images copied from ui-src/ and res/; run after images)
+#   anims   the skeletal animations (xiaochu/, hammer/, good/, daojishi/,
+#           baoxiang/, electric/, mode_switch/): tools/assets/anim/build_anims.py
 #   sheet   a contact sheet of every image for review (ImageMagick), written
 #           to build-assets/asset-sheet.png; not an asset
 #
@@ -23,7 +25,7 @@ root="$(cd "$here/../.." && pwd)"
 assets="$root/assets"
 
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui sheet)
+[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui anims sheet)
 
 missing=()
 need() {  # need COMMAND PACKAGE
@@ -44,8 +46,9 @@ for step in "${steps[@]}"; do
             fi
             ;;
         ui) need python3 python3; need rsvg-convert librsvg2-bin ;;
+        anims) need python3 python3; need rsvg-convert librsvg2-bin; need identify imagemagick ;;
         sheet) need montage imagemagick ;;
-        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui or sheet)" >&2; exit 2 ;;
+        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui, anims or sheet)" >&2; exit 2 ;;
     esac
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -83,6 +86,10 @@ for step in "${steps[@]}"; do
     ui)
         echo "ui:"
         python3 "$here/ui/make_tessra.py" "$assets"
+        ;;
+    anims)
+        echo "anims:"
+        python3 "$here/anim/build_anims.py" "$assets"
         ;;
     sheet)
         mkdir -p "$root/build-assets"

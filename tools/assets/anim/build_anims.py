@@ -18,7 +18,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-import kit
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
+import kit  # noqa: E402
 
 # One module per animation file pair, next to this script.
 ANIMATIONS = ["xiaochu", "hammer", "good", "daojishi", "baoxiang", "electric", "mode_switch"]

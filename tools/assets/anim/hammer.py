@@ -50,7 +50,7 @@ def hammer_region():
   <rect x="-6" y="-50" width="5" height="110" rx="2.5" fill="#FFE2C0" opacity="0.75"/>
   <rect x="-9" y="70" width="5" height="22" rx="2.5" fill="#FFFFFF" opacity="0.5"/>
 """
-    return Region("hammer", 170, 260, body, defs, offset=(0, -110))
+    return Region("hammer", 184, 284, body, defs, offset=(0, -110))
 
 
 def swoosh_region():

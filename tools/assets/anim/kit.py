@@ -110,6 +110,8 @@ class Skeleton:
             for part_name, channels in tl.parts.items():
                 if part_name not in part_names:
                     raise ValueError(f"{self.path}: {anim_name} keys unknown part {part_name}")
+                if "scale" in channels and ("scaleX" in channels or "scaleY" in channels):
+                    raise ValueError(f"{self.path}: {anim_name} keys {part_name}'s scale and scaleX/scaleY")
                 for k in channels.get("region", []):
                     if k[1] is not None and k[1] not in names:
                         raise ValueError(f"{self.path}: {anim_name} swaps {part_name} to unknown region {k[1]}")
