@@ -271,8 +271,12 @@ void GameScene::showRevive(bool viaInterstitial) {
     countdown->setAnchorPoint({0.5f, 0.5f});
     countdown->setAnchorAffectsPosition(true);
     countdown->setPosition({0, 0});
-    if (holder) holder->displayNode()->addChild(countdown);
-    else PT_LOGE("classic", "\"%s\" component \"continue\": no child \"n10\" for the countdown", kPackage);
+    if (!holder) {
+        // The countdown still has to run (its end is a choice), so it goes on the dialog itself.
+        PT_LOGE("classic", "\"%s\" component \"continue\": no child \"n10\" for the countdown", kPackage);
+        holder = content;
+    }
+    holder->displayNode()->addChild(countdown);
 
     reviveChosen = false;
 

@@ -216,7 +216,9 @@ TEST_F(GameOver, ResumeLeavesTheGameAsItWas) {
     setBoard({"##......"});
     scene->score = 55;
     tapNamed("n17");
+    ASSERT_NE(dialog("pause"), nullptr);
     tapNamed("n8");
+    EXPECT_EQ(dialog("pause"), nullptr);
     EXPECT_EQ(board()[0], "##......");
     EXPECT_EQ(scene->score, 55);
 }
@@ -227,9 +229,11 @@ TEST_F(GameOver, AbandonUndoesABestReachedInTheAbandonedGame) {
     scene->roundStartBest = 100;
     scene->pendingScore = 150;
     scene->updateScore();
+    scene->pendingScore = 0;
     ASSERT_EQ(scene->bestScore, 150);
     setBoard({"###....."});
     tapNamed("n17");
+    ASSERT_NE(dialog("pause"), nullptr);
     tapNamed("n13");
     EXPECT_EQ(dialog("pause"), nullptr);
     EXPECT_EQ(scene->bestScore, 100);
@@ -239,11 +243,13 @@ TEST_F(GameOver, AbandonUndoesABestReachedInTheAbandonedGame) {
 }
 
 TEST_F(GameOver, LosingTheGameKeepsTheBestItReached) {
+    host.rewardAd = false;  // no revive on the way to the game-over screen
     start();
     scene->bestScore = 100;
     scene->roundStartBest = 100;
     scene->pendingScore = 150;
     scene->updateScore();
+    scene->pendingScore = 0;
     reachGameOver(150, 150);
     tapNamed("n9");
     EXPECT_EQ(scene->bestScore, 150);

@@ -87,8 +87,8 @@ TEST_F(Rating, QuickSecondStarReplacesThePendingAnswer) {
     GameScene::showRateUs();
     tapNamed("Star_5");
     tapNamed("Star_2");
-    advance(0.6);
     EXPECT_EQ(filled(), "**...");
+    advance(0.6);
     EXPECT_EQ(DataUtil::getInstance()->getRateStar(), 2);
     EXPECT_EQ(host.rates, 0);
     EXPECT_EQ(host.toasts.size(), 1u);
