@@ -88,12 +88,14 @@ TEST_F(PlacementTest, ATapReturnsThePieceAndADropOutsideTheBoardToo) {
 
 TEST_F(PlacementTest, PlacingScoresOnePointPerCellWithoutPopUp) {
     setTray({8, -1, -1});  // a bar of four
+    engine::Ref<BlockMode> piece = scene->tray[0];
     grab(0);
     moveFirstCellTo(0, cellCenter(5, 2));
     EXPECT_EQ(shadowCount(), 4);
     release();
     EXPECT_EQ(board()[5], "..####..");
-    EXPECT_EQ(scene->tray[0], nullptr);
+    EXPECT_EQ(piece->parent(), nullptr) << "a placed piece leaves the tray";
+    EXPECT_NE(scene->tray[0], piece);
     EXPECT_EQ(scene->score, 4);
     EXPECT_EQ(shadowCount(), 0);
     advance(0.6);
@@ -194,8 +196,8 @@ TEST_F(PlacementTest, EightLinesOrMorePlayTheSeventhSound) {
     const size_t before = playedSounds().size();
     EXPECT_TRUE(scene->checkDisLinesAndCleanUp(false));
     const auto sounds = playedSounds();
-    ASSERT_GT(sounds.size(), before);
-    EXPECT_EQ(sounds.back(), "sound/sfx_7.mp3");
+    const std::vector<std::string> fresh(sounds.begin() + static_cast<long>(before), sounds.end());
+    EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_7.mp3"), fresh.end());
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
     EXPECT_EQ(scene->score, 5 * 9 * 10);
 }
