@@ -655,7 +655,7 @@ def mode_switch():
         graph("plate", centred((300, 300), c), (300, 300), col("shadow", 0.6), shape="ellipse"),
         {"kind": "loader", "name": "n0", "position": list(centred((240, 240), c)), "size": [240, 240],
          "url": "mode_switch_anim", "touchable": False},
-        text("label", (c[0] - 200, c[1] + 110), (400, 56), "Classic", 40,
+        text("label", (c[0] - 200, c[1] + 160), (400, 56), "Classic", 40,
              gears=[{"controller": "c1", "property": "text",
                      "values": {"toClassic": "Classic", "toModern": "Challenge"}}]),
     ]
@@ -696,7 +696,7 @@ def strip(value):
     if isinstance(value, float) and value.is_integer():
         return int(value)
     if isinstance(value, float):
-        return round(value, 4)
+        return round(value, 6)
     return value
 
 
