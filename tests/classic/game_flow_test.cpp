@@ -337,6 +337,21 @@ TEST_F(Flow, ClosingWhileTheVideoIsPendingLeavesTheVerdictToTheVideo) {
     EXPECT_EQ(dialog("game_over"), nullptr) << "a revived game is not also ended";
 }
 
+TEST_F(Flow, ResultsArrivingAfterTheSceneIsGoneAreDropped) {
+    startScene();
+    reachReviveOffer(fullBoard());
+    tapNamed("n4");
+    ASSERT_EQ(host.videos.size(), 1u);
+    engine::Weak<GameScene> gone(scene.get());
+    scene = nullptr;
+    platform->director().replaceScene(engine::Scene::create());
+    frames(2);
+    ASSERT_TRUE(gone.expired());
+    host.finishLatestVideo(true);
+    advance(countdownSeconds() + 6);
+    EXPECT_EQ(host.count("video_shown_to_revive"), 0);
+}
+
 // ---------------------------------------------------------------- second loss
 
 class SecondLoss : public FlowTest, public ::testing::WithParamInterface<bool> {};
@@ -430,6 +445,22 @@ TEST_F(Flow, ReviveFillOnAFullBoardClearsEveryLineOnTheFirstTick) {
     EXPECT_EQ(scene->score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
     EXPECT_FALSE(scene->busy);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
+}
+
+TEST_F(Flow, FillStopsWhenTheSceneGoesMidway) {
+    startScene();
+    reachReviveOffer(fillBoard());
+    tapNamed("n4");
+    host.finishLatestVideo(true);
+    frames(2);
+    ASSERT_EQ(board()[0], "####...#");
+    engine::Weak<engine::Node> main(scene->mainView->displayNode());
+    engine::Weak<GameScene> gone(scene.get());
+    scene = nullptr;
+    platform->director().replaceScene(engine::Scene::create());
+    advance(1.5);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(main.expired()) << "nothing keeps the old screen running";
 }
 
 TEST_F(Flow, LossFoundRightAfterTheFillIsASecondLossWithNoRevive) {
