@@ -8,6 +8,7 @@
 // bar's thresholds are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "platform/engine/files.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/texture.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/ui.h"
 
@@ -102,6 +104,18 @@ TEST_F(UiPackage, EveryComponentBuildsAndDrawsWithoutAFault) {
     EXPECT_TRUE(faults.empty()) << faultText();
 }
 
+// The largest alpha of a picture, and its colour at a point (y down).
+int maxAlpha(const engine::Texture& t) {
+    int best = 0;
+    for (size_t i = 3; i < t.pixels().size(); i += 4) best = std::max(best, static_cast<int>(t.pixels()[i]));
+    return best;
+}
+engine::Color4B pixel(const engine::Texture& t, int x, int y) {
+    const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * t.width() + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+int brightness(engine::Color4B c) { return c.r + c.g + c.b; }
+
 TEST_F(UiPackage, TheCellClipHasEveryColourFrameAtTheCellSize) {
     ASSERT_NE(package, nullptr);
     Ref<ui::Object> o = ui::Package::createObject(kPackage, "block");
@@ -112,7 +126,45 @@ TEST_F(UiPackage, TheCellClipHasEveryColourFrameAtTheCellSize) {
     EXPECT_EQ(clip->frameCount(), 8);
     EXPECT_EQ(clip->width(), 60);
     EXPECT_EQ(clip->height(), 60);
+    const ui::PackageItem* item = package->item("block");
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->frames.size(), 8u);
+    for (size_t f = 0; f < item->frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        auto tex = Director::instance().textures().get(item->frames[f]);
+        ASSERT_TRUE(tex);
+        // Every board cell has an empty overlay cell drawn above it: the
+        // empty frame must not hide the block under it. The others show.
+        if (f == 0) EXPECT_EQ(maxAlpha(*tex), 0);
+        else EXPECT_GE(maxAlpha(*tex), 200);
+    }
     EXPECT_TRUE(faults.empty()) << faultText();
+}
+
+// The empty cells are drawn into the board panel, so they must lie exactly
+// where the game centres its cells: the panel is lighter at every cell centre
+// (the inset square) than in the gaps between cells.
+TEST_F(UiPackage, TheBoardPanelShowsAnEmptyCellUnderEveryCellCentre) {
+    ui::Component* main = show("main");
+    ASSERT_NE(main, nullptr);
+    auto* n2 = main->child<ui::Image>("n2");
+    ui::Object* n3 = main->child("n3");
+    ASSERT_TRUE(n2 && n3) << "the board frame \"n2\" shows the board panel picture";
+    engine::Texture* tex = n2->texture();
+    ASSERT_TRUE(tex);
+    ASSERT_EQ(tex->width(), n2->width());
+    ASSERT_EQ(tex->height(), n2->height());
+    const ui::Vec2 o = n3->position() - n2->position();
+    for (int r = 0; r < 14; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE("cell " + std::to_string(r) + "," + std::to_string(c));
+            const int x = static_cast<int>(o.x + 63 * c), y = static_cast<int>(o.y + 63 * r);
+            const engine::Color4B inside = pixel(*tex, x, y);
+            const engine::Color4B gap = pixel(*tex, x + 31, y);  // between this cell and the next
+            EXPECT_EQ(inside.a, 255);
+            EXPECT_GT(brightness(inside), brightness(gap) + 20);
+        }
+    }
 }
 
 // --- The names the game looks up -----------------------------------------

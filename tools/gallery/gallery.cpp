@@ -128,6 +128,8 @@ void dressBoard(ui::Component* main, const Board& rows) {
             const Vec2 at{o.x + 63.0f * c, o.y + 63.0f * r};
             const char k = rows[r][c];
             cell(main, at, k == '#' ? 1 : k == 'h' ? 7 : k == 's' ? 1 : 0, k == 's' ? 0.5f : 1.0f);
+            // The game keeps an empty overlay cell above every board cell.
+            cell(main, at, 0);
         }
 }
 

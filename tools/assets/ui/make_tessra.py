@@ -164,9 +164,8 @@ def fade_in(name, duration=0.2, to=1):
 # ----------------------------------------------------------------------------
 
 IMAGES = {
-    **{f"block_{n}": (f"ui-src/block_{n}.png", (60, 60)) for n in range(8)},
+    **{f"block_{n}": (f"ui-src/block_{n}.png", (60, 60)) for n in range(1, 8)},
     "bg": ("ui-src/bg.png", (720, 1280)),
-    "board": ("ui-src/board.png", (524, 902)),
     "dialog": ("ui-src/dialog.png", (620, 760)),
     "banner": ("ui-src/banner.png", (560, 124)),
     **{f"button_{c}": (f"ui-src/button_{c}.png", (240, 96))
@@ -672,18 +671,54 @@ OWN_SVG = {
 }
 
 
+def rasterise(svg_text, size, out):
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
+        f.write(svg_text)
+        tmp = f.name
+    try:
+        subprocess.run(["rsvg-convert", "-w", str(size[0]), "-h", str(size[1]), "-o", str(out), tmp], check=True)
+    finally:
+        Path(tmp).unlink()
+
+
+def svg_body(text):
+    """The inside of a template's outer <svg> element."""
+    start = text.index(">", text.index("<svg")) + 1
+    return text[start:text.rindex("</svg>")]
+
+
+def board_with_cells():
+    """The board panel with its 8 x 14 empty cells pressed in. The game's
+    empty cell (frame 0 of "block") is see-through: every board cell has an
+    overlay cell above it (the clearing effects run on those), and an empty
+    overlay cell must not hide the block under it. So the empty look belongs
+    to the board panel, drawn here from the assets' own board and empty-cell
+    templates, each cell exactly where the game centres it."""
+    src = HERE.parent / "svg" / "ui"
+    board = palette.fill_template((src / "board.svg").read_text(), COLOURS, "board.svg")
+    cell = palette.fill_template((src / "block_empty.svg").read_text(), COLOURS, "block_empty.svg")
+    uses = "\n".join(
+        f'  <use href="#cell" x="{BOARD_MARGIN + PITCH / 2 - 30 + PITCH * c}" '
+        f'y="{BOARD_MARGIN + PITCH / 2 - 30 + PITCH * r}" width="60" height="60"/>'
+        for r in range(ROWS) for c in range(COLS))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{BOARD_W}" height="{BOARD_H}" '
+            f'viewBox="0 0 {BOARD_W} {BOARD_H}">\n'
+            f'{svg_body(board)}\n'
+            f'<defs><symbol id="cell" viewBox="0 0 60 60">{svg_body(cell)}</symbol></defs>\n'
+            f'{uses}\n</svg>\n')
+
+
 def render_own_svg(out_dir):
-    for name, (src, (w, h)) in OWN_SVG.items():
-        svg = palette.fill_template((HERE / "svg" / src).read_text(), COLOURS, src)
-        with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
-            f.write(svg)
-            tmp = f.name
-        try:
-            subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", str(out_dir / f"{name}.png"), tmp],
-                           check=True)
-        finally:
-            Path(tmp).unlink()
-        IMAGE_SIZES[name] = (w, h)
+    for name, (src, size) in OWN_SVG.items():
+        rasterise(palette.fill_template((HERE / "svg" / src).read_text(), COLOURS, src), size,
+                  out_dir / f"{name}.png")
+        IMAGE_SIZES[name] = size
+    rasterise(board_with_cells(), (BOARD_W, BOARD_H), out_dir / "board.png")
+    IMAGE_SIZES["board"] = (BOARD_W, BOARD_H)
+    # Frame 0 of the cell clip: nothing at all (see board_with_cells).
+    rasterise('<svg xmlns="http://www.w3.org/2000/svg" width="60" height="60"/>\n', (60, 60),
+              out_dir / "block_0.png")
+    IMAGE_SIZES["block_0"] = (60, 60)
 
 
 # ----------------------------------------------------------------------------
