@@ -1,11 +1,12 @@
 """The hammer strike "hammer/hammer", animation "zhongli" (0.8 s).
 
 Played at the board's centre. The game plays the thud 0.6 s in and drops
-every block at 0.8 s with a screen shake, so the swing is timed to them: the
-hammer pops up raised (0 - 0.12 s), draws back (to 0.42 s), swings down
-fast and lands at exactly 0.6 s with a white-gold flash, a shock ring,
-dust along the floor and chips of block colour flying off; it bounces once
-and fades out by 0.8 s, when the blocks fall.
+every block at 0.8 s with a screen shake, so the swing is timed to them:
+the hammer pops up raised (0 - 0.12 s), draws back to upright (to 0.42 s;
+no further, so its head stays on the screen), swings down fast and lands
+at exactly 0.6 s with a white-gold flash, a shock ring, dust along the
+floor and chips of block colour flying off; it bounces once and fades out
+by 0.8 s, when the blocks fall.
 
 The hammer turns about its grip, which sits to the right of the origin at
 the height that puts the lower face of the head on the origin when the
@@ -19,7 +20,7 @@ from kit import Region, Timeline, col, part
 
 DURATION = 0.8
 IMPACT = 0.6
-SIZE = 1.2               # the hammer image is drawn at this scale
+SIZE = 1.1               # the hammer image is drawn at this scale
 GRIP_TO_HEAD = 200       # image pixels from the grip to the head's centre along the handle
 HEAD_HALF = 78           # image pixels from the head's centre to a striking face
 PIVOT = (GRIP_TO_HEAD * SIZE, HEAD_HALF * SIZE)   # skeleton units, y up
@@ -98,7 +99,7 @@ def build(_work):
     px, py = PIVOT
     parts = [
         part("swoosh", "swoosh", x=px, y=py, scale=SIZE, alpha=0, blend="additive"),
-        part("swing", None, x=px, y=py, rotation=-20, scale=SIZE),
+        part("swing", None, x=px, y=py, rotation=-32, scale=SIZE),
         part("hammer", "hammer", parent="swing", alpha=0),
         part("dust_left", "dust", x=-20, y=4, scale=0),
         part("dust_right", "dust", x=20, y=4, scale=0),
@@ -108,7 +109,7 @@ def build(_work):
     tl = Timeline(DURATION)
     # Pop in raised, draw back, swing down to land at IMPACT, bounce once.
     tl.key("swing", "scale", (0, 0.7 * SIZE), (0.12, SIZE, "BackOut"))
-    tl.key("swing", "rotation", (0, -20), (0.12, -6, "QuadraticOut"), (0.42, 22, "SineInOut"),
+    tl.key("swing", "rotation", (0, -32), (0.12, -20, "QuadraticOut"), (0.42, 5, "SineInOut"),
            (IMPACT, -90, "QuadraticIn"), (0.66, -80, "QuadraticOut"), (0.72, -90, "QuadraticIn"),
            (DURATION, -87))
     tl.key("hammer", "alpha", (0, 0), (0.07, 1), (0.68, 1), (DURATION, 0))
