@@ -294,7 +294,7 @@ def widgets():
     # A tray slot: nothing to see normally; a soft ring with a badge while a
     # prop is armed, so the player sees which pieces it applies to.
     rings = [("rotate", "green", "rotate"), ("bomb", "red", "bomb")]
-    tray = [graph("floor", (18, 10), (HOLDER_W - 36, HOLDER_H - 20), col("shadow", 0.0),
+    tray = [graph("floor", (18, 10), (HOLDER_W - 36, HOLDER_H - 20), col("shadow", 0.22),
                   shape="roundrect", corner=24)]
     for page, colour, icon in rings:
         tray += [
@@ -466,12 +466,18 @@ def extra_buttons():
 
 
 def loading_screen():
+    # The logo is the game in one picture: pieces locked together with the
+    # last gaps shown as hint cells.
+    rows = ["A.BBC",
+            "ADDBC",
+            "AAD.C"]
+    frames = {"A": 1, "B": 4, "C": 3, "D": 5, ".": 7}
     logo = []
-    cells = [(0, 0, 1), (1, 0, 1), (2, 0, 1), (1, 1, 1), (3, 1, 4), (3, 2, 4), (4, 2, 4), (2, 2, 3),
-             (0, 2, 2), (0, 3, 2), (1, 3, 2), (2, 3, 3), (3, 3, 3), (4, 3, 5), (5, 3, 5), (5, 2, 5)]
-    left = SCREEN_W / 2 - 3 * 63
-    for i, (c, r, n) in enumerate(cells):
-        logo.append(image(f"logo{i}", f"block_{n}", (left + c * 63 + 1.5, 300 + r * 63 + 1.5)))
+    left = SCREEN_W / 2 - 2.5 * PITCH
+    for r, line in enumerate(rows):
+        for c, k in enumerate(line):
+            logo.append(image(f"logo{r}{c}", f"block_{frames[k]}",
+                              (left + c * PITCH + 1.5, 330 + r * PITCH + 1.5)))
     component("loading", (SCREEN_W, SCREEN_H), [
         image("bg", "bg", (0, 0)),
         *logo,
@@ -588,17 +594,17 @@ def pause():
 
 def rate():
     kids, (x, y) = panel("Enjoying it?")
-    star_y = y + 300
+    star_y = y + 390
     stars = []
     for n in range(1, 6):
         cx = SCREEN_W / 2 + (n - 3) * 106
         stars.append(use("button", f"Star_{n}", "star", centred((100, 100), (cx, star_y)),
                          pivot=[0.5, 0.5], pages={"star": "up"}))
     kids += [
-        text("ask", (x + 40, y + 150), (PANEL_W - 80, 90), "Tap a star to rate the game.\nThank you!", 30,
+        text("ask", (x + 40, y + 190), (PANEL_W - 80, 100), "Tap a star to rate the game.\nThank you!", 30,
              TEXT_DIM, bold=False, lineSpacing=8),
         *stars,
-        use("button", "n11", "btn_gray", centred((240, 96), (SCREEN_W / 2, y + 560)), title="Not now"),
+        use("button", "n11", "btn_gray", centred((240, 96), (SCREEN_W / 2, y + 600)), title="Not now"),
     ]
     t0 = {"name": "t0", "labels": [{"name": "reset", "time": 0.0}], "tracks": [
         tr for n in range(1, 6) for tr in (
