@@ -131,6 +131,19 @@ GameScene* ClassicTest::restartApp() {
     return startScene();
 }
 
+GameScene* ClassicTest::restartApp(const std::function<void(engine::KeyValueStore&)>& edit) {
+    scene = nullptr;
+    auto store = platform->takeStore();
+    platform.reset();
+    if (edit) edit(*store);
+    resetSingletons();
+    headless::HeadlessPlatform::Options o;
+    o.store = std::move(store);
+    platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
+    host.install();
+    return startScene();
+}
+
 void ClassicTest::setBoard(const std::vector<std::string>& rows) {
     for (int r = 0; r < GameScene::kRows; ++r)
         for (int c = 0; c < GameScene::kCols; ++c) {

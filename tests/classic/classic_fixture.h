@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,9 @@ protected:
     // Keeps the store, drops the scene and the singletons, and starts again:
     // what a restart of the app looks like.
     GameScene* restartApp();
+    // The same, with `edit` changing what the store holds before the new
+    // start (data damaged while the app was away).
+    GameScene* restartApp(const std::function<void(engine::KeyValueStore&)>& edit);
     // Skip the "teachIndex" preset: the next startScene() is a first launch.
     void fresh() { tutorialDone_ = false; }
 
