@@ -144,6 +144,18 @@ GameScene* ClassicTest::restartApp(const std::function<void(engine::KeyValueStor
     return startScene();
 }
 
+GameScene* ClassicTest::restartWith(const std::function<headless::HeadlessPlatform::Options()>& makeOptions,
+                                    const std::function<void()>& beforeStart) {
+    scene = nullptr;
+    platform.reset();
+    resetSingletons();
+    platform = std::make_unique<headless::HeadlessPlatform>(makeOptions ? makeOptions()
+                                                                        : headless::HeadlessPlatform::Options{});
+    host.install();
+    if (beforeStart) beforeStart();
+    return startScene();
+}
+
 void ClassicTest::setBoard(const std::vector<std::string>& rows) {
     for (int r = 0; r < GameScene::kRows; ++r)
         for (int c = 0; c < GameScene::kCols; ++c) {

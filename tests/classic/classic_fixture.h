@@ -78,6 +78,12 @@ protected:
     // The same, with `edit` changing what the store holds before the new
     // start (data damaged while the app was away).
     GameScene* restartApp(const std::function<void(engine::KeyValueStore&)>& edit);
+    // A restart on a new platform made by `makeOptions` (to keep a store or
+    // a writable folder). The running scene is destroyed first, saving into
+    // the store it had; `beforeStart` runs on the new platform before the
+    // scene starts (to put files into its writable folder).
+    GameScene* restartWith(const std::function<headless::HeadlessPlatform::Options()>& makeOptions,
+                           const std::function<void()>& beforeStart = {});
     // Skip the "teachIndex" preset: the next startScene() is a first launch.
     void fresh() { tutorialDone_ = false; }
 
