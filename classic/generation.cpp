@@ -8,6 +8,7 @@
 // replays the same trays. Where the ordering of equal ratings is open, the
 // first in scan order wins, which keeps a seed's replay exact.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,127 @@ constexpr int kFirstHelpShape = 1, kLastHelpShape = 33;
 constexpr float kSlideIn = 1000;
 
 bool validShape(int shape) { return shape >= 0 && static_cast<size_t>(shape) < BlockMode::modes.size(); }
+
+// --- The fast search -------------------------------------------------------
+// tryMove tries every free target by marking the shape's cells on simGrid,
+// rating each cell after its own mark, and taking the marks back. The same
+// result comes without writing anything:
+//  - after the marks of cells 0..k, the row of cell k has (its free count -
+//    the number of cells 0..k in that row) free cells, and likewise its
+//    column; so a fitting target's rating is a part that depends only on its
+//    row plus a part that depends only on its column, each worked out once
+//    per shape;
+//  - the targets of a row where the shape fits are found for all columns at
+//    once, with the board's rows as bit masks.
+// Equal ratings keep the first target in scan order, as the marking search.
+
+int rowRating(int freeCells) { return freeCells == 0 ? 14 : (freeCells <= 3 ? 10 : 1); }
+int colRating(int freeCells) { return freeCells == 0 ? 14 : (freeCells <= 2 ? 10 : 1); }
+
+// simGrid as the search reads it: taken cells as bits, row by row, and the
+// free cells of every line.
+struct Occupancy {
+    uint32_t rowBits[GameScene::kRows];  // bit c: cell (r, c) is not free
+    int rowFree[GameScene::kRows];
+    int colFree[GameScene::kCols];
+};
+
+Occupancy occupancyOf(const SimGrid& grid) {
+    Occupancy o{};
+    for (int c = 0; c < GameScene::kCols; ++c) o.colFree[c] = GameScene::kRows;
+    for (int r = 0; r < GameScene::kRows; ++r) {
+        o.rowFree[r] = GameScene::kCols;
+        for (int c = 0; c < GameScene::kCols; ++c) {
+            if (grid.at(r, c) == SimGrid::kFree) continue;
+            o.rowBits[r] |= 1u << c;
+            --o.rowFree[r];
+            --o.colFree[c];
+        }
+    }
+    return o;
+}
+
+// One shape made ready for the search.
+struct PreparedShape {
+    static constexpr int kMax = ShapeCatalogue::kMaxCells;
+    bool canFit = false;  // false: a repeated cell, or an offset beyond the board
+    int n = 0;
+    int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
+    int row[kMax], col[kMax];
+    int sameRow[kMax], sameCol[kMax];  // cells 0..k in cell k's row / column
+};
+
+// False when the shape has more cells than a catalogue shape may have: the
+// caller then runs the marking search.
+bool prepare(const RowColShape& shape, PreparedShape& p) {
+    if (shape.empty() || shape.size() > static_cast<size_t>(PreparedShape::kMax)) return false;
+    p.n = static_cast<int>(shape.size());
+    // An offset beyond the board's size or a cell listed twice (its trial
+    // always stops on its own mark): the shape fits nowhere. Offsets are
+    // checked before any arithmetic; a shape taller or wider than the board
+    // gets an empty range of targets.
+    p.canFit = true;
+    for (const RowColData& cell : shape)
+        if (cell.row < 1 - GameScene::kRows || cell.row > GameScene::kRows - 1 ||
+            cell.col < 1 - GameScene::kCols || cell.col > GameScene::kCols - 1)
+            p.canFit = false;
+    if (!p.canFit) return true;
+    p.minRow = p.maxRow = shape[0].row;
+    p.minCol = p.maxCol = shape[0].col;
+    for (int k = 0; k < p.n; ++k) {
+        p.row[k] = shape[static_cast<size_t>(k)].row;
+        p.col[k] = shape[static_cast<size_t>(k)].col;
+        p.minRow = std::min(p.minRow, p.row[k]);
+        p.maxRow = std::max(p.maxRow, p.row[k]);
+        p.minCol = std::min(p.minCol, p.col[k]);
+        p.maxCol = std::max(p.maxCol, p.col[k]);
+    }
+    for (int k = 0; k < p.n && p.canFit; ++k) {
+        p.sameRow[k] = p.sameCol[k] = 0;
+        for (int j = 0; j <= k; ++j) {
+            p.sameRow[k] += p.row[j] == p.row[k];
+            p.sameCol[k] += p.col[j] == p.col[k];
+            if (j < k && p.row[j] == p.row[k] && p.col[j] == p.col[k]) p.canFit = false;
+        }
+    }
+    return true;
+}
+
+MoveResult bestMove(int shapeIndex, const PreparedShape& p, const Occupancy& o) {
+    MoveResult best;
+    if (!p.canFit) return best;
+    // Targets that keep the whole shape on the board.
+    const int rFirst = std::max(0, -p.minRow);
+    const int rLast = std::min(GameScene::kRows - 1, GameScene::kRows - 1 - p.maxRow);
+    const int cFirst = std::max(0, -p.minCol);
+    const int cLast = std::min(GameScene::kCols - 1, GameScene::kCols - 1 - p.maxCol);
+    if (rFirst > rLast || cFirst > cLast) return best;
+    const uint32_t columns = ((1u << (cLast + 1)) - 1) & ~((1u << cFirst) - 1);
+
+    int colPart[GameScene::kCols] = {};
+    for (int c = cFirst; c <= cLast; ++c)
+        for (int k = 0; k < p.n; ++k) colPart[c] += colRating(o.colFree[c + p.col[k]] - p.sameCol[k]);
+
+    for (int r = rFirst; r <= rLast; ++r) {
+        // Bit c of `blocked`: target (r, c) is taken, or one of the shape's
+        // cells would land on a taken cell.
+        uint32_t blocked = o.rowBits[r];
+        for (int k = 0; k < p.n; ++k) {
+            const uint32_t bits = o.rowBits[r + p.row[k]];
+            blocked |= p.col[k] >= 0 ? bits >> p.col[k] : bits << -p.col[k];
+        }
+        uint32_t fits = ~blocked & columns;
+        if (!fits) continue;
+        int rowPart = 0;
+        for (int k = 0; k < p.n; ++k) rowPart += rowRating(o.rowFree[r + p.row[k]] - p.sameRow[k]);
+        for (; fits; fits &= fits - 1) {
+            const int c = std::countr_zero(fits);
+            const int rating = rowPart + colPart[c];
+            if (rating > best.rating) best = {shapeIndex, r, c, rating};
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -81,17 +203,24 @@ void GameScene::cancelMove_(int shape, int row, int col) {
 
 MoveResult GameScene::tryMove(int shape) {
     if (!validShape(shape)) return {};
-    return simGrid.tryMove(shape, BlockMode::modes[static_cast<size_t>(shape)]);
+    const RowColShape& cellsOf = BlockMode::modes[static_cast<size_t>(shape)];
+    PreparedShape prepared;
+    if (!prepare(cellsOf, prepared)) return simGrid.tryMove(shape, cellsOf);
+    return bestMove(shape, prepared, occupancyOf(simGrid));
 }
 
 int8_t GameScene::selectMode(bool help) {
     if (!help) return static_cast<int8_t>(BlockMode::randomMode());
     std::vector<MoveResult> candidates;
+    const Occupancy board = occupancyOf(simGrid);  // the search writes nothing
     const int last = std::min<int>(kLastHelpShape, static_cast<int>(BlockMode::modes.size()) - 1);
     for (int shape = kFirstHelpShape; shape <= last; ++shape) {
         auto used = usedShapes.find(shape);
         if (used != usedShapes.end() && used->second) continue;
-        candidates.push_back(tryMove(shape));
+        const RowColShape& cellsOf = BlockMode::modes[static_cast<size_t>(shape)];
+        PreparedShape prepared;
+        candidates.push_back(prepare(cellsOf, prepared) ? bestMove(shape, prepared, board)
+                                                        : simGrid.tryMove(shape, cellsOf));
     }
     if (candidates.empty()) return static_cast<int8_t>(BlockMode::randomMode());
     if (shuffleNextTray) {

@@ -2,6 +2,7 @@
 // once-per-game "simple_strategy" count, new pieces sliding into their slots,
 // and the re-examination of the tray (graying, the hint, the automatic
 // rotate, the loss).
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,46 @@ TEST_F(GenerationTest, TryMoveRatesTheBestPlacementAndLeavesNoTrialMarks) {
     for (int r = 0; r < GameScene::kRows; ++r)
         for (int c = 0; c < GameScene::kCols; ++c)
             EXPECT_NE(scene->simGrid.at(r, c), SimGrid::kTrial) << r << "," << c;
+}
+
+TEST_F(GenerationTest, SearchGivesWhatMarkingEveryTrialGivesOnAnyBoard) {
+    // The catalogue plus shapes it never holds but the search must survive.
+    struct Restore {
+        std::vector<RowColShape> saved = BlockMode::modes;
+        ~Restore() { BlockMode::modes = saved; }
+    } restore;
+    auto shape = [](std::vector<std::pair<int, int>> cells) {
+        RowColShape s;
+        for (auto [r, c] : cells) s.push_back(RowColData{r, c, 0, 0});
+        return s;
+    };
+    BlockMode::modes.push_back(shape({{0, 0}, {0, 1}, {0, 0}}));           // a cell listed twice
+    BlockMode::modes.push_back(shape({{0, 0}, {13, 0}}));                  // as tall as the board
+    BlockMode::modes.push_back(shape({{0, 0}, {14, 0}}));                  // taller
+    BlockMode::modes.push_back(shape({{0, 0}, {0, -8}}));                  // wider
+    BlockMode::modes.push_back(shape({{1, 1}, {2, 1}, {2, 2}}));           // no cell at (0, 0)
+    BlockMode::modes.push_back(shape({{0, 0}, {-2, -3}, {60000, 0}}));     // far off
+    BlockMode::modes.push_back(shape({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},
+                                      {7, 0}, {8, 0}, {9, 0}}));           // more cells than allowed
+    std::mt19937 rng(2024);
+    for (int board = 0; board < 150; ++board) {
+        // From nearly empty to nearly full, with reserved cells mixed in.
+        const int density = board % 10;
+        scene->simGrid.clear();
+        for (int r = 0; r < GameScene::kRows; ++r)
+            for (int c = 0; c < GameScene::kCols; ++c) {
+                const int roll = static_cast<int>(rng() % 10);
+                if (roll < density) scene->simGrid.set(r, c, roll % 3 ? SimGrid::kOccupied : SimGrid::kReserved);
+            }
+        SimGrid before = scene->simGrid;
+        for (int s = 0; s < static_cast<int>(BlockMode::modes.size()); ++s) {
+            SimGrid marking = scene->simGrid;
+            const MoveResult want = marking.tryMove(s, BlockMode::modes[static_cast<size_t>(s)]);
+            ASSERT_EQ(scene->tryMove(s), want) << "board " << board << " shape " << s;
+        }
+        for (int r = 0; r < GameScene::kRows; ++r)
+            for (int c = 0; c < GameScene::kCols; ++c) ASSERT_EQ(scene->simGrid.at(r, c), before.at(r, c));
+    }
 }
 
 TEST_F(GenerationTest, ApplyingAMoveCommitsItToTheBoard) {
