@@ -7,7 +7,8 @@
 //                        glDrawElements by a minimal hand-written loop
 //   BM_RendererScene     for scale: 2,000 sprites visited into the DrawList
 //                        by the director, then rendered
-// Every iteration ends with glFinish, so the figures are whole frames.
+// Every iteration ends with glFinish, so the figures are whole frames, timed
+// by the wall clock: Mesa's software rasteriser works on threads of its own.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -90,7 +91,7 @@ void BM_RendererDrawList(benchmark::State& state) {
     state.counters["draw_calls"] = renderer->lastDrawCalls();
     state.counters["quads"] = static_cast<double>(list.triangleCount() / 2);
 }
-BENCHMARK(BM_RendererDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RendererDrawList)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 GLuint compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -170,7 +171,7 @@ void BM_PlainGl(benchmark::State& state) {
     glDeleteShader(f);
     glDeleteProgram(prog);
 }
-BENCHMARK(BM_PlainGl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainGl)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RendererScene(benchmark::State& state) {
     if (!window()) {
@@ -198,7 +199,7 @@ void BM_RendererScene(benchmark::State& state) {
     }
     renderer.reset();
 }
-BENCHMARK(BM_RendererScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RendererScene)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
