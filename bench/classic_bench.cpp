@@ -9,6 +9,8 @@
 //                       checkModes that follows.
 //   HelpedTraySearch    the search alone: the board copy and the three
 //                       selectMode(true) calls.
+//   TrayPieces          making the three piece views alone (with the removal
+//                       of the earlier ones), for comparison.
 //   CheckModesFullTray  checkModes with three pieces that fit on an open board.
 //   CheckModesNoFit     checkModes at its worst: three pieces that fit only
 //                       turned, so every target is scanned unturned and at the
@@ -136,6 +138,18 @@ void HelpedTraySearch(benchmark::State& state) {
     }
 }
 BENCHMARK(HelpedTraySearch)->Unit(benchmark::kMicrosecond);
+
+// The share of HelpedTray that is not generation: making three piece views.
+void TrayPieces(benchmark::State& state) {
+    BenchGame game;
+    if (!ready(state, game)) return;
+    int64_t i = 0;
+    for (auto _ : state) {
+        game.setTray({29, 33, 12});
+        game.settle(state, ++i);
+    }
+}
+BENCHMARK(TrayPieces)->Unit(benchmark::kMicrosecond);
 
 void CheckModesFullTray(benchmark::State& state) {
     BenchGame game;
