@@ -257,7 +257,7 @@ unsigned GlRenderer::textureFor(engine::Texture* texture) {
 
 // --- 3. The per-frame plan ---
 
-bool GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& frame) {
+void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& frame) {
     const auto& verts = list.vertices();
     const auto& indices = list.indices();
     const auto& commands = list.commands();
@@ -347,7 +347,6 @@ bool GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
                      GL_STREAM_DRAW);
     }
     boundBase_ = UINT32_MAX;
-    return true;
 }
 
 void GlRenderer::bindVertices(uint32_t base) {
@@ -416,7 +415,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     projection_[15] = 1.0f;
     current_ = nullptr;
 
-    if (!prepare(list, frame)) return;
+    prepare(list, frame);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);

@@ -114,7 +114,7 @@ private:
     void sweepTextures();
     unsigned textureFor(engine::Texture* texture);
     void upload(GpuTexture& gpu, const engine::Texture& texture);
-    bool prepare(const engine::DrawList& list, const engine::FrameInfo& frame);
+    void prepare(const engine::DrawList& list, const engine::FrameInfo& frame);
     void bindVertices(uint32_t base);
     void drawSpans(size_t command);
     void drawFullQuad();
