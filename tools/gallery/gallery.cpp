@@ -1,7 +1,8 @@
 // ui_gallery: renders every screen and dialog of the UI package "tessra" to
 // PNG files, on each controller page that changes the look and at a few
 // moments of every transition, with the game's own skeletal animations where
-// the game puts them (the revive countdown, the mode-switch splash and icon).
+// the game puts them (the revive countdown, the mode-switch splash and icon,
+// and the praise, hammer, line sweep and chest over the classic screen).
 // The play screens are dressed the way a game in progress looks (placed cells,
 // a preview, pieces in the tray, scores), so the shots can be judged as a
 // player sees them. For review by eye; not a test and not part of the game.
@@ -29,6 +30,7 @@
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/sprite.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/ui.h"
 
@@ -454,6 +456,56 @@ std::vector<Shot> shots() {
                              setText(c, "n16.n9", "x1");
                          }
                          snap("");
+                     }});
+    }
+    // The game's effects over the classic screen, where the game puts them:
+    // praise and the hammer on the board's centre, the sweep along a cleared
+    // row, the chest opening on a faint veil.
+    struct Effect {
+        const char* name;
+        const char* file;
+        const char* animation;
+        std::vector<double> times;
+    };
+    const Effect effects[] = {
+        {"fx-praise", "good/good_e", "great", {0.2, 0.5}},
+        {"fx-hammer", "hammer/hammer", "zhongli", {0.4, 0.6}},
+        {"fx-row", "xiaochu/xiaochu", "bomb", {0.1, 0.25}},
+        {"fx-box", "baoxiang/tessra_box", "show1", {0.5, 1.0}},
+    };
+    for (const Effect& e : effects) {
+        v.push_back({e.name, [e](Stage& s, const Snap& snap) {
+                         ui::Component* main = midGame(s);
+                         if (!main) return;
+                         engine::Node* node = main->displayNode();
+                         ui::Object* n2 = main->child("n2");
+                         ui::Object* n3 = main->child("n3");
+                         if (!n2 || !n3) return;
+                         const ui::Rect b = n2->globalBounds();
+                         Vec2 place{b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
+                         float rotation = 0;
+                         if (std::string(e.name) == "fx-row") {
+                             // Row 11, on the left edge of column 4, turned across the row.
+                             place = {n3->position().x + 63 * 4 - 31.5f, n3->position().y + 63 * 11};
+                             rotation = 90;
+                         }
+                         if (std::string(e.name) == "fx-box") {
+                             node->addChild(engine::ColorLayer::create({0, 0, 0, 25}, {720, 1280}), 2000);
+                             place = {360, 640};
+                         }
+                         Ref<skeleton::SkeletonNode> fx =
+                             skeleton::SkeletonNode::create(std::string(e.file) + ".json", std::string(e.file) + ".atlas");
+                         fx->setAnchorPoint({0.5f, 0.5f});
+                         fx->setAnchorAffectsPosition(true);
+                         fx->setRotation(rotation);
+                         fx->setPosition({place.x, 1280 - place.y});
+                         node->addChild(fx, 2000);
+                         fx->setAnimation(0, e.animation, false);
+                         double now = 0;
+                         for (double t : e.times) {
+                             at(s, now, t);
+                             snap(ms(t));
+                         }
                      }});
     }
     v.push_back({"mode_switch", [](Stage& s, const Snap& snap) {
