@@ -37,9 +37,9 @@ const std::vector<std::string> kComponents = {"loading", "main",  "Cant_move", "
 // A headless game with the package added, a running scene with a UI root,
 // the skeleton player as the loaders' animation maker, and every log line of
 // warning level or above collected.
-class UiPackage : public ::testing::Test {
+class AssetUiPackage : public ::testing::Test {
 protected:
-    UiPackage() {
+    AssetUiPackage() {
         engine::log::setSink([this](engine::log::Level level, const std::string& tag, const std::string& msg) {
             if (level >= engine::log::Level::Warn) faults.push_back(tag + ": " + msg);
         });
@@ -52,7 +52,7 @@ protected:
         root = ui::Root::create(scene.get(), 1000);
         package = ui::Package::add(kPackage);
     }
-    ~UiPackage() override {
+    ~AssetUiPackage() override {
         ui::Loader::setAnimationMaker(nullptr);
         ui::Package::removeAll();
         engine::log::setSink({});
@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> faults;
 };
 
-TEST_F(UiPackage, EveryComponentBuildsAndDrawsWithoutAFault) {
+TEST_F(AssetUiPackage, EveryComponentBuildsAndDrawsWithoutAFault) {
     ASSERT_NE(package, nullptr) << faultText();
     // Every file an item names is there (images, sounds, fonts, animations).
     for (const ui::PackageItem& item : package->items()) {
@@ -116,7 +116,7 @@ engine::Color4B pixel(const engine::Texture& t, int x, int y) {
 }
 int brightness(engine::Color4B c) { return c.r + c.g + c.b; }
 
-TEST_F(UiPackage, TheCellClipHasEveryColourFrameAtTheCellSize) {
+TEST_F(AssetUiPackage, TheCellClipHasEveryColourFrameAtTheCellSize) {
     ASSERT_NE(package, nullptr);
     Ref<ui::Object> o = ui::Package::createObject(kPackage, "block");
     ASSERT_TRUE(o);
@@ -144,7 +144,7 @@ TEST_F(UiPackage, TheCellClipHasEveryColourFrameAtTheCellSize) {
 // The empty cells are drawn into the board panel, so they must lie exactly
 // where the game centres its cells: the panel is lighter at every cell centre
 // (the inset square) than in the gaps between cells.
-TEST_F(UiPackage, TheBoardPanelShowsAnEmptyCellUnderEveryCellCentre) {
+TEST_F(AssetUiPackage, TheBoardPanelShowsAnEmptyCellUnderEveryCellCentre) {
     ui::Component* main = show("main");
     ASSERT_NE(main, nullptr);
     auto* n2 = main->child<ui::Image>("n2");
@@ -292,7 +292,7 @@ std::vector<Lookup> lookups() {
     return v;
 }
 
-TEST_F(UiPackage, EveryObjectTheGameLooksUpHasItsNameKindPagesAndLabels) {
+TEST_F(AssetUiPackage, EveryObjectTheGameLooksUpHasItsNameKindPagesAndLabels) {
     ASSERT_NE(package, nullptr);
     std::map<std::string, Ref<ui::Component>> built;
     for (const Lookup& l : lookups()) {
@@ -329,7 +329,7 @@ TEST_F(UiPackage, EveryObjectTheGameLooksUpHasItsNameKindPagesAndLabels) {
 
 // --- Geometry the game computes with --------------------------------------
 
-TEST_F(UiPackage, BoardCellsLieOnTheBoardPanelAndOnScreen) {
+TEST_F(AssetUiPackage, BoardCellsLieOnTheBoardPanelAndOnScreen) {
     ui::Component* main = show("main");
     ASSERT_NE(main, nullptr);
     ui::Object* n2 = main->child("n2");
@@ -358,7 +358,7 @@ TEST_F(UiPackage, BoardCellsLieOnTheBoardPanelAndOnScreen) {
     EXPECT_NEAR(origin.x + 3.5f * 63, 360, 0.5);
 }
 
-TEST_F(UiPackage, ATouchOnEachTrayHolderReachesTheTrayAreaInThatSlot) {
+TEST_F(AssetUiPackage, ATouchOnEachTrayHolderReachesTheTrayAreaInThatSlot) {
     ui::Component* main = show("main");
     ASSERT_NE(main, nullptr);
     ui::Object* area = main->child("n35");
@@ -384,7 +384,7 @@ TEST_F(UiPackage, ATouchOnEachTrayHolderReachesTheTrayAreaInThatSlot) {
     }
 }
 
-TEST_F(UiPackage, BoxesSitOnTheBarAtItsThresholdsForEachStage) {
+TEST_F(AssetUiPackage, BoxesSitOnTheBarAtItsThresholdsForEachStage) {
     for (const char* screen : {"main", "main_new"}) {
         SCOPED_TRACE(screen);
         ui::Component* c = show(screen);
@@ -418,7 +418,7 @@ TEST_F(UiPackage, BoxesSitOnTheBarAtItsThresholdsForEachStage) {
 
 // --- Pages that switch what the player sees ---------------------------------
 
-TEST_F(UiPackage, TheBoxDialogShowsOnlyTheButtonsOfEachCase) {
+TEST_F(AssetUiPackage, TheBoxDialogShowsOnlyTheButtonsOfEachCase) {
     ui::Component* box = show("open_box");
     ASSERT_NE(box, nullptr);
     ui::Controller* buttons = box->controller("prop_button");
@@ -452,7 +452,7 @@ TEST_F(UiPackage, TheBoxDialogShowsOnlyTheButtonsOfEachCase) {
     EXPECT_LE(a.origin.x + a.size.width, b.origin.x);
 }
 
-TEST_F(UiPackage, PropButtonsShowTheCountOnlyWhileThePlayerHasSome) {
+TEST_F(AssetUiPackage, PropButtonsShowTheCountOnlyWhileThePlayerHasSome) {
     for (const char* screen : {"main", "main_new"}) {
         ui::Component* c = show(screen);
         ASSERT_NE(c, nullptr);
@@ -473,7 +473,7 @@ TEST_F(UiPackage, PropButtonsShowTheCountOnlyWhileThePlayerHasSome) {
 }
 
 // Every push target is big enough for a finger.
-TEST_F(UiPackage, EveryButtonIsABigTouchTarget) {
+TEST_F(AssetUiPackage, EveryButtonIsABigTouchTarget) {
     for (const auto& name : kComponents) {
         ui::Component* c = show(name);
         ASSERT_NE(c, nullptr) << name;
@@ -510,7 +510,7 @@ std::map<std::string, Pose> poseOf(ui::Component& c) {
 // A dialog is shown as laid out; closing plays "appear" backwards. Played
 // forwards to its end it must land exactly on the layout again, or a dialog
 // opened with it would be misplaced.
-TEST_F(UiPackage, AppearEndsOnTheLayoutAndStartsHidden) {
+TEST_F(AssetUiPackage, AppearEndsOnTheLayoutAndStartsHidden) {
     for (const auto& name : kComponents) {
         ui::Component* c = show(name);
         ASSERT_NE(c, nullptr);
@@ -541,7 +541,7 @@ TEST_F(UiPackage, AppearEndsOnTheLayoutAndStartsHidden) {
     }
 }
 
-TEST_F(UiPackage, TheNoMoreSpaceNoticeComesAndGoesInUnderTwoSeconds) {
+TEST_F(AssetUiPackage, TheNoMoreSpaceNoticeComesAndGoesInUnderTwoSeconds) {
     ui::Component* notice = show("Cant_move");
     ASSERT_NE(notice, nullptr);
     ui::Transition* t0 = notice->transition("t0");
