@@ -572,9 +572,11 @@ def game_over():
               corner=24, gears=[visible_on("gameover", "normal")]),
         text("done", (x + 110, y + 392), (PANEL_W - 220, 48), "\u2713 Daily challenge done", 26,
              gears=[visible_on("gameover", "normal")]),
-        use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 520)), title="Play again"),
-        use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 650))),
-        use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 650))),
+        use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 505)), title="Play again"),
+        use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 612))),
+        use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 612))),
+        text("share_label", (SCREEN_W / 2 - 160, y + 662), (140, 34), "Share", 22, TEXT_DIM, bold=False),
+        text("sound_label", (SCREEN_W / 2 + 20, y + 662), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
     ]
     dialog("game_over", kids, (x, y), controllers=[{"name": "gameover", "pages": ["default", "normal"]}])
 
