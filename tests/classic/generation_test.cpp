@@ -193,8 +193,8 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
     setBoard(kOneHole);
     std::set<int> firstShapes;
     for (uint64_t seed = 1; seed <= 60; ++seed) {
+        scene->resetData();  // a new game: its first tray is shuffled
         engine::Random::shared().seed(seed);
-        scene->shuffleNextTray = true;
         const std::vector<int> shapes = newTray();
         EXPECT_FALSE(scene->shuffleNextTray) << "the shuffle is for one tray only";
         firstShapes.insert(shapes[0]);
