@@ -387,6 +387,10 @@ Ref<ui::Window> GameScene::createPopupWindow(const std::string& package, const s
         });
     }
 
+    // Dialogs pop in: the package's opening animation runs as the window opens
+    // (closing plays it backwards, below).
+    if (ui::Transition* appear = content->transition("appear")) appear->play();
+
     ui::Object* close = content->child("close");
     if (!close) return w;
     Weak<ui::Window> weakWindow(w.get());
