@@ -318,7 +318,7 @@ TEST_P(SavingRoundTrip, FirstBoxKeepsItsTextAndTheGuideFlagSideBySide) {
     EXPECT_FALSE(platform->store().getBool("firstBox", true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SavingRoundTrip, ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
+INSTANTIATE_TEST_SUITE_P(SavingStores, SavingRoundTrip, ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
                          [](const auto& info) { return info.param == StoreKind::Memory ? "Memory" : "Sqlite"; });
 
 // ---------------------------------------------------------------------------
