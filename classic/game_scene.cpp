@@ -51,7 +51,9 @@ bool GameScene::init() {
 
     restoreGameData();
     bindBoard();
-    if (!cells[0][0]) return false;  // "block" is missing: there is no board to play on
+    for (auto& row : cells)
+        for (auto& cell : row)
+            if (!cell) return false;  // "block" is missing: there is no board to play on
     bindModes();
     bindItems();
     bindScore();
@@ -105,7 +107,8 @@ GameScene::~GameScene() {
         d->events().removeListener(backupListener_);
         d->events().removeListenersFor(this);
         // Only a scene that was fully assembled has a game to save.
-        if (mainView && cells[0][0]) saveGameData();
+        if (mainView && cells[kRows - 1][kCols - 1] && effectCells[kRows - 1][kCols - 1])
+            saveGameData();
     }
     if (g_current == this) g_current = nullptr;
 }

@@ -52,23 +52,33 @@ void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
 }
 
 Ref<Texture> TextureCache::get(const std::string& file) {
+    // A name asked for before is answered without asking the file system again.
+    if (auto it = byName_.find(file); it != byName_.end()) return Ref<Texture>(it->second);
     std::string path = files_.fullPathFor(file);
     if (path.empty()) {
         PT_LOGE("texture", "image not found: %s", file.c_str());
         return nullptr;
     }
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    if (auto it = cache_.find(path); it != cache_.end()) {
+        byName_[file] = it->second.get();
+        return it->second;
+    }
     Ref<Texture> t = Texture::load(path);
     if (!t) {
         PT_LOGE("texture", "cannot decode image: %s", path.c_str());
         return nullptr;
     }
     cache_[path] = t;
+    byName_[file] = t.get();
     return t;
 }
 
 void TextureCache::removeUnused() {
-    std::erase_if(cache_, [](const auto& kv) { return kv.second->refCount() == 1; });
+    std::erase_if(cache_, [this](const auto& kv) {
+        if (kv.second->refCount() != 1) return false;
+        std::erase_if(byName_, [&](const auto& n) { return n.second == kv.second.get(); });
+        return true;
+    });
 }
 
 }  // namespace engine

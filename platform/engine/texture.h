@@ -51,15 +51,21 @@ public:
     explicit TextureCache(FileUtils& files) : files_(files) {}
     // The texture of an image file (found through the search paths), loaded once;
     // null (and an error in the log) when the file is missing or not an image.
+    // A name is resolved to its file once: later changes of the search paths do
+    // not move a name already loaded.
     Ref<Texture> get(const std::string& file);
     // Drops textures that nothing else holds.
     void removeUnused();
-    void clear() { cache_.clear(); }
+    void clear() {
+        byName_.clear();
+        cache_.clear();
+    }
     size_t size() const { return cache_.size(); }
 
 private:
     FileUtils& files_;
-    std::unordered_map<std::string, Ref<Texture>> cache_;
+    std::unordered_map<std::string, Ref<Texture>> cache_;   // by full path
+    std::unordered_map<std::string, Texture*> byName_;       // by the name asked for
 };
 
 }  // namespace engine

@@ -122,7 +122,9 @@ GameScene* ClassicTest::startScene() {
 GameScene* ClassicTest::restartApp() {
     scene = nullptr;
     auto store = platform->takeStore();
-    platform.reset();  // the running scene is destroyed here and saves
+    // The store is taken first, so whatever the scene writes as it is
+    // destroyed is lost: this is the app being killed, not closed.
+    platform.reset();
     resetSingletons();
     headless::HeadlessPlatform::Options o;
     o.store = std::move(store);

@@ -73,7 +73,8 @@ protected:
     // Makes and runs the classic scene (after the test set the store up).
     GameScene* startScene();
     // Keeps the store, drops the scene and the singletons, and starts again:
-    // what a restart of the app looks like.
+    // the app killed and started anew (nothing the scene writes as it goes is
+    // kept; send "backup" first for a save point, as going to the background does).
     GameScene* restartApp();
     // The same, with `edit` changing what the store holds before the new
     // start (data damaged while the app was away).
