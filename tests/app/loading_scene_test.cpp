@@ -11,6 +11,7 @@
 #include "platform/ui/package.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/root.h"
+#include "tests/support/game_reset.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ protected:
         platform.director().runScene(engine::Scene::create());
         reset();
     }
-    static void reset() {
-        DataUtil::destroyInstance();
-        SlotAudio::destroyShared();
-        host::resetRegistries();
-        ui::Package::removeAll();
-    }
+    static void reset() { testsupport::resetGameSingletons(); }
     ui::ProgressBar* bar() {
         auto* root = ui::Root::of(platform.director().runningScene());
         if (!root || root->numChildren() == 0) return nullptr;

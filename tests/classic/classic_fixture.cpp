@@ -1,6 +1,8 @@
 // The classic tests' fixture: fake host, fresh singletons, board helpers.
 #include "classic_fixture.h"
 
+#include "tests/support/game_reset.h"
+
 #include "platform/ui/inspect.h"
 
 namespace classictest {
@@ -85,13 +87,7 @@ ClassicTest::~ClassicTest() {
     Tools::setClock({});
 }
 
-void ClassicTest::resetSingletons() {
-    DataUtil::destroyInstance();
-    SlotAudio::destroyShared();
-    host::resetRegistries();
-    ui::Package::removeAll();
-    GameScene::reviveChosen = false;
-}
+void ClassicTest::resetSingletons() { testsupport::resetGameSingletons(); }
 
 void ClassicTest::SetUp() {
     resetSingletons();

@@ -18,6 +18,7 @@
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/ui/package.h"
+#include "tests/support/game_reset.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ protected:
         AppLifecycle::uninstall();
         reset();
     }
-    static void reset() {
-        DataUtil::destroyInstance();
-        SlotAudio::destroyShared();
-        host::resetRegistries();
-        ui::Package::removeAll();
-    }
+    static void reset() { testsupport::resetGameSingletons(); }
 
     // Sends lines and runs frames until the runner waits for more.
     void play(const std::vector<std::string>& lines) {
