@@ -16,6 +16,9 @@ using engine::Vec2;
 
 namespace {
 
+// The tag of the screen shake on the main view's display node.
+constexpr int kShakeTag = 2001;
+
 // Plays a one-shot skeletal animation on the main view's display node and
 // removes it (on the main thread) when it completes.
 void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std::string& animation,
@@ -72,12 +75,17 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
 
 void GameScene::shakeScreen() {
     engine::Node* node = mainView->displayNode();
+    // A shake still running is stopped first (that puts the screen back), so
+    // this one starts from the rest position and not from a shaken one.
+    node->stopActionByTag(kShakeTag);
     const Vec2 home = node->position();
     engine::Weak<engine::Node> weak(node);
-    node->runAction(engine::seq({ShakeAction::createWithStrength(0.8f, 5, 3),
-                                 engine::Call::create([weak, home] {
-                                     if (auto* n = weak.get()) n->setPosition(home);
-                                 })}));
+    Ref<engine::Action> shake = engine::seq({ShakeAction::createWithStrength(0.8f, 5, 3),
+                                             engine::Call::create([weak, home] {
+                                                 if (auto* n = weak.get()) n->setPosition(home);
+                                             })});
+    shake->setTag(kShakeTag);
+    node->runAction(shake);
 }
 
 void GameScene::runXiaochuAni(int row, int col, int rotation) {

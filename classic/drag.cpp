@@ -83,8 +83,11 @@ bool GameScene::checkIsIn() {
         lastFitCol = targetCol;
         return true;
     }
-    // Near the last fitting target the piece keeps it.
-    if (lastFitRow >= 0 && std::labs(R - lastFitRow) <= 1 && std::labs(C - lastFitCol) <= 1) {
+    // Near the last fitting target the piece keeps it, as long as it still
+    // fits: the hammer's falls can land a block on it during the drag, and a
+    // shadow over that block would take it off the board.
+    if (lastFitRow >= 0 && std::labs(R - lastFitRow) <= 1 && std::labs(C - lastFitCol) <= 1 &&
+        fitsAt(piece, angle, lastFitRow, lastFitCol)) {
         targetRow = lastFitRow;
         targetCol = lastFitCol;
         return true;
@@ -209,7 +212,7 @@ void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
 }
 
 void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
-    if (!dragging || busy || e.touchId != dragTouchId) return;
+    if (!dragging || e.touchId != dragTouchId) return;
     clearColorShadow();
     // The line preview ends with the drag.
     for (auto& row : cells)
@@ -217,6 +220,14 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     BlockMode* piece = tray[dragSlot].get();
     dragTouchId = -1;
     if (!piece) {
+        dragging = lifted = false;
+        return;
+    }
+    if (busy) {
+        // The game was lost while the piece was held: nothing is placed, but
+        // the drag ends, or no touch on the tray would ever be taken again.
+        piece->scaleTo(0.4f);
+        piece->moveTo(dragHome);
         dragging = lifted = false;
         return;
     }
