@@ -37,7 +37,10 @@ void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std:
 }  // namespace
 
 bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
-    auto full = [this](int r, int c) { return cells[r][c]->isDropped() || cells[r][c]->isShadow(); };
+    // Only placed blocks complete a line. A shadow is there only while a piece
+    // is carried, and the hammer's falls can end in a clearing pass then: the
+    // piece has not been placed, so its shadow must not clear a line.
+    auto full = [this](int r, int c) { return cells[r][c]->isDropped(); };
     std::vector<int> rows, cols;
     // Every full line is found before any is cleared: a crossing belongs to both.
     for (int r = 0; r < kRows; ++r) {

@@ -75,6 +75,26 @@ TEST_F(ReviewTest, AKeptTargetThatABlockFellOntoIsDropped) {
     EXPECT_EQ(board()[13], "..##....");
 }
 
+// A clearing pass after the hammer's falls can run while a piece is carried
+// over the board: the piece's shadow is not a block, so it completes no line.
+TEST_F(ReviewTest, AShadowCompletesNoLineForTheHammersFalls) {
+    setBoard({"", "", "", "", "", "", "", "", "", "", "......#.", "", "", "######.."});
+    setTray({0, -1, -1});  // one cell
+    grab(0);
+    moveFirstCellTo(0, 13, 7);
+    ASSERT_TRUE(scene->cells[13][7]->isShadow());
+    const int scoreBefore = scene->score;
+    scene->dropItemWithGravity(1);  // (10, 6) falls to (13, 6): seven blocks and the shadow
+    advance(0.6);                   // the fall and the clearing pass after it
+    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_EQ(board()[13], "#######.") << "the row is not complete";
+    EXPECT_EQ(scene->score, scoreBefore);
+
+    release();  // the drop completes the row
+    EXPECT_EQ(board()[13], "........");
+    EXPECT_EQ(scene->score, scoreBefore + 1 + 10);
+}
+
 // A game can be lost while a piece is held (the tray is re-examined after the
 // hammer's falls). The release must still end the drag, or every later touch
 // on the tray is refused, even in the next game.
