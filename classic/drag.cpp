@@ -1,6 +1,7 @@
 // Dragging a piece from the tray, the shadow and line preview, snapping to a
 // target cell, and committing or returning the piece; plus the placement
 // primitives the other concerns share (rotation mapping, fit test, inGrid).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -116,6 +117,9 @@ void GameScene::clearColorShadow() {
     for (auto& row : cells)
         for (auto& b : row)
             if (b->isShadow()) b->clearShadow();
+    for (Block* b : shownTips)
+        if (b->colour == b->baseColor && std::find(tipCells.begin(), tipCells.end(), b) != tipCells.end())
+            b->setTip(true);
 }
 
 bool GameScene::checkDisLines() {
@@ -148,6 +152,7 @@ void GameScene::setModeToMap() {
 void GameScene::cancelTips() {
     for (Block* b : tipCells) b->setTip(false);
     tipCells.clear();
+    shownTips.clear();
 }
 
 int8_t GameScene::inGrid(BlockMode* piece, int angle) {
@@ -190,6 +195,9 @@ void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
     dragHome = trayHome[slot];
     touchStart = e.position;
     dragging = true;
+    shownTips.clear();
+    for (Block* b : tipCells)
+        if (b->colour == b->tipColor) shownTips.push_back(b);
 }
 
 void GameScene::onTrayTouchMove(ui::TouchEvent& e) {

@@ -125,6 +125,9 @@ public:
     int32_t lastFitRow = -1, lastFitCol = -1;
     engine::Vec2 lastDropPos;
     std::vector<Block*> tipCells;
+    // Hint cells that showed the hint when the drag began: a shadow passing
+    // over them gives their hint back when it moves on.
+    std::vector<Block*> shownTips;
 
     // ================= Clearing and gravity (clearing.cpp) =================
     bool checkDisLinesAndCleanUp(bool checkAfter);

@@ -228,3 +228,52 @@ TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
 
 }  // namespace
 }  // namespace classictest
+
+namespace classictest {
+namespace {
+
+class HintTest : public ClassicTest {
+protected:
+    void SetUp() override {
+        ClassicTest::SetUp();
+        startScene();
+        advance(1.0);
+    }
+    int hintCells() const {
+        int n = 0;
+        for (auto& row : scene->cells)
+            for (auto& b : row) n += b->colour == b->tipColor;
+        return n;
+    }
+};
+
+TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
+    std::vector<std::string> rows(13, "########");
+    rows.push_back("..######");
+    setBoard(rows);
+    setTray({1, -1, -1});  // the bar of two fits only in the gap
+    ASSERT_EQ(hintCells(), 2);
+    const engine::Vec2 home = scene->trayHome[0];
+    const engine::Vec2 target = cellCenter(13, 0);
+    const RowColData& c = BlockMode::modes[1][0];
+    const engine::Vec2 off{(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
+    platform->touchDown(0, home);
+    platform->touchMove(0, home + engine::Vec2{0, -40});
+    frames(8);
+    const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / 1.456f,
+                                                  (target.y - off.y - home.y + 140) / 1.456f};
+    platform->touchMove(0, over);
+    EXPECT_TRUE(scene->cells[13][0]->isShadow());
+    EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";
+    platform->touchMove(0, home + engine::Vec2{0, -600});  // far above the board
+    EXPECT_EQ(hintCells(), 2) << "moving on gives the hint back";
+    platform->touchMove(0, over);
+    platform->touchMove(0, home + engine::Vec2{0, -600});
+    platform->touchUp(0, home + engine::Vec2{0, -600});
+    frames(1);
+    EXPECT_EQ(hintCells(), 2) << "a piece that goes back leaves the hint shown";
+    EXPECT_NE(scene->tray[0], nullptr);
+}
+
+}  // namespace
+}  // namespace classictest
