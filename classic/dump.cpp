@@ -41,6 +41,16 @@ std::string GameScene::dumpState() const {
     w.Key("scene");
     w.String("classic");
 
+    // Where the board is: the centre of cell (0, 0) in screen design units and
+    // the cell pitch, so an outside program can aim at any cell.
+    w.Key("boardOrigin");
+    w.StartArray();
+    w.Double(boardOrigin.x);
+    w.Double(boardOrigin.y);
+    w.EndArray();
+    w.Key("pitch");
+    w.Double(kPitch);
+
     // Rows top first: '#' occupied, '+' hint, '~' shadow, '.' empty; and the
     // colour and state of every cell.
     w.Key("board");
