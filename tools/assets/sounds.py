@@ -196,19 +196,19 @@ def render_voice(v, path):
         "pad", f"{v['start']:.4f}")
 
 
-def render(name, spec, work, out_mp3):
+def render(name, recipe, work, out_mp3):
     voices = []
-    for i, v in enumerate(spec["voices"]):
+    for i, v in enumerate(recipe["voices"]):
         p = work / f"{name}_{i}.wav"
         render_voice(v, p)
         voices.append(p)
     wav = work / f"{name}.wav"
-    length = spec["length"]
+    length = recipe["length"]
     # Voices are summed at 1/n so the mix cannot clip; the final gain sets the level.
     mix = []
     for p in voices:
         mix += ["-v", f"{1 / len(voices):.4f}", p]
-    room = ["reverb", spec["room"], 50, 60] if spec["room"] else []
+    room = ["reverb", recipe["room"], 50, 60] if recipe["room"] else []
     if len(mix) > 3:
         head = ["-m", *mix]
     else:
@@ -219,7 +219,7 @@ def render(name, spec, work, out_mp3):
         "highpass", 35, "pad", 0, 1, *room, "channels", 1,
         "trim", 0, f"{length:.4f}",
         "fade", "q", 0.002, f"{length:.4f}", f"{min(0.05, length / 4):.4f}",
-        "gain", "-n", spec["peak"])
+        "gain", "-n", recipe["peak"])
     subprocess.run(["lame", "--quiet", "--noreplaygain", "-b", "96", "-m", "m", str(wav), str(out_mp3)],
                    check=True)
     return wav
@@ -253,9 +253,9 @@ def main():
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
         work = Path(tmp)
-        for name, spec in SOUNDS.items():
+        for name, recipe in SOUNDS.items():
             mp3 = out_dir / f"{name}.mp3"
-            wav = render(name, spec, work, mp3)
+            wav = render(name, recipe, work, mp3)
             length, peak, rms = measure(wav)
             first, last = edges(wav)
             mp3_length, mp3_peak, _ = measure(mp3)
@@ -264,8 +264,8 @@ def main():
             # The encoder adds about 0.05 s, so the sound itself stays under 0.95 s.
             if not 0.1 <= length <= 0.95:
                 problems.append(f"{name}: {length:.2f} s is outside 0.1..0.95 s")
-            if abs(peak - spec["peak"]) > 0.5:
-                problems.append(f"{name}: peak {peak:.1f} dBFS, meant {spec['peak']:.1f}")
+            if abs(peak - recipe["peak"]) > 0.5:
+                problems.append(f"{name}: peak {peak:.1f} dBFS, meant {recipe['peak']:.1f}")
             if first > 0.001 or last > 0.002:
                 problems.append(f"{name}: starts at {first:.3f} / ends at {last:.4f} of full scale (click)")
     if problems:
