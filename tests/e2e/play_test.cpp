@@ -4,7 +4,9 @@
 // game-over screen and a new game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <deque>
 #include <sstream>
 
@@ -165,7 +167,13 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     const int rounds = game()->roundsPlayed;
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
-    play({"tap @n4", "wait 1", "tap @host_watch", "wait 10"});
+    play({"tap @n4", "wait 1", "tap @host_watch"});
+    // The video's result comes from the host's own thread: give it real time
+    // to arrive, then the fill its ticks.
+    for (int i = 0; i < 600 && game()->busy; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        play({"wait 0.1"});
+    }
     EXPECT_FALSE(game()->busy) << "the revive fill gives the game back";
     EXPECT_FALSE(game()->reviveAvailable);
 
