@@ -86,7 +86,6 @@ private:
     std::string writableDir_;
     bool ownsWritableDir_ = false;
     int frames_ = 0;
-    double pending_ = 0;
 };
 
 // The game's assets folder (set at build time).
