@@ -108,11 +108,17 @@ struct BoxDialog {
     }
 };
 
-// Asks for a rewarded video; `earned` runs on the main thread when it was
-// watched to its reward. A video closed early changes nothing.
-void requestVideo(GameScene& scene, const std::shared_ptr<BoxDialog>& d,
-                  std::function<void(BoxDialog&)> earned) {
-    scene.trackRewardVideo();
+// A click on a video button: with a video to show, asks for it, and `earned`
+// runs on the main thread when it was watched to its reward (a video closed
+// early changes nothing); without one, the toast, and the dialog stays.
+void offerVideo(const std::shared_ptr<BoxDialog>& d, std::function<void(BoxDialog&)> earned) {
+    GameScene* scene = d->scene.get();
+    if (!scene) return;
+    if (!host::hasRewardAd()) {
+        host::toast(kNoVideo);
+        return;
+    }
+    scene->trackRewardVideo();
     const int id = host::requestReward([d, earned = std::move(earned)](bool rewarded) {
         if (rewarded && d->scene.get()) earned(*d);
     });
@@ -150,15 +156,10 @@ void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int sin
             selectPage(content, "prop_button", "down", kDialog);
             if (ui::Object* watch = dialogButton(content, "n32"))
                 watch->addClickListener([d] {
-                    GameScene* s = d->scene.get();
-                    if (!s) return;
+                    if (!d->scene.get()) return;
                     track("recyclebox_get_click");
                     track("video_shown_to_recycle");
-                    if (!host::hasRewardAd()) {
-                        host::toast(kNoVideo);
-                        return;
-                    }
-                    requestVideo(*s, d, [](BoxDialog& dialog) {
+                    offerVideo(d, [](BoxDialog& dialog) {
                         if (dialog.paid) return;
                         track("gift_ad_success");
                         track("video_recycle_success");
@@ -183,13 +184,7 @@ void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int sin
         if (!video) return;
         if (ui::Object* watch = dialogButton(content, "n28"))
             watch->addClickListener([d] {
-                GameScene* s = d->scene.get();
-                if (!s) return;
-                if (!host::hasRewardAd()) {
-                    host::toast(kNoVideo);
-                    return;
-                }
-                requestVideo(*s, d, [](BoxDialog& dialog) {
+                offerVideo(d, [](BoxDialog& dialog) {
                     if (dialog.paid) return;
                     track("get_success4");
                     track("gift_ad_success");
@@ -232,13 +227,7 @@ void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int sin
         });
     if (ui::Object* all = dialogButton(content, "n30"))
         all->addClickListener([d] {
-            GameScene* s = d->scene.get();
-            if (!s) return;
-            if (!host::hasRewardAd()) {
-                host::toast(kNoVideo);
-                return;
-            }
-            requestVideo(*s, d, [](BoxDialog& dialog) {
+            offerVideo(d, [](BoxDialog& dialog) {
                 if (dialog.paid) return;
                 track("boxshow_chooseall");
                 track("gift_ad_success");
