@@ -1,7 +1,6 @@
 // BoxImpl dealing, rewarding and the text form.
 #include "classic/box_impl.h"
 
-#include <charconv>
 #include <vector>
 
 #include "data/tools.h"
@@ -17,10 +16,7 @@ int& bonusFor(BoxImpl& b, int prop) {
     }
 }
 
-bool decimal(const std::string& s, int& v) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size();
-}
+
 }  // namespace
 
 void BoxImpl::reset(bool challengeKind) {
@@ -77,7 +73,11 @@ void BoxImpl::formatData(const std::string& text) {
     std::vector<std::string> f = Tools::split(text, ",");
     int v[10];
     bool ok = f.size() == 10;
-    for (size_t i = 0; ok && i < 10; ++i) ok = decimal(f[i], v[i]);
+    for (size_t i = 0; ok && i < 10; ++i) {
+        const std::optional<int> n = Tools::parseInt(f[i]);
+        ok = n.has_value();
+        v[i] = n.value_or(0);
+    }
     if (!ok) {
         reset(false);
         return;

@@ -6,7 +6,6 @@
 // Callbacks that can outlive the scene (transition ends, skeleton
 // completions, reward results, window leave hooks) hold a Weak<GameScene>;
 // delayed calls are scheduled on the scene node, so they die with it.
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -36,13 +35,7 @@ constexpr int kReviveFirstShape = 24;  // the counter starts here; shapes 23..1 
 // A stored counter read as a whole decimal number; nothing when absent or not
 // a number (such a value is treated as absent rather than trusted).
 std::optional<long long> decimal(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return std::nullopt;
-    long long v = 0;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last) return std::nullopt;
-    return v;
+    return text ? Tools::parseLong(*text) : std::nullopt;
 }
 
 // t <= score / best in single precision, without dividing by a zero best:

@@ -2,7 +2,6 @@
 // game-over screen with its counting scores) and the pause dialog, with the
 // sound toggle both dialogs share.
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -24,14 +23,6 @@ namespace {
 
 constexpr const char* kPackage = "tessra";
 
-std::optional<int> decimal(const std::string& text) {
-    int v = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, v);
-    if (text.empty() || ec != std::errc() || end != last) return std::nullopt;
-    return v;
-}
 
 // Today's local date as year, month (1-12) and day, read from the game's
 // clock; nothing when the local time cannot be computed.
@@ -45,7 +36,7 @@ std::optional<std::array<int, 3>> today() {
     if (parts.size() != 3) return std::nullopt;
     std::array<int, 3> date{};
     for (int k = 0; k < 3; ++k) {
-        const std::optional<int> v = decimal(parts[k]);
+        const std::optional<int> v = Tools::parseInt(parts[k]);
         if (!v) return std::nullopt;
         date[k] = *v;
     }
@@ -59,7 +50,7 @@ void GameScene::showGameOver() {
     int n = 1;
     if (std::optional<std::string> round = data->getData("round")) {
         // A count that is not a number starts again, like an absent one.
-        if (std::optional<int> v = decimal(*round); v && *v >= 0 && *v < 0x7fffffff) n = *v + 1;
+        if (std::optional<int> v = Tools::parseInt(*round); v && *v >= 0 && *v < 0x7fffffff) n = *v + 1;
     }
     if (n > 50) track("round_max");
     else track("round_" + std::to_string(n));

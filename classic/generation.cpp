@@ -9,7 +9,6 @@
 // first in scan order wins, which keeps a seed's replay exact.
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,10 +158,8 @@ MoveResult bestMove(int shapeIndex, const PreparedShape& p, const Occupancy& o) 
 int GameScene::storedCounter(const std::string& key) {
     const std::optional<std::string> text = DataUtil::getInstance()->getData(key);
     if (!text) return 0;
-    int n = 0;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, n);
-    if (ec != std::errc() || ptr != end || n < 0) {
+    const int n = Tools::parseInt(*text).value_or(-1);
+    if (n < 0) {
         PT_LOGW(kTag, "data entry \"%s\" holds \"%s\", not a count: counting from 0", key.c_str(),
                 text->c_str());
         return 0;

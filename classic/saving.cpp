@@ -3,7 +3,6 @@
 // board and the tray as texts; restoring reads them back, and a lost game
 // starts fresh. The older version's record file is read once for its best
 // score and tutorial state.
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,11 +21,7 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 
 // A saved field that is not a decimal number reads as empty (-1): only this
 // scene writes these texts, so such a field means damaged data, never a cell.
-int field(const std::string& s) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return (ec == std::errc() && end == s.data() + s.size()) ? v : -1;
-}
+int field(const std::string& s) { return Tools::parseInt(s).value_or(-1); }
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // The play-count, rating and finished-day operations are in play_stats.cpp.
 #include "data/data_util.h"
 
-#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -22,14 +21,6 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 namespace data_text {
 
 bool fitsTextForm(const std::string& s) { return !s.empty() && s.find_first_of("_,") == std::string::npos; }
-
-std::optional<int> parseInt(const std::string& s) {
-    int v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
-    return v;
-}
 
 }  // namespace data_text
 
@@ -96,8 +87,8 @@ std::map<int, int> DataUtil::textToIntMap(const std::string& text, const std::st
     for (const std::string& piece : Tools::split(text, ",")) {
         auto kv = splitPiece(piece, storeKey);
         if (!kv) continue;
-        std::optional<int> key = data_text::parseInt(kv->first);
-        std::optional<int> value = data_text::parseInt(kv->second);
+        std::optional<int> key = Tools::parseInt(kv->first);
+        std::optional<int> value = Tools::parseInt(kv->second);
         if (!key || !value) {
             PT_LOGW(kTag, "store key \"%s\": skipped piece \"%s\": not a decimal int", storeKey.c_str(),
                     piece.c_str());

@@ -2,7 +2,6 @@
 // The rules chosen for the day of the play count and the wait after a
 // dismissal are described in data_util.h.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +20,12 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 
 int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
 
+// A stored day stamp: a whole decimal number that fits an unsigned.
 std::optional<unsigned> parseUnsigned(const std::string& s) {
-    unsigned v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
-    return v;
+    if (s.empty() || s[0] == '-') return std::nullopt;
+    const std::optional<long long> v = Tools::parseLong(s);
+    if (!v || *v > static_cast<long long>(UINT_MAX)) return std::nullopt;
+    return static_cast<unsigned>(*v);
 }
 
 std::string dayText(int year, int month, int day) {
@@ -49,7 +48,7 @@ int DataUtil::getTotalPlayTimes() const { return totalPlayTimes; }
 
 int DataUtil::rateNumber(const std::string& key) const {
     std::optional<std::string> text = getMapDataByKey(rateData, key);
-    return text ? data_text::parseInt(*text).value_or(0) : 0;
+    return text ? Tools::parseInt(*text).value_or(0) : 0;
 }
 
 int DataUtil::getRateStar() const { return rateNumber("rateStar"); }

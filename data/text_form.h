@@ -1,5 +1,6 @@
-// Internal to data/: the checks and number parsing of the map text form,
-// shared by data_util.cpp and play_stats.cpp. Not for use outside data/.
+// Internal to data/: the check of the map text form, shared by data_util.cpp
+// and play_stats.cpp (numbers are read with Tools::parseInt). Not for use
+// outside data/.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,5 @@ namespace data_text {
 
 // Whether s can be a key or value of the map text form: not empty, no "_" or ",".
 bool fitsTextForm(const std::string& s);
-// A whole-text plain decimal int ("-" allowed, no "+", no spaces), or nothing.
-std::optional<int> parseInt(const std::string& s);
 
 }  // namespace data_text

@@ -1,6 +1,8 @@
 // Tools: text splitting and the injectable clock.
 #include "data/tools.h"
 
+#include <charconv>
+
 #include "platform/engine/log.h"
 
 namespace {
@@ -49,3 +51,18 @@ unsigned Tools::getMorningTime() {
     }
     return static_cast<unsigned>(morning);
 }
+
+namespace {
+template <class T>
+std::optional<T> parseWhole(const std::string& text) {
+    T v = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (text.empty() || ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+std::optional<int> Tools::parseInt(const std::string& text) { return parseWhole<int>(text); }
+std::optional<long long> Tools::parseLong(const std::string& text) { return parseWhole<long long>(text); }

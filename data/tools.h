@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     // empty pieces are dropped, so leading, trailing or doubled delimiters add
     // nothing. An empty delimiter text gives the whole text as one piece.
     static std::vector<std::string> split(const std::string& text, const std::string& delimiters);
+
+    // A whole decimal number: an optional '-' and digits, nothing else; nothing
+    // when the text is not one or the value does not fit.
+    static std::optional<int> parseInt(const std::string& text);
+    static std::optional<long long> parseLong(const std::string& text);
 
     // Seconds since the epoch, from the injected clock or the real one.
     static std::time_t now();
