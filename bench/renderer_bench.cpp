@@ -35,11 +35,7 @@ sdl::Window* window() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        sdl::WindowOptions o;
-        o.offscreen = true;
-        o.width = 720;
-        o.height = 1280;
-        o.vsync = false;
+        const sdl::WindowOptions o = sdl::WindowOptions::offscreenDesign();
         std::string error;
         w = sdl::Window::create(o, error);
         if (!w) std::fprintf(stderr, "no offscreen GL context: %s\n", error.c_str());

@@ -30,6 +30,17 @@ struct WindowOptions {
     bool offscreen = false;  // SDL's offscreen video driver
     engine::ContextAttributes attributes;
     bool vsync = true;
+
+    // A design-sized (720 x 1280) offscreen surface without vsync: for tools,
+    // tests and benchmarks that render frames to images.
+    static WindowOptions offscreenDesign() {
+        WindowOptions o;
+        o.offscreen = true;
+        o.width = 720;
+        o.height = 1280;
+        o.vsync = false;
+        return o;
+    }
 };
 
 class Window {

@@ -168,11 +168,7 @@ int main(int argc, char** argv) {
     const std::string outDir = argv[1];
     const std::string filter = argc > 2 ? argv[2] : "";
 
-    sdl::WindowOptions o;
-    o.offscreen = true;
-    o.width = 720;
-    o.height = 1280;
-    o.vsync = false;
+    const sdl::WindowOptions o = sdl::WindowOptions::offscreenDesign();
     std::string error;
     auto window = sdl::Window::create(o, error);
     if (!window) {

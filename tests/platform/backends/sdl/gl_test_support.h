@@ -26,12 +26,7 @@ inline sdl::Window* offscreenWindow(std::string& error) {
     static std::unique_ptr<sdl::Window> window;
     static std::string failure;
     if (!window && failure.empty()) {
-        sdl::WindowOptions o;
-        o.offscreen = true;
-        o.width = 720;
-        o.height = 1280;
-        o.vsync = false;
-        window = sdl::Window::create(o, failure);
+        window = sdl::Window::create(sdl::WindowOptions::offscreenDesign(), failure);
         if (!window && failure.empty()) failure = "unknown failure";
     }
     error = failure;
