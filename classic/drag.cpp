@@ -258,9 +258,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         lifted = dragging = false;
         return;
     }
-    // The first two lessons accept one target only.
-    if ((teachStep == 1 && (targetRow != 6 || targetCol != 3)) ||
-        (teachStep == 2 && (targetRow != 7 || targetCol != 4))) {
+    if (tutorial.acceptsDrop && !tutorial.acceptsDrop(targetRow, targetCol)) {
         dragging = lifted = false;
         piece->scaleTo(0.4f);
         piece->moveTo(dragHome);
@@ -279,10 +277,8 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     placed->removeFromParent();
     tray[dragSlot] = nullptr;
     if (rotateMode) onUseRot(true);
-    checkDisLinesAndCleanUp(teachStep > 3);
-    if (teachStep >= 1 && teachStep <= 3) {
-        ++teachStep;
-        onTeach();
-    }
+    const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
+    checkDisLinesAndCleanUp(!lesson);
+    if (lesson && tutorial.afterPlacement) tutorial.afterPlacement();
     lifted = dragging = false;
 }

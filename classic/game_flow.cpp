@@ -193,14 +193,16 @@ void GameScene::showDying(std::function<void()> then) {
 void GameScene::showRevive(bool viaInterstitial) {
     track("round_revived");
     Weak<GameScene> self(this);
+    auto prompt = std::make_shared<RevivePrompt>();
+    revivePrompt = prompt;
 
-    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self] {
+    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, prompt] {
         GameScene* s = self.get();
         // Closing after the video was asked for only closes the dialog: the
         // video's result decides, so a late reward cannot revive a game that
         // has already been sent to the game-over screen.
-        if (!s || reviveChosen) return;
-        reviveChosen = true;
+        if (!s || prompt->chosen) return;
+        prompt->chosen = true;
         dyingThenGameOver(s);
     });
     if (!w) {
@@ -229,9 +231,9 @@ void GameScene::showRevive(bool viaInterstitial) {
         if (ui::Window* win = weakWindow.get()) win->hide();
         dyingThenGameOver(s);
     };
-    auto choose = [viaInterstitial, onReward, decline](bool timeUp) {
-        if (reviveChosen) return;
-        reviveChosen = true;
+    auto choose = [prompt, viaInterstitial, onReward, decline](bool timeUp) {
+        if (prompt->chosen) return;
+        prompt->chosen = true;
         if (viaInterstitial) {
             if (host::hasRewardedInterstitial()) {
                 puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
@@ -260,8 +262,6 @@ void GameScene::showRevive(bool viaInterstitial) {
         holder = content;
     }
     holder->displayNode()->addChild(countdown);
-
-    reviveChosen = false;
 
     if (ui::Object* watch = content->child("n4")) {
         watch->addClickListener([choose] {

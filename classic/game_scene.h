@@ -239,7 +239,13 @@ public:
     int32_t scoreAtRevive = 0;
     std::time_t gameStartTime = 0;
     int32_t roundsPlayed = 0;
-    static bool reviveChosen;
+    // The state of one revive dialog: its one choice (watch, decline, the
+    // countdown's end, closing) is made once; whatever arrives later is ignored.
+    struct RevivePrompt {
+        bool chosen = false;
+    };
+    // The latest revive dialog's state (its handlers share it).
+    std::shared_ptr<RevivePrompt> revivePrompt;
 
     // ================= Saving (saving.cpp) =================
     void saveGameData();
@@ -253,12 +259,34 @@ public:
     int32_t grandScore = 0;
 
     // ================= Tutorial (tutorial.cpp) =================
+    // How the lessons reach the rest of the game: the other concerns ask these
+    // hooks and never read the lesson state themselves. bindTutorial()
+    // installs them; each answers "not mine" once the tutorial is over.
+    struct TutorialHooks {
+        // A lesson is running: points do not count, the pause button does nothing.
+        std::function<bool()> lessonRunning;
+        // The drop-target filter: whether a drop with the piece's first cell on
+        // (row, col) is taken.
+        std::function<bool(int row, int col)> acceptsDrop;
+        // A lesson's piece was placed (and its lines cleared): the next lesson.
+        std::function<void()> afterPlacement;
+        // A prop button was clicked (1 hammer, 2 rotate): true when the lesson
+        // has handled the click (or ignores it).
+        std::function<bool(int prop)> propClicked;
+        // A prop was used: true when the lesson took note of it (no analytics).
+        std::function<bool(int prop)> propUsed;
+        // The tray is due to be dealt / examined: true when the lesson did it.
+        std::function<bool()> dealsTray;
+        std::function<bool()> checksTray;
+    };
+    TutorialHooks tutorial;
+    void bindTutorial();
     void createTeachMask();
     void updateTeachMask(int type);
     void onTeach();
     void startTeachHandAni();
 
-    int32_t teachStep = -1;
+    int32_t teachStep = -1;  // 1..3 the lessons, later the game; only tutorial.cpp reads it
     engine::Ref<engine::DrawNode> teachDraw;
 
     // ================= Rating (rating.cpp) =================

@@ -105,16 +105,7 @@ void GameScene::createMode(char slot, char shape, bool star) {
 }
 
 void GameScene::produceModes() {
-    // The first two lessons deal one fixed piece into the middle slot.
-    if (teachStep == 1) {
-        createMode(1, 17, false);
-        return;
-    }
-    if (teachStep == 2) {
-        createMode(1, 5, false);
-        if (tray[1]) tray[1]->setRotation(90);  // the lesson is to turn it
-        return;
-    }
+    if (tutorial.dealsTray && tutorial.dealsTray()) return;
     for (const auto& piece : tray)
         if (piece) return;
 
@@ -154,19 +145,7 @@ void GameScene::produceModes() {
 }
 
 void GameScene::checkModes() {
-    if (teachStep == 2) {
-        // The rotate lesson: the piece stays grayed until it is turned to 180.
-        BlockMode* piece = tray[1].get();
-        if (!piece) return;
-        if (piece->rotation() == 180.0f) {
-            updateTeachMask(0);
-            updateTeachMask(4);
-            piece->setDisabled(false);
-        } else {
-            piece->setDisabled(true);
-        }
-        return;
-    }
+    if (tutorial.checksTray && tutorial.checksTray()) return;
 
     cancelTips();
     using Outcome = classic::TrayCheck::Outcome;

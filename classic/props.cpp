@@ -79,12 +79,9 @@ void GameScene::updateItems() {
 }
 
 void GameScene::onHammerClick() {
-    if (busy || teachStep < 3) return;
-    if (teachStep == 3) {
-        // The hammer lesson: the lesson has given the prop.
-        updateTeachMask(0);
-        starUseHammer();
-    } else if (hammerCount >= 1) {
+    if (busy) return;
+    if (tutorial.propClicked && tutorial.propClicked(1)) return;
+    if (hammerCount >= 1) {
         starUseHammer();
     } else if (host::hasRewardAd("default")) {
         trackRewardVideo();
@@ -106,19 +103,13 @@ void GameScene::starUseHammer() {
     dropItemWithGravity(0);
     hammerCount -= 1;
     updateItems();
-    if (teachStep == 3) updateTeachMask(7);
-    else track("tips_consumed_hammer");
+    if (!(tutorial.propUsed && tutorial.propUsed(1))) track("tips_consumed_hammer");
 }
 
 void GameScene::onRotateClick() {
-    if (busy || teachStep <= 1 || teachStep == 3) return;
-    if (teachStep == 2) {
-        // The rotate lesson arms the mode once; the piece is turned by a tap.
-        if (rotateMode) return;
-        startUseRot();
-        updateTeachMask(5);
-        updateTeachMask(3);
-    } else if (rotateCount >= 1) {
+    if (busy) return;
+    if (tutorial.propClicked && tutorial.propClicked(2)) return;
+    if (rotateCount >= 1) {
         startUseRot();  // a second click disarms
     } else if (host::hasRewardAd("default")) {
         trackRewardVideo();

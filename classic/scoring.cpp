@@ -32,7 +32,7 @@ void countUp(ui::Object* field, float from, float to, float seconds, bool bind) 
 int GameScene::calScore(int lines) { return classic::calScore(lines); }
 
 void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
-    if (teachStep < 4) return;
+    if (tutorial.lessonRunning && tutorial.lessonRunning()) return;  // lessons score nothing
     pendingScore = points;
     updateScore();
     addProgress(pendingScore);

@@ -20,6 +20,71 @@ Ref<engine::TimedAction> pulse() {
 }
 }  // namespace
 
+void GameScene::bindTutorial() {
+    tutorial.lessonRunning = [this] { return teachStep < 4; };
+    // The first two lessons accept one target only.
+    tutorial.acceptsDrop = [this](int row, int col) {
+        if (teachStep == 1) return row == 6 && col == 3;
+        if (teachStep == 2) return row == 7 && col == 4;
+        return true;
+    };
+    tutorial.afterPlacement = [this] {
+        if (teachStep < 1 || teachStep > 3) return;
+        ++teachStep;
+        onTeach();
+    };
+    tutorial.propClicked = [this](int prop) {
+        if (prop == 1) {
+            if (teachStep < 3) return true;
+            if (teachStep != 3) return false;
+            // The hammer lesson: the lesson has given the prop.
+            updateTeachMask(0);
+            starUseHammer();
+            return true;
+        }
+        if (teachStep <= 1 || teachStep == 3) return true;
+        if (teachStep != 2) return false;
+        // The rotate lesson arms the mode once; the piece is turned by a tap.
+        if (rotateMode) return true;
+        startUseRot();
+        updateTeachMask(5);
+        updateTeachMask(3);
+        return true;
+    };
+    tutorial.propUsed = [this](int prop) {
+        if (prop != 1 || teachStep != 3) return false;
+        updateTeachMask(7);
+        return true;
+    };
+    // The first two lessons deal one fixed piece into the middle slot.
+    tutorial.dealsTray = [this] {
+        if (teachStep == 1) {
+            createMode(1, 17, false);
+            return true;
+        }
+        if (teachStep == 2) {
+            createMode(1, 5, false);
+            if (tray[1]) tray[1]->setRotation(90);  // the lesson is to turn it
+            return true;
+        }
+        return false;
+    };
+    // The rotate lesson: the piece stays grayed until it is turned to 180.
+    tutorial.checksTray = [this] {
+        if (teachStep != 2) return false;
+        BlockMode* piece = tray[1].get();
+        if (!piece) return true;
+        if (piece->rotation() == 180.0f) {
+            updateTeachMask(0);
+            updateTeachMask(4);
+            piece->setDisabled(false);
+        } else {
+            piece->setDisabled(true);
+        }
+        return true;
+    };
+}
+
 void GameScene::createTeachMask() {
     engine::Node* main = mainView->displayNode();
     main->removeChildByTag(kMaskTag);

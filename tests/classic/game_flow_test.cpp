@@ -315,7 +315,8 @@ TEST_F(Flow, ClosingTheOfferEndsTheGameAndTheCountdownAddsNothing) {
     tapNamed("close");
     advance(1.0);  // the dialog's closing animation
     EXPECT_EQ(dialog("continue"), nullptr);
-    EXPECT_TRUE(GameScene::reviveChosen);
+    ASSERT_NE(scene->revivePrompt, nullptr);
+    EXPECT_TRUE(scene->revivePrompt->chosen);
     advance(countdownSeconds() + 4.5);
     EXPECT_NE(dialog("game_over"), nullptr);
     EXPECT_TRUE(host.videos.empty());
