@@ -12,11 +12,11 @@
 // that is gone is never called back.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/progress.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -30,13 +30,8 @@ using engine::Weak;
 namespace {
 
 constexpr const char* kTag = "classic";
-constexpr int kPointsPerStage = 500;
 // Click tags of the box buttons and the pile: binding again replaces them.
 constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
-// Marks on the bar, as fractions of its maximum. Compared in single
-// precision like the fraction itself, so a bar at exactly 350 of 1000 has
-// reached 0.35.
-constexpr float kFirstMark = 0.35f, kSecondMark = 0.65f, kSingleMark = 0.5f;
 constexpr int kFlyZ = 2000, kGuideZ = 9999;
 constexpr float kFlySeconds = 1.5f;
 constexpr float kGuideStep = 0.3f, kGuideSeconds = 5.0f;
@@ -51,9 +46,7 @@ Vec2 mainPointInNode(ui::Component& mainView, Vec2 uiPoint) {
 
 }  // namespace
 
-int GameScene::getMaxProgress() {
-    return kPointsPerStage * progressInterval;
-}
+int GameScene::getMaxProgress() { return classic::maxProgress(progressInterval); }
 
 void GameScene::bindProgress() {
     progressBar = mainView->child<ui::ProgressBar>("n4");
@@ -98,7 +91,7 @@ void GameScene::bindProgress() {
 }
 
 void GameScene::updateProgressBox() {
-    twoBoxes = (progressInterval - 1) % 3 != 0;
+    twoBoxes = classic::hasTwoBoxes(progressInterval);
     if (ui::Controller* c = mainView->controller("progressbar_box"))
         c->setSelectedPage(twoBoxes ? "two_box" : "one_box");
     if (twoBoxes) {
@@ -134,30 +127,27 @@ void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) {
 }
 
 void GameScene::addProgress(int points) {
-    // Saturating: a bar restored with an absurd count must not overflow.
-    const int64_t sum = static_cast<int64_t>(progress) + points;
-    progress = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+    classic::ProgressState bar{progress, progressInterval, firstBox, secondBox};
+    const classic::ProgressGain gain = classic::addProgress(bar, twoBoxes, points);
+    progress = bar.progress;
+    firstBox = bar.firstBox;
+    secondBox = bar.secondBox;
     if (progressBar) progressBar->setValue(static_cast<float>(progress));
-    const float f = static_cast<float>(progress) / static_cast<float>(getMaxProgress());
 
-    auto makeReady = [](BoxImpl& box, ui::Object* button, GameScene& s) {
-        box.state = BoxImpl::kReady;
-        s.updateBoxStatus(button, box);
+    auto showReady = [this](const BoxImpl& box, ui::Object* button) {
+        updateBoxStatus(button, box);
         SlotAudio::shared()->playSound("sound/sfx_chestOn.mp3", false);
         track("boxgetnum");
     };
     if (twoBoxes) {
-        if (f >= kFirstMark && firstBox.state == BoxImpl::kLocked)
-            makeReady(firstBox, firstBoxButton, *this);
-        if (f >= kSecondMark && secondBox.state == BoxImpl::kLocked)
-            makeReady(secondBox, secondBoxButton, *this);
-    } else if (f >= kSingleMark && firstBox.state == BoxImpl::kLocked) {
-        makeReady(firstBox, singleBoxButton, *this);
+        if (gain.firstReady) showReady(firstBox, firstBoxButton);
+        if (gain.secondReady) showReady(secondBox, secondBoxButton);
+    } else if (gain.firstReady) {
+        showReady(firstBox, singleBoxButton);
         showFirstBoxGuide(singleBoxButton);
     }
 
-    if (f < 1.0f) return;
+    if (!gain.full) return;
     firstBoxGuide = false;
     engine::Director::instance().store().setBool("firstBox", false);
     if (host::getRemoteConfigBoolean("box")) {
@@ -175,11 +165,12 @@ void GameScene::addProgress(int points) {
         }
     }
     // The next stage starts empty: points beyond the maximum are dropped.
-    progressInterval += 1;
-    firstBox.reset(false);
-    secondBox.reset(false);
+    classic::nextStage(bar);
+    progressInterval = bar.stage;
+    firstBox = bar.firstBox;
+    secondBox = bar.secondBox;
+    progress = bar.progress;
     updateProgressBox();
-    progress = 0;
     if (progressBar) {
         progressBar->setMax(static_cast<float>(getMaxProgress()));
         progressBar->setValue(0);

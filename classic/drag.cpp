@@ -7,6 +7,7 @@
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/scoring.h"
 
 using engine::Vec2;
 
@@ -273,7 +274,8 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     setModeToMap();
     SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
     lastDropPos = placed->position();
-    onAddScore(static_cast<int>(placed->cells.size()), lastDropPos, 0, 0);
+    onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), lastDropPos,
+               0, 0);
     placed->removeFromParent();
     tray[dragSlot] = nullptr;
     if (rotateMode) onUseRot(true);

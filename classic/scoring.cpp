@@ -72,10 +72,11 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
 
 void GameScene::updateScore() {
     const int old = score;
-    score = old + pendingScore;
-    const bool newBest = score > bestScore;
     const int oldBest = bestScore;
-    if (newBest) bestScore = score;
+    classic::ScoreState state{score, bestScore};
+    const bool newBest = state.add(pendingScore);
+    score = state.score;
+    bestScore = state.best;
     countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(score), 0.5f, false);
     if (newBest)
         countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(bestScore),
