@@ -169,9 +169,9 @@ void CheckModesNoFit(benchmark::State& state) {
     if (!ready(state, game)) return;
     game.setBoard(kColumnHole);
     game.setTray({10, 10, 10});
-    game.scene->rotateCount = 1;
+    game.scene->props.rotate = 1;
     game.scene->checkModes();  // arms rotate mode once; later passes only hint
-    if (!game.scene->rotateMode || game.scene->busy) {
+    if (!game.scene->props.rotateMode || game.scene->busy) {
         state.SkipWithError("the tray should be saved by the rotate prop");
         return;
     }

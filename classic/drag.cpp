@@ -244,7 +244,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         return;
     }
     if (!lifted) {
-        if (rotateMode) {
+        if (props.rotateMode) {
             turnPiece(dragSlot);
         } else {
             piece->scaleTo(0.4f);
@@ -278,7 +278,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
                0, 0);
     placed->removeFromParent();
     tray[dragSlot] = nullptr;
-    if (rotateMode) onUseRot(true);
+    if (props.rotateMode) onUseRot(true);
     const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
     checkDisLinesAndCleanUp(!lesson);
     if (lesson && tutorial.afterPlacement) tutorial.afterPlacement();

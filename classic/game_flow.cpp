@@ -103,18 +103,14 @@ void GameScene::resetData() {
     shuffleNextTray = true;
     bindScore();
     updateTotalBoxCount();
-    DataUtil* data = DataUtil::getInstance();
-    data->setProp(2, 0);
-    data->setProp(1, 0);
-    hammerCount = 0;
-    rotateCount = 0;
+    props.clear();
     // A new game starts with no prop armed: an armed rotate mode with a count
     // of 0 would take the count below 0 at the next placement. The pieces are
     // turned back here directly rather than through resetRotations(), whose
     // re-check of the tray would judge the old board (and could declare it
     // lost) moments before startGame() clears it.
-    rotateMode = false;
-    bombMode = false;
+    props.rotateMode = false;
+    props.bombMode = false;
     for (size_t k = 0; k < tray.size(); ++k) {
         if (turnTweens[k]) {
             turnTweens[k]->kill();

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/props_inventory.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -185,8 +186,7 @@ public:
     // Turns a tray piece by 90 degrees (a tap while rotate mode is armed).
     void turnPiece(int slot);
 
-    int32_t hammerCount = 0, bombCount = 0, rotateCount = 0;
-    bool hammerMode = false, bombMode = false, rotateMode = false;
+    PropsInventory props;  // counts and the armed mode
     ui::Button* hammerButton = nullptr;  // "n19"
     ui::Button* rotateButton = nullptr;  // "n20"
     ui::Object* bombEffect = nullptr;    // "bomb_effect"

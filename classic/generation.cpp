@@ -149,7 +149,7 @@ void GameScene::checkModes() {
 
     cancelTips();
     using Outcome = classic::TrayCheck::Outcome;
-    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), rotateCount != 0);
+    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.rotate != 0);
     for (size_t k = 0; k < tray.size(); ++k) {
         BlockMode* piece = tray[k].get();
         if (!piece || check.placements[k] < 0) continue;
@@ -168,7 +168,7 @@ void GameScene::checkModes() {
         case Outcome::Playable:
             return;
         case Outcome::TurnHelps:
-            if (!rotateMode) {
+            if (!props.rotateMode) {
                 startUseRot();
                 track("tips_consumed_auto");
             }

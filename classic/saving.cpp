@@ -27,8 +27,7 @@ void GameScene::saveGameData() {
     engine::StoreBatch batch(store());
     data->setScore(2, bestScore);
     data->setScore(1, score);
-    data->setProp(1, hammerCount);
-    data->setProp(2, rotateCount);
+    props.save();
     store().setInt("proInterval", progressInterval);
     store().setInt("pro", progress);
     store().setInt("totalBox", totalBoxes);
@@ -63,8 +62,7 @@ void GameScene::restoreGameData() {
     roundStartBest = bestScore;
     score = data->getScore(1);
     roundsPlayed = data->getTotalPlayTimes();
-    hammerCount = data->getProp(1);
-    rotateCount = data->getProp(2);
+    props.load();
     progressInterval = static_cast<int32_t>(store().getInt("proInterval", 1));
     progress = static_cast<int32_t>(store().getInt("pro", 0));
     totalBoxes = static_cast<int32_t>(store().getInt("totalBox", 0));

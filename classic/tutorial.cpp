@@ -45,7 +45,7 @@ void GameScene::bindTutorial() {
         if (teachStep <= 1 || teachStep == 3) return true;
         if (teachStep != 2) return false;
         // The rotate lesson arms the mode once; the piece is turned by a tap.
-        if (rotateMode) return true;
+        if (props.rotateMode) return true;
         startUseRot();
         updateTeachMask(5);
         updateTeachMask(3);
@@ -151,11 +151,8 @@ void GameScene::updateTeachMask(int type) {
             break;
         }
         case 2:
-            if (rotateCount < 1) {
-                rotateCount = 1;
-                bindItems();
-            }
-            DataUtil::getInstance()->setProp(2, rotateCount);
+            if (props.ensureOne(PropsInventory::kRotate)) bindItems();
+            props.saveOne(PropsInventory::kRotate);
             hole(centerOf("n20"), 60);
             pointAt(centerOf("n20"));
             break;
@@ -184,11 +181,8 @@ void GameScene::updateTeachMask(int type) {
             if (teachDraw) teachDraw->clear();
             break;
         case 6:
-            if (hammerCount < 1) {
-                hammerCount = 1;
-                bindItems();
-            }
-            DataUtil::getInstance()->setProp(1, hammerCount);
+            if (props.ensureOne(PropsInventory::kHammer)) bindItems();
+            props.saveOne(PropsInventory::kHammer);
             hole(centerOf("n19"), 60);
             pointAt(centerOf("n19"));
             break;
@@ -248,8 +242,8 @@ void GameScene::onTeach() {
             updateTeachMask(6);
             break;
         case 4:
-            hammerCount += 2;
-            rotateCount += 2;
+            props.hammer += 2;
+            props.rotate += 2;
             bindItems();
             teachStep = 5;
             engine::Director::instance().store().setInt("teachIndex", 5);

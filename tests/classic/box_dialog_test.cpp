@@ -21,7 +21,7 @@ class BoxDialogTest : public ClassicTest {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
         scene->busy = false;
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         scene->updateItems();
         host.events.clear();
     }
@@ -112,7 +112,7 @@ TEST_F(BoxDialogTest, AOneRewardBoxTakenFreeGivesItsAmountOnceTheIconsLand) {
          {Case{true, "up_gold_single", "n27", 1, 3}, Case{false, "up_silver", "n31", 2, 2}}) {
         SCOPED_TRACE(c.take);
         host.rewardAd = c.video;
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         readySingleBox(c.prop, c.amount);
         host.events.clear();
         tapNamed("n33");
@@ -134,14 +134,14 @@ TEST_F(BoxDialogTest, AOneRewardBoxTakenFreeGivesItsAmountOnceTheIconsLand) {
         EXPECT_EQ(layers().size(), 1u);
 
         finishOpening();
-        int& count = c.prop == 1 ? scene->hammerCount : scene->rotateCount;
+        int& count = c.prop == 1 ? scene->props.hammer : scene->props.rotate;
         EXPECT_EQ(count, 0) << "given before the icons landed";
         EXPECT_EQ(host.count(c.prop == 1 ? "tips_received_hammer" : "tips_received"), c.amount);
         ASSERT_EQ(layers().size(), 1u);  // the opening's layer has gone, the icons' is up
         EXPECT_EQ(layers()[0]->childCount(), static_cast<size_t>(c.amount));
         advance(2);
         EXPECT_EQ(count, c.amount);
-        EXPECT_EQ(c.prop == 1 ? scene->rotateCount : scene->hammerCount, 0);
+        EXPECT_EQ(c.prop == 1 ? scene->props.rotate : scene->props.hammer, 0);
         EXPECT_TRUE(layers().empty());
         ui::Object* button = scene->mainView->child(c.prop == 1 ? "n19" : "n20");
         auto* b = button->as<ui::Component>();
@@ -176,7 +176,7 @@ TEST_F(BoxDialogTest, TheVideoGivesFourTimesTheRewardButFliesAtMostTenIcons) {
     EXPECT_EQ(layers()[0]->childCount(), 10u);
     EXPECT_EQ(host.count("tips_received_hammer"), 10);
     advance(3);
-    EXPECT_EQ(scene->hammerCount, 12);
+    EXPECT_EQ(scene->props.hammer, 12);
     EXPECT_EQ(soundCount("sound/sfx_getprop.mp3"), 10);
     EXPECT_TRUE(layers().empty());
 }
@@ -202,7 +202,7 @@ TEST_F(BoxDialogTest, AVideoNotWatchedToTheEndOrNotThereLeavesTheDialogOpen) {
     // The free reward is still there to take.
     tapNamed("n27");
     finishAll();
-    EXPECT_EQ(scene->rotateCount, 2);
+    EXPECT_EQ(scene->props.rotate, 2);
 }
 
 TEST_F(BoxDialogTest, ClosingTheDialogChangesNothing) {
@@ -214,7 +214,7 @@ TEST_F(BoxDialogTest, ClosingTheDialogChangesNothing) {
     EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
     EXPECT_TRUE(scene->mainView->child("n33")->visible());
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(host.count("get_success1"), 0);
     EXPECT_TRUE(layers().empty());
     // It opens again.
@@ -229,7 +229,7 @@ TEST_F(BoxDialogTest, ATwoRewardBoxGivesTheChosenReward) {
     };
     for (const Case& c : {Case{{}, 1, 0}, Case{{"n16"}, 0, 3}, Case{{"n16", "n15"}, 1, 0}}) {
         SCOPED_TRACE(c.taps.size());
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         readyTwoRewardBox(1, 3);
         host.events.clear();
         tapNamed("n32");
@@ -250,8 +250,8 @@ TEST_F(BoxDialogTest, ATwoRewardBoxGivesTheChosenReward) {
         EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
         EXPECT_FALSE(scene->mainView->child("n32")->visible());
         finishAll();
-        EXPECT_EQ(scene->hammerCount, c.hammers);
-        EXPECT_EQ(scene->rotateCount, c.rotates);
+        EXPECT_EQ(scene->props.hammer, c.hammers);
+        EXPECT_EQ(scene->props.rotate, c.rotates);
     }
 }
 
@@ -278,8 +278,8 @@ TEST_F(BoxDialogTest, TheTakeAllVideoGivesBothRewardsEachToItsProp) {
     finishOpening();
     EXPECT_EQ(layers().size(), 2u);  // one flight per reward
     advance(3);
-    EXPECT_EQ(scene->hammerCount, 2);
-    EXPECT_EQ(scene->rotateCount, 3);
+    EXPECT_EQ(scene->props.hammer, 2);
+    EXPECT_EQ(scene->props.rotate, 3);
     EXPECT_EQ(host.lastValue("boxgetnum_success"), "show_2");
 }
 
@@ -317,7 +317,7 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_TRUE(scene->leftBox.singleReward);
     EXPECT_EQ(scene->leftBox.firstCount, scene->leftBox.firstProp == 1 ? 4 : 3);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 3);
+    EXPECT_EQ(scene->props.hammer, 3);
 
     // The last box empties the pile, which hides.
     pileOf(1, 2);
@@ -329,7 +329,7 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_FALSE(pile->visible());
     EXPECT_FALSE(pile->touchable());
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 5);
+    EXPECT_EQ(scene->props.hammer, 5);
 }
 
 TEST_F(BoxDialogTest, RewardsThatReportTwiceArePaidOnce) {
@@ -343,7 +343,7 @@ TEST_F(BoxDialogTest, RewardsThatReportTwiceArePaidOnce) {
     frames(2);
     EXPECT_EQ(host.count("get_success4"), 1);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 8);
+    EXPECT_EQ(scene->props.hammer, 8);
 }
 
 TEST_F(BoxDialogTest, ABarThatMovesOnWhileTheDialogIsOpenKeepsItsNewBoxes) {
@@ -358,7 +358,7 @@ TEST_F(BoxDialogTest, ABarThatMovesOnWhileTheDialogIsOpenKeepsItsNewBoxes) {
     EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
     EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 1);
+    EXPECT_EQ(scene->props.hammer, 1);
 }
 
 TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
@@ -369,7 +369,7 @@ TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
     for (const Case& c : {Case{1, 1, 1, "n19"}, Case{2, 10, 10, "n20"}, Case{1, 11, 10, "n19"},
                           Case{2, 25, 10, "n20"}, Case{1, 0, 0, "n19"}}) {
         SCOPED_TRACE(std::to_string(c.prop) + " x " + std::to_string(c.amount));
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         host.events.clear();
         const int landings = soundCount("sound/sfx_getprop.mp3");
         scene->flyPropAni(c.prop, c.amount);
@@ -402,7 +402,7 @@ TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
         // be the height of the screen away).
         EXPECT_LT(std::hypot(last.x - target.x, last.y - target.y), 120.0f);
         advance(2);
-        EXPECT_EQ(c.prop == 1 ? scene->hammerCount : scene->rotateCount, c.amount);
+        EXPECT_EQ(c.prop == 1 ? scene->props.hammer : scene->props.rotate, c.amount);
         EXPECT_EQ(soundCount("sound/sfx_getprop.mp3") - landings, c.icons);
         EXPECT_TRUE(layers().empty());
     }

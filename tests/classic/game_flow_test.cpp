@@ -80,9 +80,9 @@ TEST_F(Flow, DailyStartTreatsAStoredDayThatIsNotANumberAsAnotherDay) {
 TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     startScene();
     scene->score = 321;
-    scene->hammerCount = 2;
-    scene->rotateCount = 1;
-    scene->bombCount = 3;
+    scene->props.hammer = 2;
+    scene->props.rotate = 1;
+    scene->props.bomb = 3;
     scene->progress = 250;
     scene->progressInterval = 3;
     scene->totalBoxes = 2;
@@ -94,18 +94,18 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     DataUtil::getInstance()->setProp(2, 1);
     platform->store().setBool("firstBox", false);
     scene->startUseRot();
-    ASSERT_TRUE(scene->rotateMode);
+    ASSERT_TRUE(scene->props.rotateMode);
     scene->tray[1]->setRotation(90);
     platform->audio().clear();
 
     scene->restartGame();
 
     EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
-    EXPECT_FALSE(scene->rotateMode);
-    EXPECT_FALSE(scene->bombMode);
-    EXPECT_EQ(scene->bombCount, 3);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
+    EXPECT_FALSE(scene->props.rotateMode);
+    EXPECT_FALSE(scene->props.bombMode);
+    EXPECT_EQ(scene->props.bomb, 3);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(2), 0);
     EXPECT_EQ(scene->progress, 0);
@@ -129,7 +129,7 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     // A placement in the new game uses no rotate prop.
     frames(10);
     dragTo(0, 0, 3);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(host.count("tips_consumed"), 0);
 }
 

@@ -51,8 +51,8 @@ protected:
         scene->reviveAvailable = true;
         scene->shuffleNextTray = false;
         scene->simpleStrategyPending = false;
-        scene->rotateCount = 0;
-        scene->rotateMode = false;
+        scene->props.rotate = 0;
+        scene->props.rotateMode = false;
         scene->busy = false;
         emptyTray();
         host.events.clear();  // the game start's own tray has been counted
@@ -447,10 +447,10 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
 
 TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
     setBoard(kColumnHole);
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     setTray({10, -1, 10});  // five in a row fits the column only when turned
-    EXPECT_TRUE(scene->rotateMode);
-    EXPECT_EQ(scene->rotateCount, 1);  // arming costs nothing yet
+    EXPECT_TRUE(scene->props.rotateMode);
+    EXPECT_EQ(scene->props.rotate, 1);  // arming costs nothing yet
     EXPECT_EQ(host.count("tips_consumed_auto"), 1);
     EXPECT_EQ(host.lastValue("tips_consumed_auto"), "default,default");
     for (int r = 4; r <= 8; ++r) EXPECT_TRUE(isTip(r, 6)) << r;
@@ -460,7 +460,7 @@ TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
 
     // Already armed: the hint again, no second event.
     scene->checkModes();
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 1);
     EXPECT_EQ(tipCount(), 5);
 }
@@ -469,7 +469,7 @@ TEST_F(GenerationTest, TrayThatFitsNowhereLosesTheGame) {
     // Turning would help, but no rotate prop is owned.
     setBoard(kColumnHole);
     setTray({10, 10, 10});
-    EXPECT_FALSE(scene->rotateMode);
+    EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 0);
     EXPECT_TRUE(scene->busy) << "the game should be lost";
 }

@@ -205,13 +205,13 @@ TEST_F(PlacementTest, EightLinesOrMorePlayTheSeventhSound) {
 TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {
     setBoard({"", "", "", "", "", "", "", "", "", "", "#", "", "#", "#"});
     scene->dropItemWithGravity(1);
-    EXPECT_TRUE(scene->hammerMode);
+    EXPECT_TRUE(scene->props.hammerMode);
     EXPECT_EQ(board()[10], "........");
     EXPECT_EQ(board()[11], "#.......");
     EXPECT_EQ(board()[12], "#.......");
     EXPECT_EQ(board()[13], "#.......");
     advance(0.2);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(scene->cells[11][0]->getPosition(), scene->cellCenter(11, 0));
 }
 
@@ -221,7 +221,7 @@ TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
     setBoard({"", "", "", "", "", "", "", "", "#.......", "", "", "", "#", ".#######"});
     scene->dropItemWithGravity(1);
     advance(3.0);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(board()[13], "#.......");
     for (int r = 0; r < 13; ++r) EXPECT_EQ(board()[r], "........") << r;
 }

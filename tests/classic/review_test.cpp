@@ -86,7 +86,7 @@ TEST_F(ReviewTest, AShadowCompletesNoLineForTheHammersFalls) {
     const int scoreBefore = scene->score;
     scene->dropItemWithGravity(1);  // (10, 6) falls to (13, 6): seven blocks and the shadow
     advance(0.6);                   // the fall and the clearing pass after it
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(board()[13], "#######.") << "the row is not complete";
     EXPECT_EQ(scene->score, scoreBefore);
 
@@ -135,7 +135,7 @@ TEST_F(ReviewTest, OverlappingShakesLeaveTheScreenInPlace) {
     advance(1.5);
     EXPECT_EQ(board()[13], "........") << "the rows cleared";
     advance(2.5);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(scene->mainView->displayNode()->position(), mainPos);
 
     // The same for two clears of three lines less than 0.8 s apart.

@@ -133,8 +133,8 @@ protected:
         setTray(s.tray);
         scene->score = s.score;
         scene->bestScore = s.best;
-        scene->hammerCount = s.hammers;
-        scene->rotateCount = s.rotates;
+        scene->props.hammer = s.hammers;
+        scene->props.rotate = s.rotates;
         scene->progressInterval = s.stage;
         scene->progress = s.points;
         scene->totalBoxes = s.pileCount;
@@ -188,8 +188,8 @@ protected:
         EXPECT_EQ(scene->bestScore, s.best);
         EXPECT_EQ(text("n25"), std::to_string(s.score));
         EXPECT_EQ(text("n24"), std::to_string(s.best));
-        EXPECT_EQ(scene->hammerCount, s.hammers);
-        EXPECT_EQ(scene->rotateCount, s.rotates);
+        EXPECT_EQ(scene->props.hammer, s.hammers);
+        EXPECT_EQ(scene->props.rotate, s.rotates);
         EXPECT_EQ(propText(scene->hammerButton), std::to_string(s.hammers));
         EXPECT_EQ(propText(scene->rotateButton), std::to_string(s.rotates));
         EXPECT_EQ(scene->progressInterval, s.stage);
@@ -393,8 +393,8 @@ TEST_F(SavingTest, RestoringConsumesTheBoardAndTrayTexts) {
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
     EXPECT_EQ(scene->score, s.score);
     EXPECT_EQ(scene->bestScore, s.best);
-    EXPECT_EQ(scene->hammerCount, s.hammers);
-    EXPECT_EQ(scene->rotateCount, s.rotates);
+    EXPECT_EQ(scene->props.hammer, s.hammers);
+    EXPECT_EQ(scene->props.rotate, s.rotates);
     EXPECT_EQ(scene->firstBox.getFormatData(), s.first.getFormatData());
     EXPECT_EQ(scene->progress, s.points);
 }
@@ -442,8 +442,8 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     EXPECT_EQ(text("n25"), "0");
     EXPECT_EQ(scene->bestScore, s.best);
     EXPECT_EQ(text("n24"), std::to_string(s.best));
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
     EXPECT_EQ(scene->progressInterval, 1);
     EXPECT_EQ(scene->progress, 0);

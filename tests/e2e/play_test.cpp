@@ -175,8 +175,8 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     play({"tap @n19", "wait 3"});
     record();
     EXPECT_EQ(game()->teachStep, 5);
-    EXPECT_EQ(game()->hammerCount, 2);
-    EXPECT_EQ(game()->rotateCount, 2);
+    EXPECT_EQ(game()->props.hammer, 2);
+    EXPECT_EQ(game()->props.rotate, 2);
 
     // Normal play to the first loss; the revive through the video.
     playUntilLost();
