@@ -92,12 +92,7 @@ void GameScene::startGame() {
 }
 
 void GameScene::resetData() {
-    firstBox.reset(false);
-    secondBox.reset(false);
-    leftBox.reset(false);
-    totalBoxes = 0;
-    progressInterval = 1;
-    progress = 0;
+    boxes.reset(engine::Director::instance().store());
     bindProgress();
     score = 0;
     shuffleNextTray = true;
@@ -122,8 +117,6 @@ void GameScene::resetData() {
     grandScore = 0;
     lastStarScore = 0;
     sliceCount = 0;
-    firstBoxGuide = true;
-    engine::Director::instance().store().setBool("firstBox", true);
 }
 
 void GameScene::restartGame() {

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/box_progress.h"
 #include "classic/props_inventory.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
@@ -205,12 +206,7 @@ public:
     void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
     void onPileClick();
 
-    BoxImpl firstBox, secondBox, leftBox;
-    int32_t progress = 0;
-    int32_t progressInterval = 1;
-    bool twoBoxes = false;
-    int32_t totalBoxes = 0;
-    bool firstBoxGuide = true;
+    BoxProgress boxes;  // the bar, its boxes, the pile and their store entries
     ui::ProgressBar* progressBar = nullptr;  // "n4"
     ui::Object* singleBoxButton = nullptr;   // "n33"
     ui::Object* firstBoxButton = nullptr;    // "n32"

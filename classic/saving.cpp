@@ -28,12 +28,7 @@ void GameScene::saveGameData() {
     data->setScore(2, bestScore);
     data->setScore(1, score);
     props.save();
-    store().setInt("proInterval", progressInterval);
-    store().setInt("pro", progress);
-    store().setInt("totalBox", totalBoxes);
-    store().setString("firstBox", firstBox.getFormatData());
-    store().setString("secondBox", secondBox.getFormatData());
-    store().setString("leftBox", leftBox.getFormatData());
+    boxes.save(store());
     store().setInt("roundStartTime", static_cast<int64_t>(gameStartTime));
     store().setInt("sliceCount", sliceCount);
     store().setInt("lastSliceScore", lastStarScore);
@@ -63,16 +58,9 @@ void GameScene::restoreGameData() {
     score = data->getScore(1);
     roundsPlayed = data->getTotalPlayTimes();
     props.load();
-    progressInterval = static_cast<int32_t>(store().getInt("proInterval", 1));
-    progress = static_cast<int32_t>(store().getInt("pro", 0));
-    totalBoxes = static_cast<int32_t>(store().getInt("totalBox", 0));
-    firstBox.formatData(store().getString("firstBox", ""));
-    secondBox.formatData(store().getString("secondBox", ""));
-    leftBox.accumulating = true;
-    leftBox.formatData(store().getString("leftBox", ""));
+    boxes.load(store());
     sliceCount = static_cast<int32_t>(store().getInt("sliceCount", 0));
     lastStarScore = static_cast<int32_t>(store().getInt("lastSliceScore", 0));
-    firstBoxGuide = store().getBool("firstBox", true);
     grandScore = static_cast<int32_t>(store().getInt("grandScore", 0));
 }
 

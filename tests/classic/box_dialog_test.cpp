@@ -28,35 +28,35 @@ class BoxDialogTest : public ClassicTest {
 
     // Stage 1 with its box ready and holding `amount` of `prop`.
     void readySingleBox(int prop, int amount) {
-        scene->progressInterval = 1;
-        scene->progress = 0;
-        scene->firstBox.reset(false);
+        scene->boxes.progressInterval = 1;
+        scene->boxes.progress = 0;
+        scene->boxes.firstBox.reset(false);
         scene->bindProgress();
         scene->addProgress(250);
-        scene->firstBox.firstProp = prop;
-        scene->firstBox.secondProp = 3 - prop;
-        scene->firstBox.firstCount = amount;
+        scene->boxes.firstBox.firstProp = prop;
+        scene->boxes.firstBox.secondProp = 3 - prop;
+        scene->boxes.firstBox.firstCount = amount;
     }
     // Stage 2 with its first box ready: `first` of hammers, `second` of rotates.
     void readyTwoRewardBox(int first, int second) {
-        scene->progressInterval = 2;
-        scene->progress = 0;
-        scene->firstBox.reset(false);
-        scene->secondBox.reset(false);
+        scene->boxes.progressInterval = 2;
+        scene->boxes.progress = 0;
+        scene->boxes.firstBox.reset(false);
+        scene->boxes.secondBox.reset(false);
         scene->bindProgress();
         scene->addProgress(350);
-        scene->firstBox.firstProp = 1;
-        scene->firstBox.firstCount = first;
-        scene->firstBox.secondProp = 2;
-        scene->firstBox.secondCount = second;
+        scene->boxes.firstBox.firstProp = 1;
+        scene->boxes.firstBox.firstCount = first;
+        scene->boxes.firstBox.secondProp = 2;
+        scene->boxes.firstBox.secondCount = second;
     }
     // A pile of `boxes`, whose next box gives `amount` hammers.
     void pileOf(int boxes, int amount) {
-        scene->totalBoxes = boxes;
-        scene->leftBox.firstProp = 1;
-        scene->leftBox.secondProp = 2;
-        scene->leftBox.bonus1 = amount - 1;
-        scene->leftBox.firstCount = amount;
+        scene->boxes.totalBoxes = boxes;
+        scene->boxes.leftBox.firstProp = 1;
+        scene->boxes.leftBox.secondProp = 2;
+        scene->boxes.leftBox.bonus1 = amount - 1;
+        scene->boxes.leftBox.firstCount = amount;
         scene->updateTotalBoxCount();
     }
 
@@ -121,14 +121,14 @@ TEST_F(BoxDialogTest, AOneRewardBoxTakenFreeGivesItsAmountOnceTheIconsLand) {
         EXPECT_EQ(page(content(), "prop_button"), c.buttonsPage);
         EXPECT_EQ(shown("n14"), std::string(c.prop == 1 ? "hammer" : "rotate") + " yes x" +
                                     std::to_string(c.amount));
-        EXPECT_TRUE(scene->firstBox.singleReward);
+        EXPECT_TRUE(scene->boxes.firstBox.singleReward);
 
         const int openings = soundCount("sound/sfx_openBox.mp3");
         tapNamed(c.take);
         frames(1);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(host.count("get_success1"), 1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
         EXPECT_FALSE(scene->mainView->child("n33")->visible());
         EXPECT_EQ(soundCount("sound/sfx_openBox.mp3"), openings + 1);
         EXPECT_EQ(layers().size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(BoxDialogTest, TheVideoGivesFourTimesTheRewardButFliesAtMostTenIcons) {
     EXPECT_EQ(host.count("get_success4"), 1);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
     EXPECT_EQ(host.count("get_success1"), 0);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
 
     finishOpening();
     ASSERT_EQ(layers().size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(BoxDialogTest, AVideoNotWatchedToTheEndOrNotThereLeavesTheDialogOpen) {
     host.finishLatestVideo(false);
     frames(2);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
     EXPECT_EQ(host.count("get_success4"), 0);
     EXPECT_TRUE(layers().empty());
 
@@ -211,7 +211,7 @@ TEST_F(BoxDialogTest, ClosingTheDialogChangesNothing) {
     tapNamed("close");
     for (int i = 0; i < 300 && dialog(); ++i) frames(1);  // the closing may play a transition
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
     EXPECT_TRUE(scene->mainView->child("n33")->visible());
     finishAll();
     EXPECT_EQ(scene->props.hammer, 0);
@@ -247,7 +247,7 @@ TEST_F(BoxDialogTest, ATwoRewardBoxGivesTheChosenReward) {
         frames(1);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(host.count("boxshow_choose1"), 1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
         EXPECT_FALSE(scene->mainView->child("n32")->visible());
         finishAll();
         EXPECT_EQ(scene->props.hammer, c.hammers);
@@ -274,7 +274,7 @@ TEST_F(BoxDialogTest, TheTakeAllVideoGivesBothRewardsEachToItsProp) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(host.count("boxshow_chooseall"), 1);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
     finishOpening();
     EXPECT_EQ(layers().size(), 2u);  // one flight per reward
     advance(3);
@@ -297,7 +297,7 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_EQ(host.count("video_shown_to_recycle"), 1);
     EXPECT_EQ(host.toasts, (std::vector<std::string>{"No video, try later."}));
     EXPECT_NE(dialog(), nullptr);
-    EXPECT_EQ(scene->totalBoxes, 2);
+    EXPECT_EQ(scene->boxes.totalBoxes, 2);
 
     host.rewardAd = true;
     tapNamed("n32");
@@ -309,13 +309,13 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
     EXPECT_EQ(host.count("video_recycle_success"), 1);
-    EXPECT_EQ(scene->totalBoxes, 1);
+    EXPECT_EQ(scene->boxes.totalBoxes, 1);
     auto* pile = scene->mainView->child<ui::Component>("n29");
     EXPECT_EQ(pile->child("n5")->text(), "1");
     // The hammer amount grew; the next box is dealt with the grown amounts.
-    EXPECT_EQ(scene->leftBox.bonus1, 3);
-    EXPECT_TRUE(scene->leftBox.singleReward);
-    EXPECT_EQ(scene->leftBox.firstCount, scene->leftBox.firstProp == 1 ? 4 : 3);
+    EXPECT_EQ(scene->boxes.leftBox.bonus1, 3);
+    EXPECT_TRUE(scene->boxes.leftBox.singleReward);
+    EXPECT_EQ(scene->boxes.leftBox.firstCount, scene->boxes.leftBox.firstProp == 1 ? 4 : 3);
     finishAll();
     EXPECT_EQ(scene->props.hammer, 3);
 
@@ -325,7 +325,7 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     tapNamed("n32");
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_EQ(scene->totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
     EXPECT_FALSE(pile->visible());
     EXPECT_FALSE(pile->touchable());
     finishAll();
@@ -352,11 +352,11 @@ TEST_F(BoxDialogTest, ABarThatMovesOnWhileTheDialogIsOpenKeepsItsNewBoxes) {
     // Points arriving meanwhile (a hammer strike clearing lines) fill the bar:
     // the ready box goes to the pile and stage 2 begins.
     scene->addProgress(500);
-    ASSERT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->totalBoxes, 1);
+    ASSERT_EQ(scene->boxes.progressInterval, 2);
+    EXPECT_EQ(scene->boxes.totalBoxes, 1);
     tapNamed("n27");
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
     finishAll();
     EXPECT_EQ(scene->props.hammer, 1);
 }

@@ -135,12 +135,12 @@ protected:
         scene->bestScore = s.best;
         scene->props.hammer = s.hammers;
         scene->props.rotate = s.rotates;
-        scene->progressInterval = s.stage;
-        scene->progress = s.points;
-        scene->totalBoxes = s.pileCount;
-        scene->firstBox = s.first;
-        scene->secondBox = s.second;
-        scene->leftBox = s.pile;
+        scene->boxes.progressInterval = s.stage;
+        scene->boxes.progress = s.points;
+        scene->boxes.totalBoxes = s.pileCount;
+        scene->boxes.firstBox = s.first;
+        scene->boxes.secondBox = s.second;
+        scene->boxes.leftBox = s.pile;
         scene->sliceCount = s.slices;
         scene->lastStarScore = s.lastStar;
         scene->grandScore = s.grand;
@@ -192,16 +192,16 @@ protected:
         EXPECT_EQ(scene->props.rotate, s.rotates);
         EXPECT_EQ(propText(scene->hammerButton), std::to_string(s.hammers));
         EXPECT_EQ(propText(scene->rotateButton), std::to_string(s.rotates));
-        EXPECT_EQ(scene->progressInterval, s.stage);
-        EXPECT_EQ(scene->progress, s.points);
+        EXPECT_EQ(scene->boxes.progressInterval, s.stage);
+        EXPECT_EQ(scene->boxes.progress, s.points);
         ASSERT_NE(scene->progressBar, nullptr);
         EXPECT_EQ(scene->progressBar->value(), static_cast<float>(s.points));
-        EXPECT_EQ(scene->totalBoxes, s.pileCount);
-        EXPECT_EQ(scene->firstBox.getFormatData(), s.first.getFormatData());
-        EXPECT_EQ(scene->secondBox.getFormatData(), s.second.getFormatData());
-        EXPECT_EQ(scene->leftBox.getFormatData(), s.pile.getFormatData());
-        EXPECT_TRUE(scene->leftBox.accumulating) << "the third box is the pile";
-        EXPECT_FALSE(scene->firstBox.accumulating);
+        EXPECT_EQ(scene->boxes.totalBoxes, s.pileCount);
+        EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
+        EXPECT_EQ(scene->boxes.secondBox.getFormatData(), s.second.getFormatData());
+        EXPECT_EQ(scene->boxes.leftBox.getFormatData(), s.pile.getFormatData());
+        EXPECT_TRUE(scene->boxes.leftBox.accumulating) << "the third box is the pile";
+        EXPECT_FALSE(scene->boxes.firstBox.accumulating);
         EXPECT_EQ(scene->sliceCount, s.slices);
         EXPECT_EQ(scene->lastStarScore, s.lastStar);
         EXPECT_EQ(scene->grandScore, s.grand);
@@ -304,16 +304,16 @@ TEST_P(SavingRoundTrip, AGameSavedAtTheBackupPointComesBackAfterARestart) {
 
 TEST_P(SavingRoundTrip, FirstBoxKeepsItsTextAndTheGuideFlagSideBySide) {
     ASSERT_NE(restart(), nullptr);
-    ASSERT_TRUE(scene->firstBoxGuide);
+    ASSERT_TRUE(scene->boxes.firstBoxGuide);
     // Filling the first stage ends the first-box guide (the bool "firstBox").
     scene->addProgress(scene->getMaxProgress());
-    ASSERT_FALSE(scene->firstBoxGuide);
-    scene->firstBox = stateA().first;
-    const std::string boxText = scene->firstBox.getFormatData();
+    ASSERT_FALSE(scene->boxes.firstBoxGuide);
+    scene->boxes.firstBox = stateA().first;
+    const std::string boxText = scene->boxes.firstBox.getFormatData();
     saveNow();
     ASSERT_NE(restart(), nullptr);
-    EXPECT_FALSE(scene->firstBoxGuide);
-    EXPECT_EQ(scene->firstBox.getFormatData(), boxText);
+    EXPECT_FALSE(scene->boxes.firstBoxGuide);
+    EXPECT_EQ(scene->boxes.firstBox.getFormatData(), boxText);
     EXPECT_EQ(platform->store().getString("firstBox", ""), boxText);
     EXPECT_FALSE(platform->store().getBool("firstBox", true));
 }
@@ -395,8 +395,8 @@ TEST_F(SavingTest, RestoringConsumesTheBoardAndTrayTexts) {
     EXPECT_EQ(scene->bestScore, s.best);
     EXPECT_EQ(scene->props.hammer, s.hammers);
     EXPECT_EQ(scene->props.rotate, s.rotates);
-    EXPECT_EQ(scene->firstBox.getFormatData(), s.first.getFormatData());
-    EXPECT_EQ(scene->progress, s.points);
+    EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
+    EXPECT_EQ(scene->boxes.progress, s.points);
 }
 
 TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
@@ -445,13 +445,13 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
-    EXPECT_EQ(scene->progressInterval, 1);
-    EXPECT_EQ(scene->progress, 0);
-    EXPECT_EQ(scene->totalBoxes, 0);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.progress, 0);
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
     EXPECT_EQ(scene->grandScore, 0);
-    EXPECT_TRUE(scene->firstBoxGuide);
+    EXPECT_TRUE(scene->boxes.firstBoxGuide);
 }
 
 // ---------------------------------------------------------------------------
