@@ -6,17 +6,16 @@
 #include <cstdlib>
 
 #include "audio/slot_audio.h"
+#include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
 #include "classic/rules/scoring.h"
 
 using engine::Vec2;
 
-namespace {
-constexpr float kLiftDistance = 30;  // finger travel that takes a piece out of the tray
-constexpr float kLift = 140;         // how far above its slot a carried piece floats
-constexpr float kFollow = 1.456f;    // the piece moves this much farther than the finger
-constexpr float kCorrection = 21;    // offset beyond which a blocked snap tries the neighbour
-}  // namespace
+using classic::drag::kCorrection;
+using classic::drag::kFollow;
+using classic::drag::kLift;
+using classic::drag::kLiftDistance;
 
 void GameScene::bindModes() {
     trayArea = mainView->child("n35");

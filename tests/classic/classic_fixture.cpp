@@ -1,6 +1,8 @@
 // The classic tests' fixture: fake host, fresh singletons, board helpers.
 #include "classic_fixture.h"
 
+#include "classic/drag_tuning.h"
+
 #include "tests/support/game_reset.h"
 
 #include "platform/ui/inspect.h"
@@ -203,8 +205,8 @@ void ClassicTest::dragTo(int slot, int r, int c) {
     const engine::Vec2 start = slotCenter(slot);
     platform->touchDown(0, start);
     // Lift first, then place: the first cell sits at the piece's first-cell
-    // offset from its origin, and the piece follows 1.456 times the finger,
-    // 140 units above it.
+    // offset from its origin, and the piece follows kFollow times the finger,
+    // kLift units above it (classic/drag_tuning.h).
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(8);
     ui::Object* first = piece->cells[0].get();
@@ -214,7 +216,7 @@ void ClassicTest::dragTo(int slot, int r, int c) {
         const engine::Vec2 touchNow = platform->director().events().isTouchActive(0)
                                           ? ui::inspect::rootOf()->touchPosition(0)
                                           : start;
-        const engine::Vec2 next = touchNow + (want - cellNow) * (1.0f / 1.456f);
+        const engine::Vec2 next = touchNow + (want - cellNow) * (1.0f / classic::drag::kFollow);
         platform->touchMove(0, next);
         frames(1);
     }

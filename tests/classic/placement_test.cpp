@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "classic_fixture.h"
+#include "classic/drag_tuning.h"
 #include "platform/skeleton/skeleton_node.h"
 
 namespace classictest {
@@ -34,8 +35,8 @@ protected:
     void moveFirstCellTo(int slot, Vec2 target) {
         const Vec2 home = scene->trayHome[slot];
         const Vec2 off = firstCellOffset(slot);
-        const float dx = std::round((target.x - off.x - home.x) / 1.456f);
-        const float dy = std::round((target.y - off.y - home.y + 140) / 1.456f);
+        const float dx = std::round((target.x - off.x - home.x) / classic::drag::kFollow);
+        const float dy = std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow);
         platform->touchMove(0, start_ + Vec2{dx, dy});
         frames(1);
     }
@@ -260,8 +261,8 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     platform->touchDown(0, home);
     platform->touchMove(0, home + engine::Vec2{0, -40});
     frames(8);
-    const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / 1.456f,
-                                                  (target.y - off.y - home.y + 140) / 1.456f};
+    const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / classic::drag::kFollow,
+                                                  (target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow};
     platform->touchMove(0, over);
     EXPECT_TRUE(scene->cells[13][0]->isShadow());
     EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";

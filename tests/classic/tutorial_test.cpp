@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic_fixture.h"
+#include "classic/drag_tuning.h"
 #include "platform/ui/inspect.h"
 
 namespace classictest {
@@ -97,7 +98,7 @@ protected:
         for (int i = 0; i < 6; ++i) {
             const engine::Vec2 cellNow = first->localToGlobal({first->width() / 2, first->height() / 2});
             const engine::Vec2 touchNow = ui::inspect::rootOf()->touchPosition(0);
-            platform->touchMove(0, touchNow + (cellCenter(r, c) - cellNow) * (1.0f / 1.456f));
+            platform->touchMove(0, touchNow + (cellCenter(r, c) - cellNow) * (1.0f / classic::drag::kFollow));
             frames(1);
         }
     }

@@ -12,6 +12,7 @@
 
 #include "app/app_lifecycle.h"
 #include "audio/slot_audio.h"
+#include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "host/callbacks.h"
@@ -103,7 +104,7 @@ protected:
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
         const Vec2 home = g->trayHome[slot];
         const Vec2 want = g->cellCenter(r, c);
-        const Vec2 end = home + Vec2{(want.x - rx - home.x) / 1.456f, (want.y - ry - home.y + 140) / 1.456f};
+        const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
     }
     // A placement the greedy player makes: the first fitting target of the

@@ -1,16 +1,17 @@
-// Faults found in the classic scene's drag, snapping and clearing: a board
-// that changes under a drag, a game lost while a piece is held, and shakes
-// that overlap.
+// The classic drag, snapping and clearing while the game changes under the
+// finger: hammer falls that land on the target or end in a clearing pass
+// during a drag, a game lost while a piece is held, and shakes that overlap.
 #include <cmath>
 
 #include "flow_test_support.h"
+#include "classic/drag_tuning.h"
 
 namespace classictest {
 namespace {
 
 using engine::Vec2;
 
-class ReviewTest : public FlowTest {
+class DragDuringChanges : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
@@ -35,8 +36,8 @@ protected:
                        (first.row - first.rowCentre) * GameScene::kPitch};
         const Vec2 home = scene->trayHome[slot];
         const Vec2 target = cellCenter(r, c);
-        const float dx = std::round((target.x - off.x - home.x) / 1.456f);
-        const float dy = std::round((target.y - off.y - home.y + 140) / 1.456f);
+        const float dx = std::round((target.x - off.x - home.x) / classic::drag::kFollow);
+        const float dy = std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow);
         platform->touchMove(0, start_ + Vec2{dx, dy});
         frames(1);
     }
@@ -51,7 +52,7 @@ protected:
 // kept from before the fall must not be used once a block has landed on it:
 // its shadow would turn the landed block into a shadow, and the next move
 // would wipe it off the board (or the drop would vanish into it).
-TEST_F(ReviewTest, AKeptTargetThatABlockFellOntoIsDropped) {
+TEST_F(DragDuringChanges, AKeptTargetThatABlockFellOntoIsDropped) {
     // (12, 3) and (13, 3) blocked, so no correction of a snap onto (13, 3) fits.
     setBoard({"", "", "", "", "", "", "", "", "", "", "..#.....", "", "...#....", "...#...."});
     setTray({0, -1, -1});  // one cell
@@ -77,7 +78,7 @@ TEST_F(ReviewTest, AKeptTargetThatABlockFellOntoIsDropped) {
 
 // A clearing pass after the hammer's falls can run while a piece is carried
 // over the board: the piece's shadow is not a block, so it completes no line.
-TEST_F(ReviewTest, AShadowCompletesNoLineForTheHammersFalls) {
+TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
     setBoard({"", "", "", "", "", "", "", "", "", "", "......#.", "", "", "######.."});
     setTray({0, -1, -1});  // one cell
     grab(0);
@@ -98,7 +99,7 @@ TEST_F(ReviewTest, AShadowCompletesNoLineForTheHammersFalls) {
 // A game can be lost while a piece is held (the tray is re-examined after the
 // hammer's falls). The release must still end the drag, or every later touch
 // on the tray is refused, even in the next game.
-TEST_F(ReviewTest, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
+TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     setTray({8, -1, -1});
     engine::Ref<BlockMode> held = scene->tray[0];
     const Vec2 home = scene->trayHome[0];
@@ -125,7 +126,7 @@ TEST_F(ReviewTest, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
 
 // Two shakes that overlap (a hammer's shake and a clear of three lines soon
 // after its falls) must leave the screen where it was before the first.
-TEST_F(ReviewTest, OverlappingShakesLeaveTheScreenInPlace) {
+TEST_F(DragDuringChanges, OverlappingShakesLeaveTheScreenInPlace) {
     // Column 7's three blocks fall three rows (0.45 s) and complete rows 11
     // to 13 while the hammer's 0.8 s shake still runs.
     setBoard({"", "", "", "", "", "", "", "", ".......#", ".......#", ".......#", "#######.", "#######.",
