@@ -56,7 +56,9 @@ private:
 
     jobject loader_ = nullptr;
     jmethodID loadClass_ = nullptr;
-    mutable std::mutex mutex_;
+    // Recursive: a class's static initialiser run by a lookup may itself
+    // call the host through the bridge on the same thread.
+    mutable std::recursive_mutex mutex_;
     std::map<std::string, jclass> classes_;  // global references; null: missing
     std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;
 };

@@ -154,6 +154,8 @@ public final class GameTest {
         t.tutorial();
         isTrue("a revive is offered at the first loss", t.playToTheRevive());
         equal("no video yet", 0, host.videosShown());
+        final int scoreAtLoss = num(classic().get("score"));
+        System.out.println("lost with " + scoreAtLoss + " points; asking for the revive");
         HeadlessGame.command("wait 0.5\ntap @n4\nwait 0.5");
         // The host answers the video from its own thread; the game hears of
         // it at its next frame and fills the board's way back.
@@ -165,6 +167,7 @@ public final class GameTest {
                 && host.resultThreadNames().get(0).startsWith("desktop-video-"));
         equal("the revive gives the game back", false, c.get("busy"));
         equal("and uses up the revive", false, c.get("reviveAvailable"));
+        isTrue("the game goes on from its score", num(c.get("score")) >= scoreAtLoss);
         @SuppressWarnings("unchecked")
         List<Object> dialogs = (List<Object>) c.get("dialogs");
         isTrue("no dialog is left open: " + dialogs, dialogs.isEmpty());
