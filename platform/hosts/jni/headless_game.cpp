@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -16,28 +15,11 @@
 
 namespace {
 
-// Lines handed over by command(), read by the runner as it gets to them.
-class QueueSource : public automation::LineSource {
-public:
-    void push(std::string line) { lines_.push_back(std::move(line)); }
-    Result next(std::string& line) override {
-        if (lines_.empty()) return Result::Pending;
-        line = std::move(lines_.front());
-        lines_.pop_front();
-        return Result::Line;
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::deque<std::string> lines_;
-    std::string name_ = "HeadlessGame";
-};
-
 struct Game {
     std::unique_ptr<headless::HeadlessPlatform> platform;
     std::unique_ptr<automation::Inspector> inspector;
     std::unique_ptr<automation::DirectorTarget> target;
-    QueueSource source;
+    automation::QueueSource source{"HeadlessGame"};  // the lines of command()
     std::FILE* out = nullptr;  // what dump lines print, read back per command
     std::unique_ptr<automation::ScriptRunner> runner;
     ~Game() {
