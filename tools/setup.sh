@@ -23,6 +23,8 @@ packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
 packages+=(openjdk-17-jdk-headless)
 # The sqlite3 shell, to inspect a player's store.
 packages+=(sqlite3)
+# The play bot (tools/play_bot.py) and its replay test.
+packages+=(python3)
 
 missing=()
 for p in "${packages[@]}"; do
