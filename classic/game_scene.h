@@ -19,6 +19,16 @@
 //   game_over.cpp   game-over screen, pause dialog, sound toggle
 //   dump.cpp        the scene's state for automation (script "dump")
 //
+// Owned parts with their own state and store entries:
+//   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
+//   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   drag_tuning.h      how a carried piece follows the finger
+//   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
+// and the tutorial reaches the other concerns only through `tutorial` (its hooks).
+// The rules (where a piece fits, full lines, points, the tray, the revive,
+// the bar's boxes) are in puzzle/board.h and classic/rules/: the scene hands
+// them its board (`boardState`) and tray (`trayState`) and shows the result.
+//
 // Coordinates: UI positions (y-down) unless a name says world (y-up).
 // Board cell (r, c), r = 0..13 from the top, c = 0..7 from the left, is
 // centred at boardOrigin + (63 c, 63 r).
