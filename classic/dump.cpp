@@ -108,9 +108,9 @@ std::string GameScene::dumpState() const {
     w.EndArray();
 
     w.Key("score");
-    w.Int(score);
+    w.Int(scores.score);
     w.Key("bestScore");
-    w.Int(bestScore);
+    w.Int(scores.bestScore);
     w.Key("props");
     w.StartObject();
     w.Key("hammer");

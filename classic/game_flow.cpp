@@ -94,7 +94,7 @@ void GameScene::startGame() {
 void GameScene::resetData() {
     boxes.reset(engine::Director::instance().store());
     bindProgress();
-    score = 0;
+    scores.score = 0;
     shuffleNextTray = true;
     bindScore();
     updateTotalBoxCount();
@@ -129,14 +129,14 @@ void GameScene::dead() {
     busy = true;
 
     puzzle::HostRemoteValues remote;
-    reviveAvailable = classic::reviveOffered(reviveAvailable, score, bestScore, remote);
+    reviveAvailable = classic::reviveOffered(reviveAvailable, scores.score, scores.bestScore, remote);
 
     Weak<GameScene> self(this);
     auto afterNotice = [self] {
         GameScene* s = self.get();
         if (!s) return;
         if (s->reviveAvailable) {
-            s->scoreAtRevive = s->score;
+            s->scoreAtRevive = s->scores.score;
             DataUtil::getInstance()->setScore(3, s->scoreAtRevive);
             if (host::hasRewardedInterstitial()) {
                 s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);

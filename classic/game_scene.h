@@ -20,6 +20,7 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
+//   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
 //   drag_tuning.h      how a carried piece follows the finger
@@ -57,6 +58,7 @@
 #include "classic/rules/sim_grid.h"
 #include "classic/box_progress.h"
 #include "classic/props_inventory.h"
+#include "classic/score_keeper.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -180,7 +182,7 @@ public:
     void updateScore();
     void bindScore();
 
-    int32_t bestScore = 0, score = 0, pendingScore = 0;
+    ScoreKeeper scores;  // score, best, pending points, the best at the game's start
 
     // ================= Props (props.cpp) =================
     void bindItems();
@@ -241,7 +243,6 @@ public:
 
     bool busy = false;
     bool reviveAvailable = true;
-    int32_t roundStartBest = 0;
     int32_t scoreAtRevive = 0;
     std::time_t gameStartTime = 0;
     int32_t roundsPlayed = 0;

@@ -79,7 +79,7 @@ int8_t GameScene::selectMode(bool help) {
 
 bool GameScene::createStar() {
     puzzle::HostRemoteValues remote;
-    return classic::starDue(score, lastStarScore, remote);
+    return classic::starDue(scores.score, lastStarScore, remote);
 }
 
 void GameScene::createMode(char slot, char shape, bool star) {
@@ -113,7 +113,7 @@ void GameScene::produceModes() {
     puzzle::HostRemoteValues remote;
     classic::HelpInputs in;
     in.freeCells = simGrid.freeCells();
-    in.score = score;
+    in.score = scores.score;
     in.roundsPlayed = roundsPlayed;
     in.secondsSinceStart = static_cast<int64_t>(Tools::now() - gameStartTime);
     in.reviveAvailable = reviveAvailable;

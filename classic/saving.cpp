@@ -25,8 +25,7 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 void GameScene::saveGameData() {
     DataUtil* data = DataUtil::getInstance();
     engine::StoreBatch batch(store());
-    data->setScore(2, bestScore);
-    data->setScore(1, score);
+    scores.save();
     props.save();
     boxes.save(store());
     store().setInt("roundStartTime", static_cast<int64_t>(gameStartTime));
@@ -54,8 +53,8 @@ void GameScene::saveBoard() {
 void GameScene::restoreGameData() {
     DataUtil* data = DataUtil::getInstance();
     getPreBestScore();
-    roundStartBest = bestScore;
-    score = data->getScore(1);
+    scores.roundStartBest = scores.bestScore;
+    scores.loadScore();
     roundsPlayed = data->getTotalPlayTimes();
     props.load();
     boxes.load(store());
@@ -91,7 +90,7 @@ void GameScene::restoreBoard() {
 void GameScene::getPreBestScore() {
     DataUtil* data = DataUtil::getInstance();
     if (data->isResetBestScore()) {
-        bestScore = data->getScore(2);
+        scores.bestScore = data->getScore(2);
         return;
     }
     data->setRestBestScore();
@@ -106,7 +105,7 @@ void GameScene::getPreBestScore() {
     IOHelper::readBool(f);
     IOHelper::readBool(f);
     IOHelper::readInt(f);
-    bestScore = IOHelper::readInt(f);
-    data->setScore(2, bestScore);
+    scores.bestScore = IOHelper::readInt(f);
+    data->setScore(2, scores.bestScore);
     std::fclose(f);
 }

@@ -68,11 +68,11 @@ TEST_F(DragDuringChanges, AKeptTargetThatABlockFellOntoIsDropped) {
     moveFirstCellTo(0, 13, 3);
     EXPECT_EQ(board()[13], "..##....") << "the landed block is still on the board";
 
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     release();
     advance(0.5);
     EXPECT_NE(scene->tray[0], nullptr) << "the piece goes back to its slot";
-    EXPECT_EQ(scene->score, scoreBefore);
+    EXPECT_EQ(scene->scores.score, scoreBefore);
     EXPECT_EQ(board()[13], "..##....");
 }
 
@@ -84,16 +84,16 @@ TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
     grab(0);
     moveFirstCellTo(0, 13, 7);
     ASSERT_TRUE(scene->cells[13][7]->isShadow());
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     scene->dropItemWithGravity(1);  // (10, 6) falls to (13, 6): seven blocks and the shadow
     advance(0.6);                   // the fall and the clearing pass after it
     EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(board()[13], "#######.") << "the row is not complete";
-    EXPECT_EQ(scene->score, scoreBefore);
+    EXPECT_EQ(scene->scores.score, scoreBefore);
 
     release();  // the drop completes the row
     EXPECT_EQ(board()[13], "........");
-    EXPECT_EQ(scene->score, scoreBefore + 1 + 10);
+    EXPECT_EQ(scene->scores.score, scoreBefore + 1 + 10);
 }
 
 // A game can be lost while a piece is held (the tray is re-examined after the

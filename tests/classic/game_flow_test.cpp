@@ -79,7 +79,7 @@ TEST_F(Flow, DailyStartTreatsAStoredDayThatIsNotANumberAsAnotherDay) {
 
 TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     startScene();
-    scene->score = 321;
+    scene->scores.score = 321;
     scene->props.hammer = 2;
     scene->props.rotate = 1;
     scene->props.bomb = 3;
@@ -100,7 +100,7 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
 
     scene->restartGame();
 
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(scene->props.rotateMode);
@@ -368,7 +368,7 @@ TEST_P(SecondLoss, OffersAReviveAgainOnlyWhenHasReviveIsOff) {
     ASSERT_FALSE(scene->busy);
     ASSERT_FALSE(scene->reviveAvailable);
 
-    lose(scene->bestScore, scene->bestScore);
+    lose(scene->scores.bestScore, scene->scores.bestScore);
     endNotice();
     EXPECT_EQ(scene->reviveAvailable, !hasRevive);
     advance(1.1);
@@ -397,7 +397,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     startScene();
     reachReviveOffer(fillBoard());
     tapNamed("n4");
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     host.finishLatestVideo(true);
     frames(2);
 
@@ -422,7 +422,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[0], "........");
     EXPECT_EQ(b[1], "........");
     EXPECT_EQ(b[2], "#######.");
-    EXPECT_EQ(scene->score, scoreBefore + GameScene::calScore(2));
+    EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(2));
     EXPECT_FALSE(scene->busy);
     EXPECT_FALSE(scene->reviveAvailable);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
@@ -439,11 +439,11 @@ TEST_F(Flow, ReviveFillOnAFullBoardClearsEveryLineOnTheFirstTick) {
     startScene();
     reachReviveOffer(fullBoard());
     tapNamed("n4");
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     host.finishLatestVideo(true);
     frames(2);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_EQ(scene->score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
+    EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
     EXPECT_FALSE(scene->busy);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
 }

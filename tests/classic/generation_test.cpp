@@ -45,7 +45,7 @@ protected:
         Tools::setClock([] { return kNow; });
         ASSERT_NE(startScene(), nullptr);
         // Every test below sets up the game state it needs.
-        scene->score = 0;
+        scene->scores.score = 0;
         scene->roundsPlayed = 0;
         scene->gameStartTime = kNow;
         scene->reviveAvailable = true;
@@ -273,7 +273,7 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
         std::vector<std::string> rows = kEmpty;
         for (int k = 0; k < hc.occupied; ++k) rows[13 - k / 8][7 - k % 8] = '#';
         setBoard(rows);
-        scene->score = hc.score;
+        scene->scores.score = hc.score;
         scene->roundsPlayed = hc.rounds;
         scene->gameStartTime = kNow - hc.elapsed;
         scene->reviveAvailable = hc.reviveAvailable;
@@ -325,17 +325,17 @@ TEST_F(GenerationTest, StarTrayComesEveryCreateStarScorePoints) {
     setBoard(kEmpty);
     host.ints["create_star_score"] = 50;
     scene->lastStarScore = 10;
-    scene->score = 59;
+    scene->scores.score = 59;
     EXPECT_FALSE(scene->createStar());
     EXPECT_EQ(scene->lastStarScore, 10);
-    scene->score = 60;
+    scene->scores.score = 60;
     EXPECT_TRUE(scene->createStar());
     EXPECT_EQ(scene->lastStarScore, 60);
     EXPECT_FALSE(scene->createStar());
 
     // A star tray takes one more draw (its slot) than a plain one.
     engine::Random::shared().seed(5);
-    scene->score = 200;
+    scene->scores.score = 200;
     const std::vector<int> starTray = newTray();
     EXPECT_EQ(scene->lastStarScore, 200);
     engine::Random::shared().seed(5);

@@ -97,7 +97,7 @@ TEST_F(PlacementTest, PlacingScoresOnePointPerCellWithoutPopUp) {
     EXPECT_EQ(board()[5], "..####..");
     EXPECT_EQ(piece->parent(), nullptr) << "a placed piece leaves the tray";
     EXPECT_NE(scene->tray[0], piece);
-    EXPECT_EQ(scene->score, 4);
+    EXPECT_EQ(scene->scores.score, 4);
     EXPECT_EQ(shadowCount(), 0);
     advance(0.6);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "4");
@@ -166,14 +166,14 @@ TEST_F(PlacementTest, ClearsScoreSoundShakeAndPraiseByLines) {
     for (const Case& k : cases) {
         setBoard(k.board);
         setTray({k.shape, -1, -1});
-        const int before = scene->score;
+        const int before = scene->scores.score;
         const size_t soundsBefore = playedSounds().size();
         const Vec2 mainPos = scene->mainView->displayNode()->position();
         grab(0);
         moveFirstCellTo(0, cellCenter(k.row, k.col));
         release();
         const int cellsPlaced = static_cast<int>(BlockMode::modes[k.shape].size());
-        EXPECT_EQ(scene->score - before, cellsPlaced + 5 * k.lines * (k.lines + 1)) << k.lines << " lines";
+        EXPECT_EQ(scene->scores.score - before, cellsPlaced + 5 * k.lines * (k.lines + 1)) << k.lines << " lines";
         const auto sounds = playedSounds();
         const std::vector<std::string> fresh(sounds.begin() + soundsBefore, sounds.end());
         EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_" + std::to_string(k.lines) + ".mp3"),
@@ -200,7 +200,7 @@ TEST_F(PlacementTest, EightLinesOrMorePlayTheSeventhSound) {
     const std::vector<std::string> fresh(sounds.begin() + static_cast<long>(before), sounds.end());
     EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_7.mp3"), fresh.end());
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 5 * 9 * 10);
+    EXPECT_EQ(scene->scores.score, 5 * 9 * 10);
 }
 
 TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {

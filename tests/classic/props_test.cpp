@@ -19,7 +19,7 @@ protected:
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
         scene->busy = false;
-        scene->score = 0;
+        scene->scores.score = 0;
         scene->props.hammer = scene->props.rotate = 0;
         scene->props.rotateMode = scene->props.bombMode = false;
         setBoard(kEmpty);
@@ -120,7 +120,7 @@ TEST_F(PropsTest, HammerMakesEveryBlockFallAndClearsUntilNothingCompletes) {
     want[13] = "#.......";
     EXPECT_EQ(board(), want);
     EXPECT_EQ(soundCount("sound/sfx_1.mp3"), 1);
-    EXPECT_EQ(scene->score, 10);
+    EXPECT_EQ(scene->scores.score, 10);
 
     // The strike is over: the hammer works again.
     tapNamed("n19");
@@ -351,7 +351,7 @@ TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     dragTo(0, 4, 6);  // turned by 90 its cells go down from the first
     // Placed: the board is full, so all 14 rows and 8 columns clear at once.
     EXPECT_EQ(board(), kEmpty);
-    EXPECT_EQ(scene->score, 5 + 5 * 22 * 23);
+    EXPECT_EQ(scene->scores.score, 5 + 5 * 22 * 23);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_FALSE(scene->busy);

@@ -131,8 +131,8 @@ protected:
         setBoard(s.rows);
         for (const Colour& k : s.colours) scene->cells[k.r][k.c]->setDroppable(false, k.colour);
         setTray(s.tray);
-        scene->score = s.score;
-        scene->bestScore = s.best;
+        scene->scores.score = s.score;
+        scene->scores.bestScore = s.best;
         scene->props.hammer = s.hammers;
         scene->props.rotate = s.rotates;
         scene->boxes.progressInterval = s.stage;
@@ -184,8 +184,8 @@ protected:
             if (s.tray[k] >= 0) EXPECT_EQ(trayShapes()[k], s.tray[k]) << "slot " << k;
             else EXPECT_NE(scene->tray[k], nullptr) << "slot " << k << " should hold a fresh piece";
         }
-        EXPECT_EQ(scene->score, s.score);
-        EXPECT_EQ(scene->bestScore, s.best);
+        EXPECT_EQ(scene->scores.score, s.score);
+        EXPECT_EQ(scene->scores.bestScore, s.best);
         EXPECT_EQ(text("n25"), std::to_string(s.score));
         EXPECT_EQ(text("n24"), std::to_string(s.best));
         EXPECT_EQ(scene->props.hammer, s.hammers);
@@ -391,8 +391,8 @@ TEST_F(SavingTest, RestoringConsumesTheBoardAndTrayTexts) {
     ASSERT_NE(killAndRestart(), nullptr);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_EQ(scene->score, s.score);
-    EXPECT_EQ(scene->bestScore, s.best);
+    EXPECT_EQ(scene->scores.score, s.score);
+    EXPECT_EQ(scene->scores.bestScore, s.best);
     EXPECT_EQ(scene->props.hammer, s.hammers);
     EXPECT_EQ(scene->props.rotate, s.rotates);
     EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
@@ -414,7 +414,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
         for (int c = 0; c < GameScene::kCols; ++c) row += (r + c) % 2 == 0 ? '.' : '#';
         checker.push_back(row);
     }
-    scene->score = 10;  // far below the revive fraction of the best
+    scene->scores.score = 10;  // far below the revive fraction of the best
     setBoard(checker);
     setTray({8, 8, 8});  // 1 x 4 bars fit nowhere
     ASSERT_TRUE(scene->busy) << "the game was not lost";
@@ -438,9 +438,9 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
     EXPECT_FALSE(scene->busy);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(text("n25"), "0");
-    EXPECT_EQ(scene->bestScore, s.best);
+    EXPECT_EQ(scene->scores.bestScore, s.best);
     EXPECT_EQ(text("n24"), std::to_string(s.best));
     EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(scene->props.rotate, 0);
@@ -733,7 +733,7 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         captureLog();
         ASSERT_NE(restartWith([] { return Options{}; }, [&] { writeRecord(k.bytes); }), nullptr);
         EXPECT_EQ(loggedCount("file isOK"), 1);
-        EXPECT_EQ(scene->bestScore, k.best);
+        EXPECT_EQ(scene->scores.bestScore, k.best);
         EXPECT_EQ(DataUtil::getInstance()->getScore(2), k.best);
         EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
         EXPECT_TRUE(platform->store().getBool("bestScoreRest", false));
@@ -751,7 +751,7 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         ASSERT_NE(killAndRestart([] { writeRecord(legacyRecord(4, 5000)); }), nullptr);
         EXPECT_EQ(loggedCount("file isOK"), 0);
         EXPECT_EQ(loggedCount("file isNULL"), 0);
-        EXPECT_EQ(scene->bestScore, k.best);
+        EXPECT_EQ(scene->scores.bestScore, k.best);
     }
 }
 
@@ -761,18 +761,18 @@ TEST_F(SavingTest, AMissingOlderRecordIsLoggedAndTheImportStillCountsAsDone) {
     ASSERT_NE(startScene(), nullptr);
     EXPECT_EQ(loggedCount("file isNULL"), 1);
     EXPECT_EQ(loggedCount("file isOK"), 0);
-    EXPECT_EQ(scene->bestScore, 0);
+    EXPECT_EQ(scene->scores.bestScore, 0);
     EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
     EXPECT_EQ(scene->teachStep, 1);
 
     // A record that turns up later is never read.
-    scene->bestScore = 60;
+    scene->scores.bestScore = 60;
     saveNow();
     logged.clear();
     ASSERT_NE(killAndRestart([] { writeRecord(legacyRecord(4, 9000)); }), nullptr);
     EXPECT_EQ(loggedCount("file isOK"), 0);
     EXPECT_EQ(loggedCount("file isNULL"), 0);
-    EXPECT_EQ(scene->bestScore, 60);
+    EXPECT_EQ(scene->scores.bestScore, 60);
     EXPECT_NE(platform->store().getInt("teachIndex", 0), 10);
 }
 

@@ -145,7 +145,7 @@ TEST_F(TutorialTest, AFirstLaunchOpensThePlacementLessonUnderTheMask) {
 
     EXPECT_EQ(look(), lessonOneLook());
     EXPECT_EQ(trayShapes(), (std::vector<int>{-1, 17, -1}));
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(platform->store().has("teachIndex")) << "a lesson is never stored";
@@ -173,7 +173,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     auto sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_2.mp3"), sounds.end());
     advance(1);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "0");
     EXPECT_EQ(scene->teachStep, 2);
 }
@@ -246,7 +246,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed"), 1);
     advance(0.5);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->teachStep, 3);
     EXPECT_EQ(look(), lessonThreeLook());
     EXPECT_EQ(propText(scene->rotateButton), "0");
@@ -340,7 +340,7 @@ TEST_F(TutorialTest, QuittingHalfwayStartsTheTutorialOverAtTheFirstLesson) {
     EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_FALSE(platform->store().has("teachIndex"));
     EXPECT_EQ(platform->store().getString("backup", "<absent>"), "");
     EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");

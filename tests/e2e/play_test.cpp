@@ -202,13 +202,13 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     play({"wait 8"});
     record();
     ASSERT_TRUE(windowOpen("game_over"));
-    const int best = game()->bestScore;
+    const int best = game()->scores.bestScore;
     EXPECT_GT(best, 0);
     play({"tap @n9", "wait 0.5"});
     EXPECT_FALSE(windowOpen("game_over"));
     EXPECT_FALSE(game()->busy);
-    EXPECT_EQ(game()->score, 0);
-    EXPECT_EQ(game()->bestScore, best);
+    EXPECT_EQ(game()->scores.score, 0);
+    EXPECT_EQ(game()->scores.bestScore, best);
     EXPECT_EQ(game()->roundsPlayed, rounds + 1);
     record();
 
