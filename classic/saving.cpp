@@ -23,7 +23,6 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 }  // namespace
 
 void GameScene::saveGameData() {
-    DataUtil* data = DataUtil::getInstance();
     engine::StoreBatch batch(store());
     scores.save();
     props.save();

@@ -1,6 +1,8 @@
 // The classic tests' fixture: fake host, fresh singletons, board helpers.
 #include "classic_fixture.h"
 
+#include <cmath>
+
 #include "classic/drag_tuning.h"
 
 #include "tests/support/game_reset.h"
@@ -236,5 +238,17 @@ void ClassicTest::frames(int n) {
 }
 
 std::vector<std::string> ClassicTest::playedSounds() const { return platform->audio().playedFiles(); }
+
+engine::Vec2 ClassicTest::firstCellOffset(int slot) const {
+    const RowColData& c = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
+    return {(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
+}
+
+engine::Vec2 ClassicTest::travelForFirstCell(int slot, engine::Vec2 target) const {
+    const engine::Vec2 home = scene->trayHome[slot];
+    const engine::Vec2 off = firstCellOffset(slot);
+    return {std::round((target.x - off.x - home.x) / classic::drag::kFollow),
+            std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow)};
+}
 
 }  // namespace classictest

@@ -31,14 +31,7 @@ protected:
     // Moves the finger so the first cell of slot k's (unturned, one-cell
     // anchored) piece lands on board cell (r, c).
     void moveFirstCellTo(int slot, int r, int c) {
-        const RowColData& first = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
-        const Vec2 off{(first.col + first.colShift) * GameScene::kPitch,
-                       (first.row - first.rowCentre) * GameScene::kPitch};
-        const Vec2 home = scene->trayHome[slot];
-        const Vec2 target = cellCenter(r, c);
-        const float dx = std::round((target.x - off.x - home.x) / classic::drag::kFollow);
-        const float dy = std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow);
-        platform->touchMove(0, start_ + Vec2{dx, dy});
+        platform->touchMove(0, start_ + travelForFirstCell(slot, cellCenter(r, c)));
         frames(1);
     }
     void release() {

@@ -20,10 +20,6 @@ protected:
     }
 
     // Offset of the piece's first cell centre from the piece's origin, at scale 1.
-    Vec2 firstCellOffset(int slot) const {
-        const RowColData& c = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
-        return {(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
-    }
     // Starts a drag on slot k at its rest position and lifts the piece.
     void grab(int slot) {
         start_ = slotCenter(slot);
@@ -33,11 +29,7 @@ protected:
     }
     // Moves the finger so the piece's first cell centre lands on `target`.
     void moveFirstCellTo(int slot, Vec2 target) {
-        const Vec2 home = scene->trayHome[slot];
-        const Vec2 off = firstCellOffset(slot);
-        const float dx = std::round((target.x - off.x - home.x) / classic::drag::kFollow);
-        const float dy = std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow);
-        platform->touchMove(0, start_ + Vec2{dx, dy});
+        platform->touchMove(0, start_ + travelForFirstCell(slot, target));
         frames(1);
     }
     void release() {
