@@ -171,7 +171,7 @@ void CheckModesNoFit(benchmark::State& state) {
     game.setTray({10, 10, 10});
     game.scene->props.rotate = 1;
     game.scene->checkModes();  // arms rotate mode once; later passes only hint
-    if (!game.scene->props.rotateMode || game.scene->busy) {
+    if (!game.scene->props.rotateMode || game.scene->round.busy) {
         state.SkipWithError("the tray should be saved by the rotate prop");
         return;
     }

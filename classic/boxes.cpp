@@ -167,7 +167,7 @@ void GameScene::addProgress(int points) {
 }
 
 void GameScene::onBoxClick(int which) {
-    if (busy) return;
+    if (round.busy) return;
     BoxImpl BoxProgress::*box = &BoxProgress::firstBox;
     ui::Object* button = nullptr;
     switch (which) {
@@ -231,7 +231,7 @@ void GameScene::updateTotalBoxCount() {
 }
 
 void GameScene::onPileClick() {
-    if (busy || boxes.totalBoxes <= 0) return;
+    if (round.busy || boxes.totalBoxes <= 0) return;
     Weak<GameScene> self(this);
     openBox(
         [self](bool rewarded) {

@@ -186,7 +186,7 @@ int8_t GameScene::validModeRot(BlockMode* piece) {
 }
 
 void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
-    if (busy || dragging || lifted) return;
+    if (round.busy || dragging || lifted) return;
     lastFitRow = lastFitCol = -1;
     const float slotWidth = trayArea->width() / 3 + 5;
     const int slot = static_cast<int>((e.position.x - trayArea->x()) / slotWidth);
@@ -204,7 +204,7 @@ void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
 }
 
 void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
-    if (!dragging || busy || e.touchId != dragTouchId) return;
+    if (!dragging || round.busy || e.touchId != dragTouchId) return;
     BlockMode* piece = tray[dragSlot].get();
     if (!piece) return;
     const int dx = static_cast<int>(e.position.x - touchStart.x);
@@ -234,7 +234,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         dragging = lifted = false;
         return;
     }
-    if (busy) {
+    if (round.busy) {
         // The game was lost while the piece was held: nothing is placed, but
         // the drag ends, or no touch on the tray would ever be taken again.
         piece->scaleTo(0.4f);

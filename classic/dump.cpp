@@ -145,13 +145,13 @@ std::string GameScene::dumpState() const {
     w.Key("pile");
     w.Int(boxes.totalBoxes);
     w.Key("busy");
-    w.Bool(busy);
+    w.Bool(round.busy);
     w.Key("reviveAvailable");
-    w.Bool(reviveAvailable);
+    w.Bool(round.reviveAvailable);
     w.Key("teachStep");
     w.Int(teachStep);
     w.Key("roundsPlayed");
-    w.Int(roundsPlayed);
+    w.Int(round.roundsPlayed);
     w.Key("dialogs");
     w.StartArray();
     if (uiRoot) {

@@ -52,10 +52,10 @@ void dyingThenGameOver(GameScene* scene) {
 void GameScene::startGame() {
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
     simpleStrategyPending = true;
-    busy = false;
-    reviveAvailable = true;
+    round.busy = false;
+    round.reviveAvailable = true;
     DataUtil* data = DataUtil::getInstance();
-    scoreAtRevive = data->getScore(3);
+    round.scoreAtRevive = data->getScore(3);
 
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
@@ -69,10 +69,10 @@ void GameScene::startGame() {
 
     produceModes();
 
-    gameStartTime = Tools::now();
+    round.gameStartTime = Tools::now();
     data->addTotalPlayTimes(1);
     data->updateRateTodayPlayTimes(1);
-    roundsPlayed += 1;
+    round.roundsPlayed += 1;
     host::track("round_all_start_today");
 
     // Daily counter: the games started on the local day of the last counted start.
@@ -126,18 +126,18 @@ void GameScene::restartGame() {
 }
 
 void GameScene::dead() {
-    busy = true;
+    round.busy = true;
 
     puzzle::HostRemoteValues remote;
-    reviveAvailable = classic::reviveOffered(reviveAvailable, scores.score, scores.bestScore, remote);
+    round.reviveAvailable = classic::reviveOffered(round.reviveAvailable, scores.score, scores.bestScore, remote);
 
     Weak<GameScene> self(this);
     auto afterNotice = [self] {
         GameScene* s = self.get();
         if (!s) return;
-        if (s->reviveAvailable) {
-            s->scoreAtRevive = s->scores.score;
-            DataUtil::getInstance()->setScore(3, s->scoreAtRevive);
+        if (s->round.reviveAvailable) {
+            s->round.scoreAtRevive = s->scores.score;
+            DataUtil::getInstance()->setScore(3, s->round.scoreAtRevive);
             if (host::hasRewardedInterstitial()) {
                 s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
                 return;
@@ -305,8 +305,8 @@ void GameScene::revive() {
         // The game goes on from here; the lock is lifted before the final
         // clear re-checks the tray, so a loss that re-check finds is a normal
         // second loss (locked, and judged with no revive left in this game).
-        s->busy = false;
-        s->reviveAvailable = false;
+        s->round.busy = false;
+        s->round.reviveAvailable = false;
         s->checkDisLinesAndCleanUp(true);
         s->stopActionByTag(kReviveActionTag);
         if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);

@@ -124,7 +124,7 @@ void GameScene::bindPause() {
     ui::Object* pause = mainView->child("n17");
     if (!pause) return;
     pause->addClickListener([this] {
-        if (busy || (tutorial.lessonRunning && tutorial.lessonRunning())) return;
+        if (round.busy || (tutorial.lessonRunning && tutorial.lessonRunning())) return;
         host::track("pause_click");
         Ref<ui::Window> w = createPopupWindow(kPackage, "pause", {});
         if (!w) return;

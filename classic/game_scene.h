@@ -20,6 +20,7 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
+//   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
@@ -58,6 +59,7 @@
 #include "classic/rules/sim_grid.h"
 #include "classic/box_progress.h"
 #include "classic/props_inventory.h"
+#include "classic/round_state.h"
 #include "classic/score_keeper.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
@@ -241,11 +243,7 @@ public:
     // The scene's popup windows (those on screen or kept: popupWindows.windows()).
     puzzle::PopupWindows popupWindows{*this};
 
-    bool busy = false;
-    bool reviveAvailable = true;
-    int32_t scoreAtRevive = 0;
-    std::time_t gameStartTime = 0;
-    int32_t roundsPlayed = 0;
+    RoundState round;  // lost or playing, the revive, the start time, games started
     // The state of one revive dialog: its one choice (watch, decline, the
     // countdown's end, closing) is made once; whatever arrives later is ignored.
     struct RevivePrompt {

@@ -111,14 +111,8 @@ void GameScene::produceModes() {
 
     copyBoardToSimGrid();
     puzzle::HostRemoteValues remote;
-    classic::HelpInputs in;
-    in.freeCells = simGrid.freeCells();
-    in.score = scores.score;
-    in.roundsPlayed = roundsPlayed;
-    in.secondsSinceStart = static_cast<int64_t>(Tools::now() - gameStartTime);
-    in.reviveAvailable = reviveAvailable;
-    in.scoreAtRevive = scoreAtRevive;
-    const bool help = classic::trayIsHelped(in, remote);
+    const bool help =
+        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.score, Tools::now()), remote);
 
     if (!help && simpleStrategyPending) {
         const std::string n = std::to_string(storedCounter("simpleStrategy") + 1);

@@ -79,7 +79,7 @@ void GameScene::updateItems() {
 }
 
 void GameScene::onHammerClick() {
-    if (busy) return;
+    if (round.busy) return;
     if (tutorial.propClicked && tutorial.propClicked(1)) return;
     if (props.hammer >= 1) {
         starUseHammer();
@@ -107,7 +107,7 @@ void GameScene::starUseHammer() {
 }
 
 void GameScene::onRotateClick() {
-    if (busy) return;
+    if (round.busy) return;
     if (tutorial.propClicked && tutorial.propClicked(2)) return;
     if (props.rotate >= 1) {
         startUseRot();  // a second click disarms

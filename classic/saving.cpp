@@ -27,7 +27,7 @@ void GameScene::saveGameData() {
     scores.save();
     props.save();
     boxes.save(store());
-    store().setInt("roundStartTime", static_cast<int64_t>(gameStartTime));
+    store().setInt("roundStartTime", static_cast<int64_t>(round.gameStartTime));
     store().setInt("sliceCount", sliceCount);
     store().setInt("lastSliceScore", lastStarScore);
     store().setInt("grandScore", grandScore);
@@ -37,7 +37,7 @@ void GameScene::saveGameData() {
 
 void GameScene::saveBoard() {
     DataUtil* data = DataUtil::getInstance();
-    if (busy) {
+    if (round.busy) {
         // A lost game is saved as lost; its board and tray texts stay as they are.
         data->setDead(true);
         return;
@@ -54,7 +54,7 @@ void GameScene::restoreGameData() {
     getPreBestScore();
     scores.roundStartBest = scores.bestScore;
     scores.loadScore();
-    roundsPlayed = data->getTotalPlayTimes();
+    round.roundsPlayed = data->getTotalPlayTimes();
     props.load();
     boxes.load(store());
     sliceCount = static_cast<int32_t>(store().getInt("sliceCount", 0));
@@ -83,7 +83,7 @@ void GameScene::restoreBoard() {
         }
     }
     store().setString("modes", "");
-    gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
+    round.gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
 }
 
 void GameScene::getPreBestScore() {

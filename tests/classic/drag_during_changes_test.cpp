@@ -99,7 +99,7 @@ TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     grab(0);
     moveFirstCellTo(0, 5, 2);
     scene->dead();
-    ASSERT_TRUE(scene->busy);
+    ASSERT_TRUE(scene->round.busy);
     release();
     EXPECT_FALSE(scene->dragging);
     EXPECT_FALSE(scene->lifted);

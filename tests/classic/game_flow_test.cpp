@@ -16,11 +16,11 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     startScene();
     setBoard(checkerBoard());
     scene->effectCells[3][3]->setColor(1);
-    scene->busy = true;
-    scene->reviveAvailable = false;
+    scene->round.busy = true;
+    scene->round.reviveAvailable = false;
     DataUtil::getInstance()->setScore(3, 77);
     BlockMode* oldPiece = scene->tray[0].get();
-    const int roundsBefore = scene->roundsPlayed;
+    const int roundsBefore = scene->round.roundsPlayed;
     const int playsBefore = DataUtil::getInstance()->getTotalPlayTimes();
     platform->audio().clear();
 
@@ -30,10 +30,10 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     EXPECT_EQ(scene->effectCells[3][3]->colour, 0);
     for (const auto& piece : scene->tray) ASSERT_NE(piece, nullptr);
     EXPECT_NE(scene->tray[0].get(), oldPiece);
-    EXPECT_FALSE(scene->busy);
-    EXPECT_TRUE(scene->reviveAvailable);
-    EXPECT_EQ(scene->scoreAtRevive, 77);
-    EXPECT_EQ(scene->roundsPlayed, roundsBefore + 1);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_TRUE(scene->round.reviveAvailable);
+    EXPECT_EQ(scene->round.scoreAtRevive, 77);
+    EXPECT_EQ(scene->round.roundsPlayed, roundsBefore + 1);
     EXPECT_EQ(DataUtil::getInstance()->getTotalPlayTimes(), playsBefore + 1);
     EXPECT_EQ(std::count(host.tracks.begin(), host.tracks.end(), "round_all_start_today"), 2);
     const auto sounds = playedSounds();
@@ -152,13 +152,13 @@ TEST_P(ReviveOffer, FollowsTheShareOfTheBestAndTheVideosAtHand) {
     host.rewardAd = k.rewardAd;
     startScene();
     lose(k.score, k.best);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     ASSERT_NE(notice(), nullptr);
     EXPECT_FALSE(notice()->touchable());
     endNotice();
 
-    EXPECT_EQ(scene->reviveAvailable, k.eligible);
-    EXPECT_EQ(scene->scoreAtRevive, k.eligible ? k.score : 0);
+    EXPECT_EQ(scene->round.reviveAvailable, k.eligible);
+    EXPECT_EQ(scene->round.scoreAtRevive, k.eligible ? k.score : 0);
     EXPECT_EQ(DataUtil::getInstance()->getScore(3), k.eligible ? k.score : 0);
 
     advance(0.9);
@@ -237,8 +237,8 @@ TEST_F(Flow, RewardedVideoIsAskedForByTheWatchButtonAndRevives) {
     EXPECT_EQ(dialog("continue"), nullptr);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_FALSE(scene->busy);
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.reviveAvailable);
     advance(6);
     EXPECT_EQ(dialog("game_over"), nullptr);
 }
@@ -271,7 +271,7 @@ TEST_F(Flow, InterstitialStartsWithTheCountdownsEndAndASecondChoiceIsIgnored) {
     host.finishLatestVideo(true);
     frames(2);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(Flow, InterstitialIsAlsoWhatTheWatchButtonShows) {
@@ -301,7 +301,7 @@ TEST_F(Flow, VideoClosedBeforeItsRewardLeadsToDyingAndGameOver) {
     host.finishLatestVideo(false);
     frames(1);
     EXPECT_EQ(dialog("continue"), nullptr);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     EXPECT_EQ(host.count("video_shown_to_revive"), 0);
     advance(4.2);
     EXPECT_EQ(dialog("game_over"), nullptr);
@@ -333,7 +333,7 @@ TEST_F(Flow, ClosingWhileTheVideoIsPendingLeavesTheVerdictToTheVideo) {
     EXPECT_EQ(dialog("continue"), nullptr);
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
     advance(6);
     EXPECT_EQ(dialog("game_over"), nullptr) << "a revived game is not also ended";
 }
@@ -365,12 +365,12 @@ TEST_P(SecondLoss, OffersAReviveAgainOnlyWhenHasReviveIsOff) {
     tapNamed("n4");
     host.finishLatestVideo(true);
     frames(2);
-    ASSERT_FALSE(scene->busy);
-    ASSERT_FALSE(scene->reviveAvailable);
+    ASSERT_FALSE(scene->round.busy);
+    ASSERT_FALSE(scene->round.reviveAvailable);
 
     lose(scene->scores.bestScore, scene->scores.bestScore);
     endNotice();
-    EXPECT_EQ(scene->reviveAvailable, !hasRevive);
+    EXPECT_EQ(scene->round.reviveAvailable, !hasRevive);
     advance(1.1);
     EXPECT_EQ(dialog("continue") != nullptr, !hasRevive);
 }
@@ -406,7 +406,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[0], "####...#");
     EXPECT_EQ(b[1], "########");
     EXPECT_NE(scene->mainView->displayNode()->actionByTag(1), nullptr);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     EXPECT_EQ(scene->cells[0][0]->colour, 1);
 
     // Tick 2, 0.32 s later: shape 3 fills the bar; nothing is cleared yet.
@@ -414,7 +414,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     b = board();
     EXPECT_EQ(b[0], "########");
     EXPECT_EQ(b[2], "#######.") << "a lone hole takes no shape";
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
 
     // Tick 3: the dominoes fit nowhere; the two full rows clear at once.
     advance(0.34);
@@ -423,8 +423,8 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[1], "........");
     EXPECT_EQ(b[2], "#######.");
     EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(2));
-    EXPECT_FALSE(scene->busy);
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.reviveAvailable);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
     const auto sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_2.mp3"), sounds.end());
@@ -444,7 +444,7 @@ TEST_F(Flow, ReviveFillOnAFullBoardClearsEveryLineOnTheFirstTick) {
     frames(2);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
     EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
 }
 
@@ -473,8 +473,8 @@ TEST_F(Flow, LossFoundRightAfterTheFillIsASecondLossWithNoRevive) {
     frames(2);
     advance(0.7);
     EXPECT_EQ(board()[0], "........");
-    EXPECT_TRUE(scene->busy) << "the new loss keeps the game locked";
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_TRUE(scene->round.busy) << "the new loss keeps the game locked";
+    EXPECT_FALSE(scene->round.reviveAvailable);
     endNotice();
     advance(1.1);
     EXPECT_EQ(dialog("continue"), nullptr);

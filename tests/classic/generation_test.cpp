@@ -46,14 +46,14 @@ protected:
         ASSERT_NE(startScene(), nullptr);
         // Every test below sets up the game state it needs.
         scene->scores.score = 0;
-        scene->roundsPlayed = 0;
-        scene->gameStartTime = kNow;
-        scene->reviveAvailable = true;
+        scene->round.roundsPlayed = 0;
+        scene->round.gameStartTime = kNow;
+        scene->round.reviveAvailable = true;
         scene->shuffleNextTray = false;
         scene->simpleStrategyPending = false;
         scene->props.rotate = 0;
         scene->props.rotateMode = false;
-        scene->busy = false;
+        scene->round.busy = false;
         emptyTray();
         host.events.clear();  // the game start's own tray has been counted
     }
@@ -274,10 +274,10 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
         for (int k = 0; k < hc.occupied; ++k) rows[13 - k / 8][7 - k % 8] = '#';
         setBoard(rows);
         scene->scores.score = hc.score;
-        scene->roundsPlayed = hc.rounds;
-        scene->gameStartTime = kNow - hc.elapsed;
-        scene->reviveAvailable = hc.reviveAvailable;
-        scene->scoreAtRevive = hc.scoreAtRevive;
+        scene->round.roundsPlayed = hc.rounds;
+        scene->round.gameStartTime = kNow - hc.elapsed;
+        scene->round.reviveAvailable = hc.reviveAvailable;
+        scene->round.scoreAtRevive = hc.scoreAtRevive;
         // An unhelped tray sends the pending once-per-game event.
         scene->simpleStrategyPending = true;
         host.events.clear();
@@ -291,7 +291,7 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
     }
     // A changed remote value counts at the next tray: nothing is cached.
     setBoard(kOneHole);
-    scene->reviveAvailable = true;
+    scene->round.reviveAvailable = true;
     host.ints["mode_policy_end"] = 0;
     EXPECT_NE(newTray()[0], 29);  // drawn at random, never a helped-only shape
     host.ints["mode_policy_end"] = 500;
@@ -406,7 +406,7 @@ TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
     piece->setRotation(180);
     scene->checkModes();
     EXPECT_FALSE(piece->disabled);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(GenerationTest, PiecesThatFitNowhereAreGrayedAndComeBackWhenTheyFit) {
@@ -435,7 +435,7 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
     setTray({29, 1, 10});
     EXPECT_EQ(tipCount(), 0);
     EXPECT_TRUE(scene->tipCells.empty());
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 
     // One piece with two placements of its own: no hint either.
     std::vector<std::string> wide = kOneHole;
@@ -456,7 +456,7 @@ TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
     for (int r = 4; r <= 8; ++r) EXPECT_TRUE(isTip(r, 6)) << r;
     EXPECT_EQ(tipCount(), 5);
     EXPECT_TRUE(scene->tray[0]->disabled);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 
     // Already armed: the hint again, no second event.
     scene->checkModes();
@@ -471,7 +471,7 @@ TEST_F(GenerationTest, TrayThatFitsNowhereLosesTheGame) {
     setTray({10, 10, 10});
     EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 0);
-    EXPECT_TRUE(scene->busy) << "the game should be lost";
+    EXPECT_TRUE(scene->round.busy) << "the game should be lost";
 }
 
 TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
@@ -481,7 +481,7 @@ TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
         ASSERT_NE(piece, nullptr);
         EXPECT_TRUE(piece->disabled);
     }
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
 }
 
 }  // namespace

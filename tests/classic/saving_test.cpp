@@ -144,7 +144,7 @@ protected:
         scene->sliceCount = s.slices;
         scene->lastStarScore = s.lastStar;
         scene->grandScore = s.grand;
-        scene->gameStartTime = s.startTime;
+        scene->round.gameStartTime = s.startTime;
     }
 
     // Colour of every board cell, 0 for an empty one.
@@ -205,7 +205,7 @@ protected:
         EXPECT_EQ(scene->sliceCount, s.slices);
         EXPECT_EQ(scene->lastStarScore, s.lastStar);
         EXPECT_EQ(scene->grandScore, s.grand);
-        EXPECT_EQ(scene->gameStartTime, s.startTime);
+        EXPECT_EQ(scene->round.gameStartTime, s.startTime);
     }
 
     void saveNow() { platform->director().events().dispatchCustom("backup"); }
@@ -417,7 +417,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     scene->scores.score = 10;  // far below the revive fraction of the best
     setBoard(checker);
     setTray({8, 8, 8});  // 1 x 4 bars fit nowhere
-    ASSERT_TRUE(scene->busy) << "the game was not lost";
+    ASSERT_TRUE(scene->round.busy) << "the game was not lost";
     bool gameOver = false;
     for (int i = 0; i < 60 * 15 && !gameOver; ++i) {
         frames(1);
@@ -437,7 +437,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     advance(1.1);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(text("n25"), "0");
     EXPECT_EQ(scene->scores.bestScore, s.best);
@@ -685,7 +685,7 @@ TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
     Tools::setClock([] { return std::time_t{1'700'000'123}; });
     ASSERT_NE(startScene(), nullptr);
-    EXPECT_EQ(scene->gameStartTime, 1'700'000'123);
+    EXPECT_EQ(scene->round.gameStartTime, 1'700'000'123);
 }
 
 // ---------------------------------------------------------------------------

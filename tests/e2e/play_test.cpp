@@ -127,7 +127,7 @@ protected:
     }
     // Plays placements until the game is lost (or a move limit).
     void playUntilLost() {
-        for (int move = 0; move < 400 && !game()->busy; ++move) {
+        for (int move = 0; move < 400 && !game()->round.busy; ++move) {
             int slot, r, c;
             if (!nextMove(slot, r, c)) {
                 play({"wait 0.5"});
@@ -136,7 +136,7 @@ protected:
             play({dragLine(slot, r, c), "wait 0.3"});
             record();
         }
-        ASSERT_TRUE(game()->busy) << "the greedy player never lost";
+        ASSERT_TRUE(game()->round.busy) << "the greedy player never lost";
     }
     // The scene's state now, for the replay check.
     void record() { dumps.push_back(game()->dumpState()); }
@@ -181,7 +181,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
 
     // Normal play to the first loss; the revive through the video.
     playUntilLost();
-    const int rounds = game()->roundsPlayed;
+    const int rounds = game()->round.roundsPlayed;
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
     record();
@@ -189,12 +189,12 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();
-    for (int i = 0; i < 600 && game()->busy; ++i) {
+    for (int i = 0; i < 600 && game()->round.busy; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         play({"wait 0.1"});
     }
-    EXPECT_FALSE(game()->busy) << "the revive fill gives the game back";
-    EXPECT_FALSE(game()->reviveAvailable);
+    EXPECT_FALSE(game()->round.busy) << "the revive fill gives the game back";
+    EXPECT_FALSE(game()->round.reviveAvailable);
     record();
 
     // The second loss offers no revive: dying, then the game-over screen.
@@ -206,10 +206,10 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     EXPECT_GT(best, 0);
     play({"tap @n9", "wait 0.5"});
     EXPECT_FALSE(windowOpen("game_over"));
-    EXPECT_FALSE(game()->busy);
+    EXPECT_FALSE(game()->round.busy);
     EXPECT_EQ(game()->scores.score, 0);
     EXPECT_EQ(game()->scores.bestScore, best);
-    EXPECT_EQ(game()->roundsPlayed, rounds + 1);
+    EXPECT_EQ(game()->round.roundsPlayed, rounds + 1);
     record();
 
     // The same seed and moves give the same game, dump for dump: the board,
