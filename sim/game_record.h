@@ -29,14 +29,15 @@ struct GameRecord {
     int stuckTrays = 0;          // trays in which a piece fitted nowhere at some point
     bool reviveOffered = false;  // a loss qualified for the revive offer
     bool revived = false;        // the revive was taken and filled the board
-    int scoreAtRevive = 0;
+    int revives = 0;             // more than one only where the values allow it
+    int scoreAtRevive = 0;       // the score at the first revive
     int reviveFillPoints = 0;    // points of the fill's own clear
     double seconds = 0;          // the simulated clock at the end
     std::array<int, kMaxLines + 1> clears{};  // clears[L] for L = 1..8 (8: 8 or more)
     // The score after each placement (scoreAfter[k] after placement k + 1).
     std::vector<int> scoreAfter;
 
-    // Points the game made after its revive (0 without one).
+    // Points the game made after its first revive (0 without one).
     int pointsAfterRevive() const { return revived ? score - scoreAtRevive : 0; }
 };
 
