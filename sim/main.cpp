@@ -86,13 +86,13 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < plan.configs.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (plan.configs[j].name == plan.configs[i].name) {
-                plan.configs[i].name += "#" + std::to_string(i + 1);
+                plan.configs[i].name.append("#").append(std::to_string(i + 1));
                 break;
             }
 
-    auto files = std::make_unique<engine::FileUtils>();
-    files->addSearchPath(assetsDir(argv[0]));
-    engine::Director::instance().setFiles(std::move(files));
+    auto assets = std::make_unique<engine::FileUtils>();
+    assets->addSearchPath(assetsDir(argv[0]));
+    engine::Director::instance().setFiles(std::move(assets));
     ShapeCatalogue::load("ModesRowCol.json");
     if (ShapeCatalogue::modes.size() < 34) {
         std::fprintf(stderr, "puzzletessra-sim: the shape catalogue ModesRowCol.json could not be loaded\n");

@@ -23,12 +23,12 @@ std::string num(double v, int decimals = 1) {
 
 std::string label(const Summary& s) { return s.config + " / " + s.bot; }
 
-// A "nice" upper end for an axis: 1, 2 or 5 times a power of ten.
+// A round upper end for an axis whose quarters are round too.
 double niceCeil(double v) {
     if (v <= 0) return 1;
     const double p = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= v) return m * p;
+    for (double m : {1.0, 1.2, 1.6, 2.0, 2.4, 3.0, 4.0, 6.0, 8.0, 10.0})
+        if (m * p >= v * (1 - 1e-9)) return m * p;
     return 10 * p;
 }
 
@@ -37,18 +37,19 @@ struct Series {
     std::vector<std::pair<double, double>> points;
 };
 
+constexpr double kCurveShare = 0.01;
 constexpr int kW = 640, kH = 300, kLeft = 60, kRight = 16, kTop = 30, kBottom = 44;
 
 void axes(std::ostringstream& svg, const std::string& title, const std::string& xName, const std::string& yName,
           double xMax, double yMax, bool yPercent) {
     const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
-    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" class=\"t\">" << htmlEscape(title)
+    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"13\">" << htmlEscape(title)
         << "</text>\n";
     for (int i = 0; i <= 4; ++i) {
         const double y = kTop + ph - ph * i / 4.0;
         const double v = yMax * i / 4.0;
         svg << "<line x1=\"" << kLeft << "\" x2=\"" << kLeft + pw << "\" y1=\"" << num(y) << "\" y2=\"" << num(y)
-            << "\" class=\"g\"/>";
+            << "\" stroke=\"#e2e8f0\"/>";
         svg << "<text x=\"" << kLeft - 6 << "\" y=\"" << num(y + 4) << "\" text-anchor=\"end\">"
             << (yPercent ? num(100 * v, 0) + "%" : num(v, v < 10 && v != 0 ? 2 : 0)) << "</text>\n";
         const double x = kLeft + pw * i / 4.0;
@@ -60,7 +61,7 @@ void axes(std::ostringstream& svg, const std::string& title, const std::string& 
     svg << "<text x=\"14\" y=\"" << kTop + ph / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 14 "
         << kTop + ph / 2 << ")\">" << htmlEscape(yName) << "</text>\n";
     svg << "<rect x=\"" << kLeft << "\" y=\"" << kTop << "\" width=\"" << pw << "\" height=\"" << ph
-        << "\" class=\"f\"/>\n";
+        << "\" fill=\"none\" stroke=\"#a0aec0\"/>\n";
 }
 
 std::string legend(const std::vector<std::string>& names) {
@@ -84,7 +85,7 @@ std::string lineChart(const std::string& title, const std::string& xName, const 
     const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
     std::ostringstream svg;
     svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
-        << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
     axes(svg, title, xName, yName, xMax, yMax, yPercent);
     for (size_t i = 0; i < series.size(); ++i) {
         svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << colour(i) << "\" points=\"";
@@ -131,7 +132,7 @@ std::string histogram(const std::string& title, const std::string& xName, const 
     yMax = niceCeil(yMax);
     std::ostringstream svg;
     svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
-        << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
     axes(svg, title, xName, "share of games", top, yMax, true);
     for (size_t i = 0; i < series.size(); ++i) {
         svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << colour(i) << "\" points=\"";
@@ -145,25 +146,37 @@ std::string histogram(const std::string& title, const std::string& xName, const 
     return svg.str() + legend(names);
 }
 
+// Bars on a logarithmic scale: one-line clears are a hundred times more
+// common than the rest, which would vanish on a linear one.
 std::string clearsChart(const std::vector<Summary>& summaries) {
-    double yMax = 0;
+    double top = 0, bottom = 0;
     for (const Summary& s : summaries)
-        for (size_t L = 1; L < s.clearsPerGame.size(); ++L) yMax = std::max(yMax, s.clearsPerGame[L]);
-    yMax = niceCeil(yMax);
+        for (size_t L = 1; L < s.clearsPerGame.size(); ++L) {
+            const double v = s.clearsPerGame[L];
+            if (v <= 0) continue;
+            top = top == 0 ? v : std::max(top, v);
+            bottom = bottom == 0 ? v : std::min(bottom, v);
+        }
+    const int hiExp = top > 0 ? static_cast<int>(std::ceil(std::log10(top))) : 1;
+    const int loExp = std::min(hiExp - 1, bottom > 0 ? static_cast<int>(std::floor(std::log10(bottom))) : 0);
     const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
+    auto yOf = [&](double v) {
+        const double e = std::clamp(std::log10(v), static_cast<double>(loExp), static_cast<double>(hiExp));
+        return kTop + ph - ph * (e - loExp) / (hiExp - loExp);
+    };
     const int groups = GameRecord::kMaxLines;
     const double groupW = static_cast<double>(pw) / groups;
-    const double barW = groupW * 0.8 / std::max<size_t>(1, summaries.size());
+    const double barW = groupW * 0.8 / static_cast<double>(std::max<size_t>(1, summaries.size()));
     std::ostringstream svg;
     svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
-        << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
-    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" class=\"t\">Clears per game by lines "
-           "cleared at once</text>\n";
-    for (int i = 0; i <= 4; ++i) {
-        const double y = kTop + ph - ph * i / 4.0;
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
+    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"13\">"
+           "Clears per game by lines cleared at once (log scale)</text>\n";
+    for (int e = loExp; e <= hiExp; ++e) {
+        const double y = yOf(std::pow(10.0, e));
         svg << "<line x1=\"" << kLeft << "\" x2=\"" << kLeft + pw << "\" y1=\"" << num(y) << "\" y2=\"" << num(y)
-            << "\" class=\"g\"/><text x=\"" << kLeft - 6 << "\" y=\"" << num(y + 4) << "\" text-anchor=\"end\">"
-            << num(yMax * i / 4.0, yMax < 4 ? 2 : 0) << "</text>\n";
+            << "\" stroke=\"#e2e8f0\"/><text x=\"" << kLeft - 6 << "\" y=\"" << num(y + 4) << "\" text-anchor=\"end\">"
+            << num(std::pow(10.0, e), std::max(0, -e)) << "</text>\n";
     }
     for (int g = 0; g < groups; ++g) {
         const double x0 = kLeft + groupW * g + groupW * 0.1;
@@ -171,7 +184,7 @@ std::string clearsChart(const std::vector<Summary>& summaries) {
             << "\" text-anchor=\"middle\">" << (g + 1) << (g + 1 == groups ? "+" : "") << "</text>\n";
         for (size_t i = 0; i < summaries.size(); ++i) {
             const double v = summaries[i].clearsPerGame[static_cast<size_t>(g + 1)];
-            const double h = ph * v / yMax;
+            const double h = v > 0 ? kTop + ph - yOf(v) : 0;
             svg << "<rect x=\"" << num(x0 + barW * static_cast<double>(i)) << "\" y=\"" << num(kTop + ph - h)
                 << "\" width=\"" << num(barW) << "\" height=\"" << num(h) << "\" fill=\"" << colour(i)
                 << "\"><title>" << htmlEscape(label(summaries[i])) << ": " << num(v, 3) << "</title></rect>\n";
@@ -207,8 +220,6 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const R
            "body{font:14px/1.4 sans-serif;margin:24px;color:#1a202c;max-width:1400px}\n"
            "table{border-collapse:collapse;margin:12px 0}td,th{border:1px solid #cbd5e0;padding:3px 8px;"
            "text-align:right}th:first-child,td:first-child{text-align:left}\n"
-           "svg text{font:11px sans-serif;fill:#2d3748}svg .t{font-size:13px;font-weight:bold}\n"
-           "svg .g{stroke:#e2e8f0}svg .f{fill:none;stroke:#a0aec0}\n"
            ".charts{display:flex;flex-wrap:wrap;gap:24px}.legend span{margin-right:14px}"
            ".legend i{display:inline-block;width:12px;height:12px;margin-right:4px;vertical-align:-1px}\n"
            "</style></head><body>\n<h1>Difficulty simulation</h1>\n";
@@ -270,13 +281,16 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const R
         Series a{label(s), {{0, 1}}}, b{label(s), {{0, 0}}};
         for (size_t k = 0; k < s.survival.size(); ++k) {
             a.points.push_back({static_cast<double>(k + 1), s.survival[k]});
-            b.points.push_back({static_cast<double>(k + 1), s.meanScore[k]});
+            // The mean of the last few games left is noise: the curve stops
+            // where fewer than 1% of the games are still going.
+            if (s.survival[k] >= kCurveShare) b.points.push_back({static_cast<double>(k + 1), s.meanScore[k]});
         }
         survival.push_back(std::move(a));
         curve.push_back(std::move(b));
     }
     out << "<div>" << lineChart("Games still going", "placements", "share of games", survival, true) << "</div>\n";
-    out << "<div>" << lineChart("Mean score of the games still going", "placements", "score", curve, false)
+    out << "<div>" << lineChart("Mean score of the games still going (while 1% or more are)", "placements", "score",
+                                curve, false)
         << "</div>\n";
     double scoreTop = 0, lengthTop = 0;
     for (const Summary& s : summaries) {
