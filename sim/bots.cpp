@@ -31,8 +31,8 @@ struct Pick {
 Pick bestPlacement(const Table& table, const Board& board, int shape) {
     Pick best;
     for (int r = 0; r < Board::kRows; ++r)
-        for (int c = 0; c < Board::kCols; ++c) {
-            if (!table.fits(board, shape, r, c)) continue;
+        for (unsigned cols = table.fitColumns(board, shape, r); cols; cols &= cols - 1) {
+            const int c = std::countr_zero(cols);
             Board after = board;
             const Value v{1, table.place(after, shape, r, c), holes(after)};
             if (!best.found || v.betterThan(best.value)) best = {true, r, c, after, v};
@@ -101,14 +101,21 @@ public:
 
 }  // namespace
 
+unsigned Table::fitColumns(const Board& b, int shape, int row) const {
+    unsigned bits = 0;
+    for (int c = 0; c < Board::kCols; ++c)
+        if (fits(b, shape, row, c)) bits |= 1u << c;
+    return bits;
+}
+
 std::vector<Move> Table::moves() const {
     std::vector<Move> all;
     for (int slot = 0; slot < 3; ++slot) {
         const int shape = pieceIn(slot);
         if (shape < 0) continue;
         for (int r = 0; r < Board::kRows; ++r)
-            for (int c = 0; c < Board::kCols; ++c)
-                if (fits(board(), shape, r, c)) all.push_back({slot, r, c});
+            for (unsigned cols = fitColumns(board(), shape, r); cols; cols &= cols - 1)
+                all.push_back({slot, r, std::countr_zero(cols)});
     }
     return all;
 }
@@ -122,7 +129,7 @@ int holes(const Board& board) {
         // Bit c: the neighbour on that side of cell c is taken or off the board.
         const unsigned left = (row << 1) | 1u;
         const unsigned right = (row >> 1) | (1u << (Board::kCols - 1));
-        n += std::popcount(~row & up & down & left & right & Board::kFullRow);
+        n += Board::cellsIn(~row & up & down & left & right);
     }
     return n;
 }

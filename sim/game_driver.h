@@ -29,6 +29,18 @@ struct Board {
     bool taken(int r, int c) const { return (rows[static_cast<size_t>(r)] >> c) & 1u; }
     void take(int r, int c) { rows[static_cast<size_t>(r)] |= static_cast<uint16_t>(1u << c); }
     bool operator==(const Board&) const = default;
+
+    // Cells set in one row's bits: a table, as a portable build has no
+    // popcount instruction and the bots count cells a great many times.
+    static int cellsIn(unsigned rowBits) { return kCellCount[rowBits & kFullRow]; }
+    static_assert(kCols <= 8, "a row's bits index the table");
+
+private:
+    static constexpr std::array<uint8_t, 256> kCellCount = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>((i & 1u) + t[i >> 1]);
+        return t;
+    }();
 };
 
 // A placement of the piece in a tray slot, unturned, with the shape's offset
@@ -47,6 +59,9 @@ public:
     virtual int pieceIn(int slot) const = 0;
     // Whether the shape fits at (row, col) on `board`.
     virtual bool fits(const Board& board, int shape, int row, int col) const = 0;
+    // The columns of `row` where the shape fits, as bits (bit c: column c);
+    // by default asked of fits() one target at a time.
+    virtual unsigned fitColumns(const Board& board, int shape, int row) const;
     // Places the shape at (row, col) on `board` (which it must fit) and
     // clears every line that completes; returns the number of lines cleared.
     virtual int place(Board& board, int shape, int row, int col) const = 0;

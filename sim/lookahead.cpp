@@ -2,7 +2,6 @@
 #include "sim/lookahead.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace sim {
 
@@ -29,6 +28,7 @@ Lookahead::Lookahead(const std::vector<RowColShape>& shapes) {
                     const auto bit = static_cast<uint16_t>(1u << (cell.col - m.minCol));
                     if (row & bit) m.usable = false;  // a cell listed twice lands on itself
                     row |= bit;
+                    m.cells.emplace_back(cell.row - m.minRow, cell.col);
                 }
             }
         }
@@ -48,6 +48,23 @@ bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
     return true;
 }
 
+unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size()) return 0;
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    if (!m.usable || row + m.minRow < 0 || row + m.maxRow >= Board::kRows) return 0;
+    const int first = std::max(0, -m.minCol), last = std::min(Board::kCols - 1, Board::kCols - 1 - m.maxCol);
+    if (first > last) return 0;
+    unsigned fits = ((1u << (last + 1)) - 1) & ~((1u << first) - 1);
+    const int top = row + m.minRow;
+    // Bit c of a cell's `taken`: placing the shape at column c puts this cell
+    // on a taken one.
+    for (const auto& [k, dc] : m.cells) {
+        const unsigned taken = board.rows[static_cast<size_t>(top + k)];
+        fits &= ~(dc >= 0 ? taken >> dc : taken << -dc);
+    }
+    return fits & Board::kFullRow;
+}
+
 int Lookahead::place(Board& board, int shape, int row, int col) const {
     const Mask& m = masks_[static_cast<size_t>(shape)];
     const int top = row + m.minRow, shift = col + m.minCol;
@@ -59,7 +76,7 @@ int Lookahead::place(Board& board, int shape, int row, int col) const {
 int Lookahead::clearFullLines(Board& board) {
     unsigned fullColumns = Board::kFullRow;
     for (uint16_t r : board.rows) fullColumns &= r;
-    int lines = std::popcount(fullColumns);
+    int lines = Board::cellsIn(fullColumns);
     const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
     for (uint16_t& r : board.rows) {
         if (r == Board::kFullRow) {

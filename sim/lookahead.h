@@ -24,6 +24,8 @@ public:
     explicit Lookahead(const std::vector<RowColShape>& shapes);
 
     bool fits(const Board& board, int shape, int row, int col) const;
+    // Every column of `row` where the shape fits, as bits, found together.
+    unsigned fitColumns(const Board& board, int shape, int row) const;
     // Places the shape (which must fit) and clears full lines; the lines cleared.
     int place(Board& board, int shape, int row, int col) const;
     // Clears every full row and column of the board at once; the lines cleared.
@@ -35,6 +37,8 @@ private:
         int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
         // rows[k]: the shape's cells in row minRow + k, bit 0 = column minCol.
         std::vector<uint16_t> rows;
+        // Each cell as (row offset from minRow, column offset).
+        std::vector<std::pair<int, int>> cells;
     };
     std::vector<Mask> masks_;
 };
