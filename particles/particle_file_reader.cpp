@@ -8,7 +8,7 @@ namespace {
 
 // Lower bounds of the bytes one item takes in the file, so that a count
 // is checked against the bytes left before anything is built for it.
-constexpr size_t kMinEmitter = 20, kMinLayer = 24, kMinGroup = 22, kMinRecord = 38;
+constexpr size_t kMinEmitter = 20, kMinLayer = 22, kMinGroup = 22, kMinRecord = 38;
 constexpr size_t kMinPacked = 8, kMinFrame = 6, kMinRect = 8;
 constexpr size_t kMinTimeLine = 16, kMinPair = 10, kMinEvent = 22;
 constexpr size_t kMinZone = 10, kMinClip = 12, kMinSequence = 10, kMinPath = 42;

@@ -48,6 +48,7 @@ bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string&
     burstPending_ = true;
     active_ = true;
     updating_ = true;
+    startSoundDue_ = true;
     return particleData_ != nullptr;
 }
 
@@ -132,8 +133,7 @@ void ParticleSystemExtend::resetSystem() {
     freeSlots_.clear();
     liveCount_ = 0;
     births_ = 0;
-    if (particleData_ && !particleData_->startSound.empty() && !quietReset_)
-        engine::Director::instance().audio().play2d(particleData_->startSound, false, 1.0f, nullptr);
+    startSoundDue_ = !quietReset_;
     for (auto& [name, list] : subSystems)
         for (auto& copy : list) {
             copy->quietReset_ = true;

@@ -132,6 +132,7 @@ private:
     bool updating_ = true;
     bool subCopy_ = false;
     bool quietReset_ = false;  // a reset from the parent plays no start sound
+    bool startSoundDue_ = true;  // played by the first update that emits
     int copyMultiplier_ = 1;  // emitters of this record in the whole tree
 };
 

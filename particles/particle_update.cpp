@@ -6,6 +6,7 @@
 
 #include "particles/extend_particle_data_manager.h"
 #include "particles/particle_system_extend.h"
+#include "platform/engine/director.h"
 #include "platform/engine/random.h"
 
 namespace {
@@ -136,6 +137,10 @@ void ParticleSystemExtend::update(float dt) {
 
     // Emission.
     if (active_ && !paused_) {
+        if (startSoundDue_) {
+            startSoundDue_ = false;
+            if (!d.startSound.empty()) engine::Director::instance().audio().play2d(d.startSound, false, 1.0f, nullptr);
+        }
         const float before = elapsed_;
         elapsed_ += dt;
         for (const EventData& e : d.emitterEvents)
