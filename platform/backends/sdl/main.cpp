@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
+    hooks.settleHost = [] { desktop_host::waitForResults(); };
     if (!parsed.options.effectFile.empty()) {
         const sdl::CommandLine& o = parsed.options;
         hooks.startApplication = [&o]() -> engine::Application* { return &EffectViewer::install(o.effectFile, o.effectGroup); };
