@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "particles/particle_data.h"
@@ -60,6 +61,14 @@ struct EmitterOptions {
     float value(int type, float t) const {
         const SampledLine& l = lines[static_cast<size_t>(type)];
         return l.present ? l.at(t) : defaultValue(type);
+    }
+    // A particle's value of a life line: at `t` (its age over its life), or
+    // at its age within the line's period, plus its own variance draw.
+    float lifeValue(int type, float t, float age, float offset) const {
+        const SampledLine& l = lines[static_cast<size_t>(type)];
+        if (!l.present) return defaultValue(type);
+        const float lt = l.period > 0 ? std::fmod(age, l.period) / l.period : t;
+        return l.at(lt) + offset;
     }
 };
 

@@ -145,59 +145,49 @@ engine::Ref<engine::Texture> ExtendParticleDataManager::textureFor(const std::st
 // --- Groups ---
 
 engine::Ref<ParticleGroup> ExtendParticleDataManager::createParticleGroupByName(const std::string& name) {
-    auto it = tables_.groups.find(name);
-    if (it == tables_.groups.end()) return nullptr;
-    const ParticleGroupEditorData& record = it->second;
-    engine::Ref<ParticleGroup> group = ParticleGroup::create(name, this);
-    group->setPosition(record.x, record.y);
-    group->setLocalZOrder(record.zOrder);
-    group->setOwnerGroup(group.get());
-    group->basePosition = {record.x, record.y, 0};
-    runPathToNode(record.pathName, group.get());
-    ParticleGroup* g = group.get();
-    for (const auto& [layerName, layerRecord] : record.layers) {
-        engine::Ref<ParticleLayer> layer = layerRecord.createParticleLayer(name, g, this);
-        group->addParticleLayer(layer);
-        layer->onEmittersDead = [w = engine::Weak<ParticleGroup>(g)] {
-            ParticleGroup* g = w.get();
-            if (!g) return;
-            g->aliveLayers -= 1;
-            g->doCheckAliveParticleLayerLogic();
-        };
-        layer->onEmittersStopped = [w = engine::Weak<ParticleGroup>(g)] {
-            ParticleGroup* g = w.get();
-            if (!g) return;
-            g->runningLayers -= 1;
-            g->doCheckRunningParticleLayerLogic();
-        };
-        g->aliveLayers += 1;
-        g->layerCount = g->runningLayers = g->aliveLayers;
-    }
-    return group;
+    return buildGroup(name, nullptr);
 }
 
 engine::Ref<ParticleGroup> ExtendParticleDataManager::createParticleGroupByName(const std::string& name,
                                                                               engine::Vec2 position) {
+    return buildGroup(name, &position);
+}
+
+// Both forms of group creation. Placed at a given position, the group files
+// no layers by name and counts only the live ones.
+engine::Ref<ParticleGroup> ExtendParticleDataManager::buildGroup(const std::string& name, const engine::Vec2* at) {
     auto it = tables_.groups.find(name);
     if (it == tables_.groups.end()) return nullptr;
     const ParticleGroupEditorData& record = it->second;
     engine::Ref<ParticleGroup> group = ParticleGroup::create(name, this);
-    group->setPosition(position);
+    group->setPosition(at ? *at : engine::Vec2{record.x, record.y});
     group->setLocalZOrder(record.zOrder);
     group->setOwnerGroup(group.get());
     group->basePosition = {record.x, record.y, 0};
     runPathToNode(record.pathName, group.get());
     ParticleGroup* g = group.get();
+    const engine::Weak<ParticleGroup> weak(g);
     for (const auto& [layerName, layerRecord] : record.layers) {
         engine::Ref<ParticleLayer> layer = layerRecord.createParticleLayer(name, g, this);
-        group->addChild(layer, layer->localZOrder());
-        layer->onEmittersDead = [w = engine::Weak<ParticleGroup>(g)] {
-            ParticleGroup* g = w.get();
-            if (!g) return;
-            g->aliveLayers -= 1;
-            g->doCheckAliveParticleLayerLogic();
+        layer->onEmittersDead = [weak] {
+            if (ParticleGroup* owner = weak.get()) {
+                owner->aliveLayers -= 1;
+                owner->doCheckAliveParticleLayerLogic();
+            }
         };
         g->aliveLayers += 1;
+        if (at) {
+            group->addChild(layer, layer->localZOrder());
+            continue;
+        }
+        group->addParticleLayer(layer);
+        layer->onEmittersStopped = [weak] {
+            if (ParticleGroup* owner = weak.get()) {
+                owner->runningLayers -= 1;
+                owner->doCheckRunningParticleLayerLogic();
+            }
+        };
+        g->layerCount = g->runningLayers = g->aliveLayers;
     }
     return group;
 }

@@ -86,6 +86,7 @@ public:
 
 private:
     ExtendParticleDataManager() = default;
+    engine::Ref<ParticleGroup> buildGroup(const std::string& name, const engine::Vec2* at);
     float vary(float value, float variance) const;
 
     ParticleTables tables_;

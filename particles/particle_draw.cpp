@@ -15,12 +15,7 @@ void ParticleSystemQuadExtend::draw(engine::DrawList& list, const engine::Mat4& 
     for (const Particle& p : particles_) {
         if (!p.alive) continue;
         const float t = p.age / p.life;
-        auto line = [&](int type) {
-            const SampledLine& l = o.lines[static_cast<size_t>(type)];
-            if (!l.present) return EmitterOptions::defaultValue(type);
-            const float lt = l.period > 0 ? std::fmod(p.age, l.period) / l.period : t;
-            return l.at(lt) + p.offset[static_cast<size_t>(type)];
-        };
+        auto line = [&](int type) { return o.lifeValue(type, t, p.age, p.offset[static_cast<size_t>(type)]); };
         const float alpha = std::clamp(line(kLineAlpha), 0.0f, 255.0f) * nodeAlpha;
         if (alpha < 0.5f) continue;
         const float size = line(kLineSize);

@@ -10,6 +10,15 @@
 
 void ParticleNode::setOwnerGroup(ParticleGroup* group) { owner_ = engine::Weak<ParticleGroup>(group); }
 
+void addParticleDebugMarker(engine::Node* node, engine::Color3B colour, float side) {
+    if (ParticleDebugShowOpacity <= 0) return;
+    const auto alpha = static_cast<uint8_t>(std::min(ParticleDebugShowOpacity, 255));
+    auto marker = engine::ColorLayer::create({colour.r, colour.g, colour.b, alpha}, {side, side});
+    marker->setAnchorAffectsPosition(false);
+    marker->setPosition(-side / 2, -side / 2);
+    node->addChild(marker);
+}
+
 std::vector<std::string> splitNamePath(const std::string& namePath) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -28,13 +37,7 @@ engine::Ref<ParticleGroup> ParticleGroup::create(const std::string& name, Extend
     g->setName(name);
     g->setCascadeOpacity(true);
     g->setCascadeColor(true);
-    if (ParticleDebugShowOpacity > 0) {
-        auto marker = engine::ColorLayer::create(
-            {255, 255, 255, static_cast<uint8_t>(std::min(ParticleDebugShowOpacity, 255))}, {100, 100});
-        marker->setAnchorAffectsPosition(false);
-        marker->setPosition(-50, -50);
-        g->addChild(marker);
-    }
+    addParticleDebugMarker(g.get(), {255, 255, 255}, 100);
     return g;
 }
 

@@ -56,5 +56,9 @@ private:
     std::shared_ptr<bool> selfWatcher_ = std::make_shared<bool>(true);
 };
 
+// With ParticleDebugShowOpacity above 0, a square of that opacity and the
+// colour, side x side, centred on the node's origin.
+void addParticleDebugMarker(engine::Node* node, engine::Color3B colour, float side);
+
 // Splits a name path at its backslashes.
 std::vector<std::string> splitNamePath(const std::string& namePath);

@@ -3,9 +3,9 @@
 #include "particles/particle_layer.h"
 
 #include "particles/extend_particle_data_manager.h"
+#include "particles/particle_group.h"
 #include "particles/particle_system_extend.h"
 #include "platform/engine/log.h"
-#include "platform/engine/sprite.h"
 
 engine::Ref<ParticleLayer> ParticleLayer::create(const std::string& name, const std::string& groupName,
                                                  ExtendParticleDataManager* manager) {
@@ -15,13 +15,7 @@ engine::Ref<ParticleLayer> ParticleLayer::create(const std::string& name, const 
     l->namePath = groupName + "\\" + name;
     l->setCascadeOpacity(true);
     l->setCascadeColor(true);
-    if (ParticleDebugShowOpacity > 0) {
-        auto marker = engine::ColorLayer::create(
-            {0, 255, 0, static_cast<uint8_t>(std::min(ParticleDebugShowOpacity, 255))}, {60, 60});
-        marker->setAnchorAffectsPosition(false);
-        marker->setPosition(-30, -30);
-        l->addChild(marker);
-    }
+    addParticleDebugMarker(l.get(), {0, 255, 0}, 60);
     return l;
 }
 

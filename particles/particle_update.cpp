@@ -186,12 +186,7 @@ void ParticleSystemExtend::update(float dt) {
             continue;
         }
         const float t = p.age / p.life;
-        auto line = [&](int type) {
-            const SampledLine& l = o.lines[static_cast<size_t>(type)];
-            if (!l.present) return EmitterOptions::defaultValue(type);
-            const float lt = l.period > 0 ? std::fmod(p.age, l.period) / l.period : t;
-            return l.at(lt) + p.offset[static_cast<size_t>(type)];
-        };
+        auto line = [&](int type) { return o.lifeValue(type, t, p.age, p.offset[static_cast<size_t>(type)]); };
         p.velocity.x += line(kLineGravityX) * dt;
         p.velocity.y += line(kLineGravityY) * dt;
         if (o.lines[kLineDrag].present) {
