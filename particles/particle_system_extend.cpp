@@ -55,10 +55,14 @@ bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string&
 void ParticleSystemExtend::refreshBaseOptions() {
     if (manager_) particleData_ = manager_->getParticleDataByNamePath(namePath);
     options_ = particleData_ ? compileEmitterOptions(*particleData_, manager_.get()) : EmitterOptions{};
-    // A smaller count leaves the slots above it empty.
+    // A smaller count drops the slots above it.
     const size_t cap = static_cast<size_t>(totalParticles());
+    if (particles_.size() <= cap) return;
     for (size_t i = cap; i < particles_.size(); ++i)
         if (particles_[i].alive) killParticle(i);
+    particles_.resize(cap);
+    freeSlots_.erase(std::remove_if(freeSlots_.begin(), freeSlots_.end(), [cap](size_t s) { return s >= cap; }),
+                     freeSlots_.end());
 }
 
 int ParticleSystemExtend::totalParticles() const {

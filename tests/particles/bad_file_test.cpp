@@ -5,8 +5,12 @@
 // file and the byte offset.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "effect_fixture.h"
 #include "particles/particle_file.h"
+#include "particles/particle_group.h"
+#include "platform/engine/scene.h"
 
 namespace {
 
@@ -132,6 +136,43 @@ TEST(BadParticleFile, AcceptsWithAWarning) {
         EXPECT_EQ(back.srcBlend, BlendFactor::SrcAlpha);
         EXPECT_EQ(back.dstBlend, BlendFactor::OneMinusSrcAlpha);
     }
+}
+
+// Damaged files: random bytes changed, cut or repeated. Each either loads or
+// fails cleanly (the sanitizers watch every read), and a file that loads
+// plays without trouble.
+TEST(BadParticleFile, DamagedFilesNeverCrash) {
+    const std::string whole = writeParticleTables(fx::richTables(), 106);
+    std::mt19937 rng(12345);
+    int loaded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = whole;
+        const int changes = 1 + static_cast<int>(rng() % 4);
+        for (int k = 0; k < changes; ++k) {
+            const size_t at = rng() % bytes.size();
+            switch (rng() % 3) {
+                case 0: bytes[at] = static_cast<char>(rng()); break;
+                case 1: bytes.erase(at, 1 + rng() % 8); break;
+                default: bytes.insert(at, bytes.substr(at, 1 + rng() % 8)); break;
+            }
+            if (bytes.empty()) bytes = "x";
+        }
+        ParticleTables t;
+        const ParticleFileReport r = readParticleTables(bytes, t);
+        if (!r.ok) {
+            EXPECT_TRUE(t.empty());
+            EXPECT_LE(r.errorOffset, bytes.size());
+            continue;
+        }
+        ++loaded;
+        if (loaded > 40) continue;  // playing is slower than reading: a sample is enough
+        fx::World w;
+        auto m = ExtendParticleDataManager::createWithTables(t, "");
+        for (const auto& [name, g] : t.groups)
+            if (auto group = m->createParticleGroupByName(name)) w.scene()->addChild(group);
+        w.run(0.5);
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(BadParticleFile, TheManagerLogsTheFileAndOffsetAndKeepsNothing) {

@@ -152,6 +152,17 @@ TEST(ParticleTree, RefreshReadsTheRecordAgain) {
     g->refreshParticleSystemBaseOptions("g\\l\\e\\a");
     EXPECT_FLOAT_EQ(a->options().value(kLineSize, 0), 9);
     g->refreshParticleSystemBaseOptions("x\\l\\e");  // another group's path: nothing
+
+    // A smaller count drops the particles and slots above it.
+    w.scene()->addChild(g);
+    w.run(0.15);
+    ASSERT_GT(e->particleCount(), 2);
+    tables.particles.at("g\\l\\e").totalParticles = 2;
+    g->refreshParticleSystemBaseOptions("g\\l\\e");
+    EXPECT_LE(e->particleCount(), 2);
+    EXPECT_LE(e->particles().size(), 2u);
+    w.run(0.1);
+    EXPECT_LE(e->particles().size(), 2u);
 }
 
 TEST(ParticleTree, ADeadGroupHidesAndLeavesAfterTheNextMainThreadTurn) {
