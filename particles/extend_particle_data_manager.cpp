@@ -61,6 +61,7 @@ engine::Ref<ExtendParticleDataManager> ExtendParticleDataManager::createWithTabl
 
 bool ExtendParticleDataManager::initWithFile(const std::string& path) {
     tables_ = ParticleTables{};
+    options_.clear();
     const size_t cut = path.rfind("ParticleEx");
     if (cut != std::string::npos) {
         baseFolder_ = path.substr(0, cut);
@@ -140,6 +141,15 @@ engine::Ref<engine::Texture> ExtendParticleDataManager::textureFor(const std::st
     if (d.files().exists(file)) return d.textures().get(file);
     PT_LOGW(kTag, "texture '%s' not found (base folder '%s')", file.c_str(), baseFolder_.c_str());
     return nullptr;
+}
+
+std::shared_ptr<const EmitterOptions> ExtendParticleDataManager::emitterOptions(const std::string& namePath,
+                                                                                bool recompile) {
+    const ParticleData* d = getParticleDataByNamePath(namePath);
+    if (!d) return nullptr;
+    auto& slot = options_[namePath];
+    if (!slot || recompile) slot = std::make_shared<const EmitterOptions>(compileEmitterOptions(*d, this));
+    return slot;
 }
 
 // --- Groups ---

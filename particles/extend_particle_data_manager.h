@@ -13,8 +13,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "particles/emitter_options.h"
 #include "particles/particle_data.h"
 #include "platform/engine/action.h"
 #include "platform/engine/node.h"
@@ -65,6 +67,10 @@ public:
     // The texture of an image named by the file, looked up in the base folder
     // first; null when it cannot be loaded.
     engine::Ref<engine::Texture> textureFor(const std::string& file) const;
+    // The compiled options of a particle record, shared by every emitter of
+    // it; `recompile` reads the record again (an editor changed it). Null
+    // without a record.
+    std::shared_ptr<const EmitterOptions> emitterOptions(const std::string& namePath, bool recompile);
 
     // --- Motion paths ---
     bool isPathDataExist(const std::string& pathName) const;
@@ -91,4 +97,5 @@ private:
 
     ParticleTables tables_;
     std::string baseFolder_;
+    std::map<std::string, std::shared_ptr<const EmitterOptions>> options_;
 };

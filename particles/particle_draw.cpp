@@ -7,7 +7,7 @@
 void ParticleSystemQuadExtend::draw(engine::DrawList& list, const engine::Mat4& world, uint8_t opacity,
                                     engine::Color3B color) {
     if (liveCount_ == 0 || !particleData_) return;
-    const EmitterOptions& o = options_;
+    const EmitterOptions& o = *options_;
     engine::Texture* tex = o.texture.get();
     const float tw = tex ? static_cast<float>(tex->width()) : 1, th = tex ? static_cast<float>(tex->height()) : 1;
     const bool worldSpace = particleData_->worldSpace;

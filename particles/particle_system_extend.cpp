@@ -37,7 +37,7 @@ engine::Ref<ParticleSystemExtend> ParticleSystemExtend::createWithExtendPartical
 bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string& path) {
     namePath = path;
     particleData_ = manager_ ? manager_->getParticleDataByNamePath(path) : nullptr;
-    refreshBaseOptions();
+    takeOptions(false);
     particles_.clear();
     freeSlots_.clear();
     liveCount_ = 0;
@@ -54,7 +54,14 @@ bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string&
 
 void ParticleSystemExtend::refreshBaseOptions() {
     if (manager_) particleData_ = manager_->getParticleDataByNamePath(namePath);
-    options_ = particleData_ ? compileEmitterOptions(*particleData_, manager_.get()) : EmitterOptions{};
+    takeOptions(true);
+}
+
+void ParticleSystemExtend::takeOptions(bool recompile) {
+    static const auto none = std::make_shared<const EmitterOptions>();
+    std::shared_ptr<const EmitterOptions> o;
+    if (particleData_ && manager_) o = manager_->emitterOptions(namePath, recompile);
+    options_ = o ? o : none;
     // A smaller count drops the slots above it.
     const size_t cap = static_cast<size_t>(totalParticles());
     if (particles_.size() <= cap) return;

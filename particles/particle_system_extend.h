@@ -23,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     void refreshBaseOptionsFromExtendParticleData(const std::vector<std::string>& parts);
     // Re-reads this emitter's options from its record.
     void refreshBaseOptions();
+    // Reads the options once, shared with the emitters of the same record.
+    void takeOptions(bool recompile);
 
     void resetSystem();
     void start() { resetSystem(); }
@@ -93,7 +96,7 @@ public:
     bool isBusy() const;
     bool isSubEmitterCopy() const { return subCopy_; }
     const std::vector<Particle>& particles() const { return particles_; }
-    const EmitterOptions& options() const { return options_; }
+    const EmitterOptions& options() const { return *options_; }
 
     // Every emitter in a running scene, in order of entering.
     static const std::vector<ParticleSystemExtend*>& getAllParticleSystems();
@@ -118,7 +121,8 @@ private:
 
     engine::Ref<ExtendParticleDataManager> manager_;
     const ParticleData* particleData_ = nullptr;
-    EmitterOptions options_;
+    // Shared by every emitter of one record (copies are many).
+    std::shared_ptr<const EmitterOptions> options_;
     std::vector<Particle> particles_;
     std::vector<size_t> freeSlots_;
     int liveCount_ = 0;

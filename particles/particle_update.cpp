@@ -50,7 +50,7 @@ void ParticleSystemExtend::emitOne() {
         particles_.emplace_back();
     }
     Particle& p = particles_[slot];
-    const EmitterOptions& o = options_;
+    const EmitterOptions& o = *options_;
     const float te = emitterTime();
     auto drawn = [&](int type) {
         const SampledLine& l = o.lines[static_cast<size_t>(type)];
@@ -151,9 +151,10 @@ void ParticleSystemExtend::update(float dt) {
                 for (int i = totalParticles() - liveCount_; i > 0; --i) emitOne();
             }
         } else {
-            const float rate = options_.lines[kLineEmissionRate].present
-                                   ? std::max(0.0f, options_.value(kLineEmissionRate, emitterTime()))
-                                   : static_cast<float>(totalParticles()) / std::max(0.001f, options_.value(kLineLife, 0));
+            const EmitterOptions& o = *options_;
+            const float rate = o.lines[kLineEmissionRate].present
+                                   ? std::max(0.0f, o.value(kLineEmissionRate, emitterTime()))
+                                   : static_cast<float>(totalParticles()) / std::max(0.001f, o.value(kLineLife, 0));
             emitCounter_ += rate * dt;
             while (emitCounter_ >= 1 && liveCount_ < totalParticles()) {
                 emitOne();
@@ -173,7 +174,7 @@ void ParticleSystemExtend::update(float dt) {
     }
 
     // Particles.
-    const EmitterOptions& o = options_;
+    const EmitterOptions& o = *options_;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];
         if (!p.alive) continue;
