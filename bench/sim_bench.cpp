@@ -6,14 +6,13 @@
 //                           per second, and per second of processor time (one
 //                           core's worth)
 //   gameByLength            greedy games on one thread, their cost split by
-//                           game length: microseconds per placement in games
-//                           of up to 50, 200, 1000 and more placements
+//                           game length: processor microseconds per placement
+//                           in games of up to 50, 200, 1000 and more placements
 //   botGames/KIND           one thread, one game after another: games per
 //                           second of each bot
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -54,6 +53,13 @@ void greedyGames(benchmark::State& state) {
     state.counters["placements_per_game"] = static_cast<double>(placements) / games;
 }
 
+// This thread's processor time: other programs on the machine do not count.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void gameByLength(benchmark::State& state) {
     static Catalogue catalogue;
     auto driver = sim::makeClassicDriver(sim::GameSettings{});
@@ -62,9 +68,9 @@ void gameByLength(benchmark::State& state) {
     double seconds[4] = {}, placements[4] = {}, games[4] = {};
     uint64_t k = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         const sim::GameRecord r = sim::playGame(*driver, *bot, sim::gameSeed(5, k++));
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = threadSeconds() - t0;
         int b = 0;
         while (r.placements > bounds[b]) ++b;
         seconds[b] += s;
