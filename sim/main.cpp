@@ -70,7 +70,12 @@ int main(int argc, char** argv) {
         sim::GameSettings s;
         if (!file.empty()) {
             auto remote = std::make_shared<desktop_host::RemoteConfig>();
-            if (!remote->loadFile(file)) return 2;  // the reader has said why
+            if (!remote->loadFile(file)) {
+                // The reader has said why; a run on the defaults instead would
+                // compare something else than asked.
+                std::fprintf(stderr, "puzzletessra-sim: configuration %s cannot be used\n", file.c_str());
+                return 2;
+            }
             s.remote = remote;
             s.name = std::filesystem::path(file).stem().string();
         }
