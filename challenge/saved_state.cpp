@@ -80,6 +80,14 @@ std::optional<Colours> parseBoardText(const std::string& text) {
     return out;
 }
 
+bool boxTextIsValid(const std::string& text) {
+    const std::vector<std::string> f = Tools::split(text, ",");
+    if (f.size() != 10) return false;
+    for (const std::string& v : f)
+        if (!Tools::parseInt(v)) return false;
+    return true;
+}
+
 std::string piecesText(int current, int next) {
     return std::to_string(current) + "," + std::to_string(next) + ",";
 }

@@ -41,6 +41,10 @@ std::string boardText(const Colours& colours);
 // has fewer than 14 rows.
 std::optional<Colours> parseBoardText(const std::string& text);
 
+// Whether a box text is one the box can be read from (ten whole decimal
+// fields); any other text deals a fresh box.
+bool boxTextIsValid(const std::string& text);
+
 // Shape indexes of the current and the next piece (-1 for none), each
 // followed by ",".
 std::string piecesText(int current, int next);

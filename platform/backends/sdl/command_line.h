@@ -12,6 +12,7 @@
 //   --screenshot FILE    PNG of the frame after the script (or about 4 s), then quit
 //   --dump-state FILE    JSON state dump when the program ends
 //   --frames N           run N frames, then quit
+//   --mode MODE          classic (default) or challenge: the mode the game opens
 //   --help
 // Values may also be written --name=value. Pure parsing; no side effects.
 #pragma once
@@ -34,6 +35,7 @@ struct CommandLine {
     std::string screenshot;
     std::string dumpState;
     std::optional<long> frames;
+    std::string mode = "classic";
     bool help = false;
 };
 
