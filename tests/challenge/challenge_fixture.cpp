@@ -1,6 +1,8 @@
 #include "tests/challenge/challenge_fixture.h"
 
+#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/inspect.h"
+#include "platform/ui/loader.h"
 #include "tests/support/game_reset.h"
 
 namespace challengetest {
@@ -10,6 +12,7 @@ ChallengeTest::ChallengeTest() = default;
 ChallengeTest::~ChallengeTest() {
     scene = nullptr;
     platform.reset();
+    ui::Loader::setAnimationMaker(nullptr);
     testsupport::resetGameSingletons();
 }
 
@@ -17,6 +20,10 @@ void ChallengeTest::SetUp() {
     testsupport::resetGameSingletons();
     platform = std::make_unique<headless::HeadlessPlatform>();
     host.install();
+    // Loaders show the game's skeletal animations, as the app sets up.
+    ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
+        return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
+    });
     host.doubles["score_revive"] = 0.5;
     host.bools["has_revive"] = true;
 }
@@ -120,6 +127,26 @@ void ChallengeTest::tapNamed(const std::string& name) {
     ASSERT_TRUE(p.has_value()) << "no object named " << name;
     platform->tap(*p);
     frames(1);
+}
+
+void ChallengeTest::tapNamedWithSecondFinger(const std::string& name) {
+    auto p = ui::inspect::screenCenterOf(name);
+    ASSERT_TRUE(p.has_value()) << "no object named " << name;
+    platform->tap(*p, 1);
+}
+
+std::vector<std::string> ChallengeTest::openDialogs() const {
+    std::vector<std::string> names;
+    for (const auto& w : scene->popups)
+        if (w->isShowing()) names.push_back(w->name());
+    return names;
+}
+
+int ChallengeTest::notices() const {
+    int n = 0;
+    for (ui::Object* o : scene->mainView->children())
+        if (o->name() == "Cant_move") ++n;
+    return n;
 }
 
 void ChallengeTest::frames(int n) {

@@ -47,6 +47,12 @@ protected:
     // carryTo, release, and let the whole placement cycle run.
     void shoot(int col);
     void tapNamed(const std::string& name);
+    // Taps with a second finger (while touch 0 may be holding the piece).
+    void tapNamedWithSecondFinger(const std::string& name);
+    // Names of the scene's dialogs now on screen.
+    std::vector<std::string> openDialogs() const;
+    // How many "Cant_move" notices are on the main view.
+    int notices() const;
     void frames(int n);
     void advance(double seconds) { platform->advance(seconds); }
 
