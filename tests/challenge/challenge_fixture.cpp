@@ -40,6 +40,15 @@ ChallengeScene* ChallengeTest::startScene() {
     return scene.get();
 }
 
+ChallengeScene* ChallengeTest::startOver() {
+    scene = nullptr;
+    platform.reset();
+    testsupport::resetGameSingletons();
+    platform = std::make_unique<headless::HeadlessPlatform>();
+    host.install();
+    return startScene();
+}
+
 ChallengeScene* ChallengeTest::restartApp(const std::function<void(engine::KeyValueStore&)>& edit) {
     scene = nullptr;
     auto store = platform->takeStore();

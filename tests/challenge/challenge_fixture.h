@@ -24,6 +24,9 @@ protected:
     // Makes and runs the scene and lets the mode's splash end (and on a
     // first visit the lesson start).
     ChallengeScene* startScene();
+    // A new install: a new platform with an empty store, then startScene()
+    // (for table tests that play each case on a fresh game).
+    ChallengeScene* startOver();
     // The app killed and started anew on the same store (`edit` may change
     // the store first); nothing the old scene would write at its end is kept.
     ChallengeScene* restartApp(const std::function<void(engine::KeyValueStore&)>& edit = {});

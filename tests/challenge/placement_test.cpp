@@ -41,7 +41,7 @@ TEST_F(Placement, ThePieceRisesToTheHighestReachablePlaceAndTheNextSlidesIn) {
          rows({{5, "..#....."}, {6, ".###...."}}), 3},
     };
     for (const Case& c : cases) {
-        startScene();
+        startOver();
         setBoard(c.before);
         setPieces(c.shape, kSingle);
         shoot(c.col);
@@ -65,7 +65,7 @@ TEST_F(Placement, NoPreviewWhenTheEntryIsBlockedOrOffTheBoardAndReleaseSendsTheP
         {"a cell beyond column 7", rows({}), kBarAcross4, 6},
     };
     for (const Case& c : cases) {
-        startScene();
+        startOver();
         setBoard(c.before);
         setPieces(c.shape, kSingle);
         carryTo(c.col);
@@ -97,7 +97,7 @@ TEST_F(Placement, RowClearsAndTheBottomDropScoreOnTheBoard) {
 
     // Rows 0..11 each hold a cell; a bar standing in column 7 completes rows
     // 12 and 13 at once: 30, and nothing lies below the first empty row.
-    startScene();
+    startOver();
     std::vector<std::string> stack(12, ".......#");
     stack.push_back("#######.");
     stack.push_back("#######.");
