@@ -50,8 +50,11 @@ void BoxImpl::reset(bool challengeKind) {
 
 void BoxImpl::reward() {
     if (accumulating) {
-        // Only the classic props are known here: prop 1 grows bonus1, any other bonus2.
+        // The prop just given grows its own bonus: 1 and 2 of the classic
+        // mode, 3 and 4 of the challenge (any other value grows bonus2).
         if (firstProp == 1) ++bonus1;
+        else if (firstProp == 3) ++bonus3;
+        else if (firstProp == 4) ++bonus4;
         else ++bonus2;
         reset(false);
         return;

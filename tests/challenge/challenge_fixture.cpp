@@ -63,13 +63,18 @@ ChallengeScene* ChallengeTest::restartApp(const std::function<void(engine::KeyVa
 }
 
 ChallengeScene* ChallengeTest::reenter() {
-    // A new scene replaces the running one, which saves as it goes.
+    // The player's way: over to the classic mode (the challenge scene saves
+    // as it goes) and back in.
+    if (!platform->store().has("teachIndex")) platform->store().setInt("teachIndex", 5);
     scene = nullptr;
-    engine::Ref<ChallengeScene> next = ChallengeScene::create();
-    EXPECT_TRUE(next);
-    platform->director().replaceScene(next);
-    scene = next;
+    tapNamed("n187");
     frames(2);
+    EXPECT_TRUE(GameScene::current());
+    EXPECT_FALSE(ChallengeScene::current());
+    EXPECT_TRUE(ChallengeScene::open());
+    frames(2);
+    scene = engine::Ref<ChallengeScene>(ChallengeScene::current());
+    EXPECT_TRUE(scene);
     advance(2.0);
     return scene.get();
 }

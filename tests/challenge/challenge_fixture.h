@@ -30,7 +30,8 @@ protected:
     // The app killed and started anew on the same store (`edit` may change
     // the store first); nothing the old scene would write at its end is kept.
     ChallengeScene* restartApp(const std::function<void(engine::KeyValueStore&)>& edit = {});
-    // The scene destroyed (saving as it goes) and a new one made on the same store.
+    // Over to the classic mode with "n187" (the scene saves as it goes) and
+    // into a new challenge scene on the same store.
     ChallengeScene* reenter();
     // Skip the "challengeTeachIndex" preset: the next start is a first visit.
     void fresh() { lessonDone_ = false; }
