@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "challenge/board_rules.h"
+#include "challenge/rules/board_rules.h"
 #include "challenge/challenge_scene.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/director.h"
@@ -27,10 +27,11 @@
 
 namespace {
 
-challenge::Occupancy board(const std::vector<std::string>& rows) {
-    challenge::Occupancy g{};
+puzzle::Board board(const std::vector<std::string>& rows) {
+    puzzle::Board g;
     for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < challenge::kCols; ++c) g[r][c] = rows[r][c] == '#';
+        for (int c = 0; c < challenge::kCols; ++c)
+            if (rows[r][c] == '#') g.set(static_cast<int>(r), c, 1);
     return g;
 }
 
@@ -53,7 +54,7 @@ Catalogue& catalogue() {
 void GameOverTest(benchmark::State& state) {
     catalogue();
     const RowColShape& shape = ShapeCatalogue::modes.at(static_cast<size_t>(state.range(0)));
-    const challenge::Occupancy g = board(worstRows());
+    const puzzle::Board g = board(worstRows());
     for (auto _ : state) benchmark::DoNotOptimize(challenge::noMoveLeft(g, shape));
 }
 BENCHMARK(GameOverTest)->DenseRange(1, 28);
@@ -72,7 +73,7 @@ void SceneGameOverTest(benchmark::State& state) {
         for (int c = 0; c < challenge::kCols; ++c)
             if (rows[r][c] == '#') scene->cells[r][c]->setDroppable(false, 1);
     const RowColShape& bar5 = ShapeCatalogue::modes.at(10);
-    for (auto _ : state) benchmark::DoNotOptimize(challenge::noMoveLeft(scene->occupancy(), bar5));
+    for (auto _ : state) benchmark::DoNotOptimize(challenge::noMoveLeft(scene->boardState(), bar5));
     scene = nullptr;
     engine::log::setSink({});
 }
@@ -80,8 +81,8 @@ BENCHMARK(SceneGameOverTest);
 
 void PlacementCycle(benchmark::State& state) {
     catalogue();
-    // A bar standing in column 7 under a stack completes rows 12 and 13;
-    // rows 9..11 hold cells that drop off after the clear... through row 8 empty.
+    // A bar standing in column 7 completes rows 12 and 13; row 8 is empty,
+    // so the cells of rows 9..11 drop off after the clear.
     std::vector<std::string> rows(8, "........");
     rows.push_back("........");
     rows.push_back("##......");
@@ -89,7 +90,7 @@ void PlacementCycle(benchmark::State& state) {
     rows.push_back("#.#.....");
     rows.push_back("#######.");
     rows.push_back("#######.");
-    const challenge::Occupancy g = board(rows);
+    const puzzle::Board g = board(rows);
     const RowColShape& bar2 = ShapeCatalogue::modes.at(2);
     const RowColShape& next = ShapeCatalogue::modes.at(12);
     for (auto _ : state) {

@@ -20,7 +20,6 @@
 #include "challenge/challenge_scene.h"
 #include "data/data_util.h"
 #include "data/tools.h"
-#include "host/callbacks.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -28,6 +27,7 @@
 #include "platform/engine/sprite.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
+#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -94,9 +94,9 @@ void offerVideo(const std::shared_ptr<BoxDialog>& d, std::function<void(BoxDialo
         host::toast(kNoVideo);
         return;
     }
-    host::showRewardAd("reward", host::requestReward([d, earned = std::move(earned)](bool rewarded) {
-                           if (rewarded && d->scene.get() && !d->paid) earned(*d);
-                       }));
+    puzzle::requestRewardVideo("reward", [d, earned = std::move(earned)](bool rewarded) {
+        if (rewarded && d->scene.get() && !d->paid) earned(*d);
+    });
 }
 
 }  // namespace

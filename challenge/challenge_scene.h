@@ -33,8 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "challenge/board_rules.h"
-#include "classic/box_impl.h"
+#include "challenge/rules/board_rules.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/component.h"
 #include "platform/ui/progress_bar.h"
@@ -43,13 +42,15 @@
 #include "platform/ui/window.h"
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
+#include "puzzle/box_impl.h"
+#include "puzzle/popup_windows.h"
 
 class ChallengeScene : public engine::Scene {
 public:
-    static constexpr int kRows = challenge::kRows, kCols = challenge::kCols;
-    static constexpr float kPitch = 63;
+    static constexpr int kRows = puzzle::kRows, kCols = puzzle::kCols;
+    static constexpr float kPitch = puzzle::kPitch;
     template <class T>
-    using Grid = std::array<std::array<T, kCols>, kRows>;
+    using Grid = puzzle::Grid<T>;
 
     // ================= Assembly and piece supply (challenge_scene.cpp) =================
     static engine::Ref<ChallengeScene> create();
@@ -90,8 +91,8 @@ public:
     // Ends a drag in progress: the preview goes, the hint stops blinking and
     // the piece (if any) goes back to its slot.
     void endDrag();
-    // The board's occupancy as the rules read it.
-    challenge::Occupancy occupancy() const;
+    // The board as the rules read it: the colour of every occupied cell.
+    puzzle::Board boardState() const;
     // The rotation the current piece lands in: the end of a turn that is
     // still running, else the piece's rotation (whole degrees, 0..359).
     int pieceAngle() const;
@@ -162,13 +163,13 @@ public:
     void showPause();
     void runTeach();
     // A modal, full-screen popup of component `component` of "tessra", not
-    // shown yet; the scene holds it while it is on screen. `onClose` runs
+    // shown yet (popupWindows holds it while it is on screen). `onClose` runs
     // when its "close" button closes it.
     engine::Ref<ui::Window> createPopupWindow(const std::string& component,
                                               std::function<void()> onClose);
 
     bool reviveAvailable = false;
-    std::vector<engine::Ref<ui::Window>> popups;
+    puzzle::PopupWindows popupWindows{*this};
 
     // ================= Saving (saving.cpp) =================
     void backupData();
@@ -190,7 +191,7 @@ public:
 
     // Helpers.
     engine::Vec2 cellCenter(int r, int c) const {
-        return {boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r};
+        return puzzle::cellCenter(boardOrigin, r, c);
     }
     static void track(const std::string& event);
 

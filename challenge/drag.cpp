@@ -38,11 +38,12 @@ void ChallengeScene::bindModes() {
     touchArea->addTouchListener(ui::TouchPhase::End, [this](ui::TouchEvent& e) { onTouchEnd(e); }, 1);
 }
 
-challenge::Occupancy ChallengeScene::occupancy() const {
-    challenge::Occupancy g{};
+puzzle::Board ChallengeScene::boardState() const {
+    puzzle::Board b;
     for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) g[r][c] = cells[r][c]->isDropped();
-    return g;
+        for (int c = 0; c < kCols; ++c)
+            if (cells[r][c]->isDropped()) b.set(r, c, cells[r][c]->colour);
+    return b;
 }
 
 int ChallengeScene::pieceAngle() const {
@@ -72,10 +73,10 @@ void ChallengeScene::checkIsIn() {
     const int col = entryColumn();
     if (col < 0 || col >= kCols) return;
     targetCol = col;
-    const auto landed = challenge::landing(occupancy(), BlockMode::modes[currentPiece->shapeIndex],
+    const auto landed = challenge::landing(boardState(), BlockMode::modes[currentPiece->shapeIndex],
                                            pieceAngle(), col);
     cancelTip();
-    for (const challenge::CellPos& p : landed) {
+    for (const puzzle::Cell& p : landed) {
         Block* b = cells[p.row][p.col].get();
         b->setShadow(1);
         tipCells.push_back(b);
@@ -84,7 +85,7 @@ void ChallengeScene::checkIsIn() {
 
 bool ChallengeScene::checkCanIn(int col, int angle) const {
     return currentPiece &&
-           challenge::canEnter(occupancy(), BlockMode::modes[currentPiece->shapeIndex], angle, col);
+           challenge::canEnter(boardState(), BlockMode::modes[currentPiece->shapeIndex], angle, col);
 }
 
 void ChallengeScene::cancelTip() {
@@ -216,7 +217,7 @@ void ChallengeScene::setModeToMap(std::function<void()> then) {
 }
 
 void ChallengeScene::checkDisLines(std::function<void()> then) {
-    const std::vector<int> rows = challenge::fullRows(occupancy());
+    const std::vector<int> rows = challenge::fullRows(boardState());
     for (int r : rows) {
         for (int c = 0; c < kCols; ++c) cells[r][c]->cleanUpChallenge();
         runXiaochuAni(r, 4, 90);
@@ -230,8 +231,8 @@ void ChallengeScene::checkDisLines(std::function<void()> then) {
 }
 
 void ChallengeScene::checkBootomDrop(std::function<void()> then) {
-    const std::vector<challenge::CellPos> drop = challenge::dropCells(occupancy());
-    for (const challenge::CellPos& p : drop) cells[p.row][p.col]->cleanUp(1);
+    const std::vector<puzzle::Cell> drop = challenge::dropCells(boardState());
+    for (const puzzle::Cell& p : drop) cells[p.row][p.col]->cleanUp(1);
     addScore(challenge::dropScore(static_cast<int>(drop.size())));
     scheduleOnce([then] {
         if (then) then();
@@ -263,7 +264,7 @@ void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
 
 void ChallengeScene::checkGameOver() {
     if (dead || !currentPiece) return;
-    if (!challenge::noMoveLeft(occupancy(), BlockMode::modes[currentPiece->shapeIndex])) return;
+    if (!challenge::noMoveLeft(boardState(), BlockMode::modes[currentPiece->shapeIndex])) return;
     dead = true;
     onPreDead();
 }

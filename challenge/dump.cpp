@@ -142,7 +142,7 @@ std::string ChallengeScene::dumpState() const {
     w.Bool(reviveAvailable);
     w.Key("dialogs");
     w.StartArray();
-    for (const auto& p : popups)
+    for (const auto& p : popupWindows.windows())
         if (p->isShowing()) w.String(p->name().c_str());
     w.EndArray();
     w.EndObject();

@@ -10,10 +10,9 @@
 
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
-#include "challenge/progress_rules.h"
+#include "challenge/rules/progress_rules.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
-#include "host/callbacks.h"
 #include "host/host_sdk.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/controller.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
+#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Weak;
@@ -184,14 +184,14 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
         *chosen = true;
         if (viaInterstitial) {
             if (host::hasRewardedInterstitial()) {
-                host::showRewardVideo("default", host::requestReward(onReward));
+                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
                 return;
             }
             end();
         } else if (timeUp) {
             end();
         } else if (host::hasRewardAd()) {
-            host::showRewardAd("default", host::requestReward(onReward));
+            puzzle::requestRewardVideo("default", onReward);
         } else {
             end();
         }
@@ -347,46 +347,5 @@ void ChallengeScene::runTeach() {
 
 Ref<ui::Window> ChallengeScene::createPopupWindow(const std::string& component,
                                                   std::function<void()> onClose) {
-    Ref<ui::Component> content = ui::Package::createComponent(kPackage, component);
-    if (!content) {
-        PT_LOGE(kTag, "popup \"%s\" of package \"%s\" cannot be made", component.c_str(), kPackage);
-        return nullptr;
-    }
-    Ref<ui::Window> w = ui::Window::create();
-    w->setName(component);
-    w->setContentPane(content);
-    w->setModal(true);
-    w->makeFullScreen();
-    popups.push_back(w);
-    Weak<ChallengeScene> self(this);
-    ui::Window* raw = w.get();
-    w->addLeaveListener([self, raw] {
-        ChallengeScene* s = self.get();
-        if (!s) return;
-        s->scheduleOnce(
-            [s, raw] {
-                std::erase_if(s->popups,
-                              [raw](const Ref<ui::Window>& p) { return p.get() == raw && !p->isShowing(); });
-            },
-            0);
-    });
-    if (ui::Transition* appear = content->transition("appear")) appear->play();
-    ui::Object* close = content->child("close");
-    if (!close) return w;
-    Weak<ui::Window> weakWindow(w.get());
-    if (ui::Transition* appear = content->transition("appear")) {
-        Weak<ui::Transition> weakAppear(appear);
-        close->addClickListener([weakWindow, weakAppear, onClose] {
-            ui::Transition* t = weakAppear.get();
-            if (!t) return;
-            t->playReverse([weakWindow, onClose] {
-                if (ui::Window* win = weakWindow.get()) win->hide();
-                if (onClose) onClose();
-            });
-        });
-    } else {
-        w->setCloseButton(close);
-        if (onClose) close->addClickListener([onClose] { onClose(); });
-    }
-    return w;
+    return popupWindows.create(kPackage, component, std::move(onClose));
 }

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "challenge/challenge_scene.h"
-#include "host/callbacks.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
+#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -35,13 +35,11 @@ void showCount(ui::Component& main, const char* button, int count, const char* o
 // Two of a prop for a rewarded video, asked for when the player has none.
 void offerTwoForVideo(ChallengeScene* scene, int32_t ChallengeScene::*count) {
     if (!host::hasRewardAd("default")) return;
-    Weak<ChallengeScene> self(scene);
-    host::showRewardAd("default", host::requestReward([self, count](bool rewarded) {
-                           ChallengeScene* s = self.get();
-                           if (!s || !rewarded) return;
-                           s->*count += 2;
-                           s->bindProps();
-                       }));
+    puzzle::requestRewardVideo<ChallengeScene>(scene, "default", [count](ChallengeScene& s, bool rewarded) {
+        if (!rewarded) return;
+        s.*count += 2;
+        s.bindProps();
+    });
 }
 
 }  // namespace
@@ -121,7 +119,7 @@ void ChallengeScene::onBombClick() {
 }
 
 void ChallengeScene::onUsePropColoredBall() {
-    const challenge::Occupancy grid = occupancy();
+    const puzzle::Board grid = boardState();
     const std::vector<int> rows = challenge::ballRows(grid);
     const int aimRow = challenge::ballAimRow(grid);
     engine::Node* main = mainView->displayNode();

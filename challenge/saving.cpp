@@ -1,11 +1,13 @@
 // Saving and restoring the challenge mode: the numbers and box texts, the
 // "challengeDead" flag, and for a game still in progress the board and the
-// two pieces. The scene saves when it is destroyed and at every save point
-// (the app going to the background), each time in one batch; it restores
-// once, while it assembles itself. A lost game comes back as a fresh one.
+// two pieces (in the shared text forms). The scene saves when it is destroyed
+// and at every save point (the app going to the background), each time in
+// one batch; it restores once, while it assembles itself. A lost game comes
+// back as a fresh one.
 #include "challenge/challenge_scene.h"
-#include "challenge/saved_state.h"
+#include "challenge/rules/saved_state.h"
 #include "platform/engine/director.h"
+#include "puzzle/saved_text.h"
 
 namespace {
 
@@ -38,12 +40,9 @@ void ChallengeScene::backupGameBoard() {
         return;
     }
     store().setBool("challengeDead", false);
-    challenge::Colours colours{};
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) colours[r][c] = cells[r][c]->isDropped() ? cells[r][c]->colour : 0;
-    store().setString("challengeGameBoard", challenge::boardText(colours));
-    store().setString("challengeModes", challenge::piecesText(currentPiece ? currentPiece->shapeIndex : -1,
-                                                              nextPiece ? nextPiece->shapeIndex : -1));
+    store().setString("challengeGameBoard", puzzle::boardText(boardState()));
+    store().setString("challengeModes", puzzle::piecesText({currentPiece ? currentPiece->shapeIndex : -1,
+                                                             nextPiece ? nextPiece->shapeIndex : -1}));
 }
 
 void ChallengeScene::restoreData() {
@@ -55,14 +54,10 @@ void ChallengeScene::restoreData() {
     progressInterval = n.progressInterval;
     progress = n.progress;
     totalBoxes = n.totalBoxes;
-    // A box text that is absent or damaged deals a challenge box: the mode's
-    // own props, also on a first visit.
+    // A box text that is absent or damaged deals a box of this mode's own
+    // props, also on a first visit.
     auto read = [](BoxImpl& box, const std::string& text) {
-        const BoxImpl before = box;
-        box.formatData(text);
-        if (challenge::boxTextIsValid(text)) return;
-        box = before;
-        box.reset(true);
+        if (!box.formatData(text)) box.reset(true);
     };
     read(firstBox, n.firstBox);
     read(secondBox, n.secondBox);
@@ -78,14 +73,16 @@ void ChallengeScene::restoreGameBoard() {
         resetData();
         return;
     }
-    if (const auto colours = challenge::parseBoardText(store().getString("challengeGameBoard", ""))) {
+    const std::string boardText = store().getString("challengeGameBoard", "");
+    if (!boardText.empty()) {
+        const puzzle::Grid<int> colours = puzzle::readBoardText(boardText);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
-                if ((*colours)[r][c] >= 0) cells[r][c]->setColor((*colours)[r][c]);
+                if (colours[r][c] >= 0) cells[r][c]->setColor(colours[r][c]);
     }
     store().setString("challengeGameBoard", "");
-    const auto pieces = challenge::parsePiecesText(store().getString("challengeModes", ""),
-                                                   static_cast<int>(BlockMode::modes.size()));
+    const auto pieces = challenge::readPieces(store().getString("challengeModes", ""),
+                                              static_cast<int>(BlockMode::modes.size()));
     if (pieces) {
         for (int k = 0; k < 2; ++k) {
             const int v = (*pieces)[k];
@@ -95,15 +92,10 @@ void ChallengeScene::restoreGameBoard() {
             slot = BlockMode::create(v, 1, false);
             if (!slot) continue;
             slot->setScale(0.4f);
-            if (k == 0) {
-                slot->setPosition(currentHome);
-                mainView->addChild(slot);
-                slot->moveTo(currentHome);
-            } else {
-                ui::Object* at = mainView->child("n185");
-                slot->setPosition(at ? at->position() : currentHome);
-                mainView->addChild(slot);
-            }
+            ui::Object* at = k == 0 ? nullptr : mainView->child("n185");
+            slot->setPosition(at ? at->position() : currentHome);
+            mainView->addChild(slot);
+            if (k == 0) slot->moveTo(currentHome);
         }
     }
     store().setString("challengeModes", "");

@@ -8,7 +8,7 @@
 
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
-#include "challenge/progress_rules.h"
+#include "challenge/rules/progress_rules.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"

@@ -72,7 +72,7 @@ std::string BoxImpl::getFormatData() const {
     return s;
 }
 
-void BoxImpl::formatData(const std::string& text) {
+bool BoxImpl::formatData(const std::string& text) {
     std::vector<std::string> f = Tools::split(text, ",");
     int v[10];
     bool ok = f.size() == 10;
@@ -83,7 +83,7 @@ void BoxImpl::formatData(const std::string& text) {
     }
     if (!ok) {
         reset(false);
-        return;
+        return false;
     }
     state = v[0];
     firstProp = v[1];
@@ -95,4 +95,5 @@ void BoxImpl::formatData(const std::string& text) {
     singleReward = v[7] == 1;
     bonus3 = v[8];
     bonus4 = v[9];
+    return true;
 }

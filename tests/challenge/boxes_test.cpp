@@ -62,7 +62,7 @@ TEST_F(Boxes, AFirstVisitOffersTwoOfTheFirstPropForFreeUntilTheBarFills) {
     scene->bombCount = 0;
     tapNamed("n33");
     ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"});
-    EXPECT_EQ(scene->popups.back()->contentPane()->controller("prop_button")->selectedPage(), "up_silver");
+    EXPECT_EQ(scene->popupWindows.windows().back()->contentPane()->controller("prop_button")->selectedPage(), "up_silver");
     tapNamed("n31");
     // Granted and recorded in one step: nothing waits for the icons.
     EXPECT_EQ(scene->bombCount, 2);

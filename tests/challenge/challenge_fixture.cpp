@@ -151,7 +151,7 @@ void ChallengeTest::tapNamedWithSecondFinger(const std::string& name) {
 
 std::vector<std::string> ChallengeTest::openDialogs() const {
     std::vector<std::string> names;
-    for (const auto& w : scene->popups)
+    for (const auto& w : scene->popupWindows.windows())
         if (w->isShowing()) names.push_back(w->name());
     return names;
 }

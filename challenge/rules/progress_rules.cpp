@@ -1,5 +1,5 @@
 // Progress bar stages, box marks and the revive rule of the challenge mode.
-#include "challenge/progress_rules.h"
+#include "challenge/rules/progress_rules.h"
 
 namespace challenge {
 

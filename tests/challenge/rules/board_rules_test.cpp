@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "challenge/board_rules.h"
+#include "challenge/rules/board_rules.h"
 
 namespace {
 
-using challenge::CellPos;
-using challenge::Occupancy;
+using CellPos = puzzle::Cell;
+using Occupancy = puzzle::Board;
 
 // Rows top first, '#' occupied; rows not given are empty.
 Occupancy board(const std::vector<std::string>& rows, int firstRow = 0) {
-    Occupancy g{};
+    Occupancy g;
     for (size_t i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < challenge::kCols; ++c) g[firstRow + i][c] = rows[i][c] == '#';
+        for (int c = 0; c < challenge::kCols; ++c)
+            if (rows[i][c] == '#') g.set(firstRow + static_cast<int>(i), c, 1);
     return g;
 }
 
@@ -41,8 +42,8 @@ TEST(ChallengeLanding, RisesToTheHighestPlaceReachableStraightUp) {
         int angle, col;
         std::vector<CellPos> want;
     };
-    Occupancy blockAt5{};
-    blockAt5[5][2] = true;
+    Occupancy blockAt5;
+    blockAt5.set(5, 2, 1);
     const Case cases[] = {
         {"empty board: top cell reaches row 0", {}, kBarDown2, 0, 3, {{0, 3}, {1, 3}}},
         {"the lesson T under two prepared rows", board({"####.###", "###...##"}), kTUp, 0, 4,

@@ -1,41 +1,11 @@
-// The challenge mode's stored texts and numbers: the board and pieces texts
-// round trip, and damaged fields read as the rules say.
+// The challenge mode's stored numbers and pieces: defaults, round trips, and
+// damaged values read as the rules say.
 #include <gtest/gtest.h>
 
-#include "challenge/saved_state.h"
+#include "challenge/rules/saved_state.h"
 #include "platform/engine/store.h"
 
 namespace {
-
-TEST(ChallengeSavedTexts, EmptyBoardIsTheKnownTextAndRoundTrips) {
-    challenge::Colours empty{};
-    const std::string text = challenge::boardText(empty);
-    EXPECT_EQ(text.size(), 238u);
-    EXPECT_EQ(text.substr(0, 17), "0,0,0,0,0,0,0,0,_");
-    challenge::Colours b{};
-    b[0][0] = 1;
-    b[13][7] = 1;
-    EXPECT_EQ(challenge::parseBoardText(challenge::boardText(b)), b);
-    EXPECT_EQ(challenge::piecesText(12, 5), "12,5,");
-    EXPECT_EQ(challenge::parsePiecesText("12,5,", 34), (std::array<int, 2>{12, 5}));
-}
-
-TEST(ChallengeSavedTexts, DamagedBoardFieldsLeaveTheirCellsAndShortTextsRestoreNothing) {
-    EXPECT_FALSE(challenge::parseBoardText(""));
-    EXPECT_FALSE(challenge::parseBoardText("1,1,1,1,1,1,1,1,_"));  // one row of 14
-    std::string text;
-    for (int r = 0; r < 14; ++r) {
-        if (r == 2) text += "1,1,_";               // too short: the row is skipped
-        else if (r == 3) text += "1,x,1,999,1,-1,1,1,_";  // damaged values
-        else text += "0,0,0,0,0,0,0,1,_";
-    }
-    const auto b = challenge::parseBoardText(text);
-    ASSERT_TRUE(b);
-    EXPECT_EQ((*b)[0][7], 1);
-    EXPECT_EQ((*b)[0][0], 0);
-    for (int c = 0; c < 8; ++c) EXPECT_EQ((*b)[2][c], -1);
-    EXPECT_EQ((*b)[3], (std::array<int, 8>{1, -1, 1, -1, 1, -1, 1, 1}));
-}
 
 TEST(ChallengeSavedTexts, PiecesKeepTheirSlotForNegativeDamagedOrUnknownShapes) {
     struct Case {
@@ -51,7 +21,7 @@ TEST(ChallengeSavedTexts, PiecesKeepTheirSlotForNegativeDamagedOrUnknownShapes) 
         {"5,", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(challenge::parsePiecesText(c.text, 34), c.want) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(challenge::readPieces(c.text, 34), c.want) << c.text;
 }
 
 TEST(ChallengeSavedNumbers, DefaultsRoundTripAndAStageOfZero) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "challenge/progress_rules.h"
+#include "challenge/rules/progress_rules.h"
 
 namespace {
 
