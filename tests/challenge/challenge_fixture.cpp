@@ -13,6 +13,7 @@ ChallengeTest::~ChallengeTest() {
     scene = nullptr;
     platform.reset();
     ui::Loader::setAnimationMaker(nullptr);
+    GameScene::setChallengeOpener({});
     testsupport::resetGameSingletons();
 }
 
@@ -24,6 +25,7 @@ void ChallengeTest::SetUp() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
+    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
     host.doubles["score_revive"] = 0.5;
     host.bools["has_revive"] = true;
 }
