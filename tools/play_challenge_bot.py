@@ -85,9 +85,11 @@ class Game:
             at = [(r - 1, c) for r, c in at]
         return best
 
-    def choose(self, board, shape):
+    def choose(self, board, shape, to_lose=False):
         """The (rating, turns, column) of the best landing: rows completed
-        first, then cells laid into well-filled rows."""
+        first, then cells laid into well-filled rows; or, to_lose, the one
+        that completes and fills least (the bot plays to lose once it has
+        seen what it came for, so a game ends in a reasonable number of turns)."""
         best = None
         for turns in range(4):
             for col in range(8):
@@ -99,7 +101,7 @@ class Game:
                     rows[r] = rows.get(r, 0) + 1
                 full = sum(1 for r, n in rows.items() if board[r].count("#") + n == 8)
                 fill = sum(board[r].count("#") * n for r, n in rows.items())
-                rating = (full, fill, -turns)
+                rating = (full, fill, -turns) if not to_lose else (-full, -fill, -turns)
                 if best is None or rating > best[0]:
                     best = (rating, turns, col)
         return best
@@ -208,10 +210,11 @@ def play(g, max_turns):
         else:
             board = c["board"]
             bottom = sum(row.count("#") for row in board[10:])
-            if c["balls"] > 0 and bottom >= 16 and not c["ballRunning"]:
+            if c["balls"] > 0 and bottom >= 16 and not c["ballRunning"] and not reached["box"]:
                 g.send("tap @n19", "wait 1.5")
                 continue
-            best = g.choose(board, c["current"]["shape"])
+            # Good play until a box has been opened, then play to lose.
+            best = g.choose(board, c["current"]["shape"], to_lose=reached["box"] and not reached["game over"])
             if best is None:
                 g.send("wait 0.5")
                 continue
