@@ -21,12 +21,9 @@
 #include "data/data_util.h"
 #include "data/tools.h"
 #include "host/host_sdk.h"
-#include "platform/engine/actions.h"
-#include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/engine/sprite.h"
-#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
+#include "puzzle/box_effects.h"
 #include "puzzle/reward_request.h"
 
 using engine::Ref;
@@ -38,9 +35,6 @@ namespace {
 constexpr const char* kTag = "challenge";
 constexpr const char* kDialog = "open_box";
 constexpr const char* kNoVideo = "No video, try later.";
-constexpr int kLayerZ = 2000;
-const engine::Color4B kDim{0, 0, 0, 25};
-constexpr int kMaxIcons = 10;
 const Vec2 kPropButtonTarget{42, 42};
 
 int saturating(int64_t v) {
@@ -211,25 +205,10 @@ void ChallengeScene::openBox(std::function<void(bool)> onResult, BoxImpl box, in
 }
 
 void ChallengeScene::openBoxAni(std::function<void()> then) {
-    engine::Node* main = mainView->displayNode();
-    const engine::Size size = mainView->size();
-    Ref<engine::ColorLayer> layer = engine::ColorLayer::create(kDim, size);
-    main->addChild(layer, kLayerZ);
-    Ref<skeleton::SkeletonNode> chest =
-        skeleton::SkeletonNode::create("baoxiang/tessra_box.json", "baoxiang/tessra_box.atlas", 1.0f);
-    chest->setPosition(size.width / 2, size.height / 2);
-    layer->addChild(chest);
     Weak<ChallengeScene> self(this);
-    Weak<engine::ColorLayer> weakLayer(layer.get());
-    chest->setCompletionListener([self, weakLayer, then](int, const std::string&) {
-        engine::Director::instance().scheduler().runOnMainThread([self, weakLayer, then] {
-            if (!self.get()) return;
-            if (then) then();
-            if (engine::ColorLayer* l = weakLayer.get()) l->removeFromParent();
-        });
+    puzzle::playChestOpening(*mainView, [self, then] {
+        if (self.get() && then) then();
     });
-    chest->setAnimation(0, "show1", false);
-    SlotAudio::shared()->playSound("sound/sfx_openBox.mp3", false);
 }
 
 void ChallengeScene::flyPropAni(int prop, int amount) {
@@ -241,42 +220,16 @@ void ChallengeScene::flyPropAni(int prop, int amount) {
     data->updateData("boxgetnumchallenge", std::to_string(n));
     SlotAudio::shared()->playSound("sound/sfx_showProp.mp3", false);
 
-    engine::Node* main = mainView->displayNode();
-    const engine::Size size = mainView->size();
-    Ref<engine::ColorLayer> layer = engine::ColorLayer::create(kDim, size);
-    main->addChild(layer, kLayerZ);
-    const int k = std::min(amount, kMaxIcons);
-    if (k <= 0) {
-        layer->removeFromParent();
-        bindProps();
-        return;
-    }
     const bool bomb = prop == 3;
-    const Vec2 start{size.width * 0.5f, size.height * 2.0f / 3.0f};
     ui::Object* target = mainView->child(bomb ? "n20" : "n19");
-    const Vec2 end = target ? layer->convertToNodeSpace(target->displayNode()->convertToWorldSpace(kPropButtonTarget))
-                            : start;
+    const Vec2 to = target ? target->displayNode()->convertToWorldSpace(kPropButtonTarget)
+                           : mainView->localToWorld({mainView->width() / 2, mainView->height() / 2});
     Weak<ChallengeScene> self(this);
-    Weak<engine::ColorLayer> weakLayer(layer.get());
-    for (int i = 0; i < k; ++i) {
-        track(bomb ? "tips_received_bomb" : "tips_received_colored_ball");
-        Ref<engine::Node> icon = engine::Sprite::create(bomb ? "res/bomb.png" : "res/coloredBall.png");
-        if (!icon) icon = engine::Node::create();
-        icon->setPosition(start);
-        layer->addChild(icon);
-        const engine::Size is = icon->contentSize();
-        const Vec2 control{start.x - 2 * is.width, start.y + 2 * is.height};
-        const bool last = i == k - 1;
-        Weak<engine::Node> weakIcon(icon.get());
-        icon->runAction(engine::seq(
-            {engine::Delay::create(0.12f * static_cast<float>(i)),
-             engine::BezierTo::create(1.0f, {control, control, end}),
-             engine::Call::create([self, weakLayer, weakIcon, last] {
-                 if (engine::Node* ic = weakIcon.get()) ic->removeFromParent();
-                 SlotAudio::shared()->playSound("sound/sfx_getprop.mp3", false);
-                 if (!last) return;
-                 if (engine::ColorLayer* l = weakLayer.get()) l->removeFromParent();
-                 if (ChallengeScene* s = self.get()) s->bindProps();
-             })}));
-    }
+    puzzle::flyPropIcons(
+        *mainView, bomb ? "res/bomb.png" : "res/coloredBall.png", to, amount,
+        [bomb] { track(bomb ? "tips_received_bomb" : "tips_received_colored_ball"); },
+        [self] {
+            // The props were granted when they were taken; the button shows them now.
+            if (ChallengeScene* s = self.get()) s->bindProps();
+        });
 }

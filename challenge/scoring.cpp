@@ -9,11 +9,10 @@
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/progress_rules.h"
-#include "platform/engine/actions.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/engine/sprite.h"
 #include "platform/ui/controller.h"
+#include "puzzle/box_effects.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -23,9 +22,7 @@ namespace {
 
 constexpr const char* kTag = "challenge";
 constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
-constexpr int kFlyZ = 2000, kGuideZ = 9999;
 const Vec2 kPileLanding{60, 60};
-const Vec2 kGuideSwing{-30, 30};
 
 // A count from `from` to `to` over 0.5 s shown as whole numbers.
 void countUp(ui::Object* field, int from, int to) {
@@ -106,22 +103,7 @@ void ChallengeScene::updateProgressBox() {
 }
 
 void ChallengeScene::updateBoxStatus(ui::Object* button, const BoxImpl& box) {
-    if (!button) return;
-    const char* page = nullptr;
-    bool visible = true;
-    switch (box.state) {
-        case BoxImpl::kLocked: page = "barBox_off"; break;
-        case BoxImpl::kReady: page = "barBox_on"; break;
-        case BoxImpl::kOpened:
-            page = "barBox_on";
-            visible = false;
-            break;
-        default: return;
-    }
-    auto* component = button->as<ui::Component>();
-    if (ui::Controller* c = component ? component->controller("bt_main_barBox") : nullptr)
-        c->setSelectedPage(page);
-    button->setVisible(visible);
+    puzzle::showBoxState(button, box);
 }
 
 void ChallengeScene::addProgress(int points) {
@@ -244,42 +226,18 @@ void ChallengeScene::onPileClick() {
 void ChallengeScene::flyBox(Vec2 worldPos) {
     engine::Node* main = mainView->displayNode();
     ui::Object* pile = mainView->child("n29");
-    Ref<engine::Sprite> chest = engine::Sprite::create("res/chestOn.png");
-    if (!chest || !pile) {
+    if (!pile) {
         updateTotalBoxCount();
         return;
     }
-    const Vec2 target = main->convertToNodeSpace(pile->displayNode()->convertToWorldSpace({0, 0})) + kPileLanding;
-    chest->setPosition(main->convertToNodeSpace(worldPos));
-    main->addChild(chest, kFlyZ);
+    const Vec2 to = main->convertToNodeSpace(pile->displayNode()->convertToWorldSpace({0, 0})) + kPileLanding;
     Weak<ChallengeScene> self(this);
-    chest->runAction(engine::seq(
-        {engine::eased(engine::MoveTo::create(1.5f, target), engine::Ease::SineInOut),
-         engine::Call::create([self] {
-             if (ChallengeScene* s = self.get()) s->updateTotalBoxCount();
-             SlotAudio::shared()->playSound("sound/sfx_chestDrop.mp3", false);
-         }),
-         engine::RemoveSelf::create()}));
+    puzzle::flyChestToPile(*mainView, worldPos, to, [self] {
+        if (ChallengeScene* s = self.get()) s->updateTotalBoxCount();
+    });
 }
 
 void ChallengeScene::showFirstBoxGuide(ui::Object* button) {
     if (!firstBoxGuide || !button) return;
-    Ref<engine::Sprite> hand = engine::Sprite::create("res/hand.png");
-    if (!hand) return;
-    engine::Node* main = mainView->displayNode();
-    hand->setAnchorPoint({0, 1});  // the fingertip is the picture's top-left corner
-    hand->setPosition(mainPointInNode(*mainView, button->position()));
-    main->addChild(hand, kGuideZ);
-    const Vec2 back{-kGuideSwing.x, -kGuideSwing.y};
-    hand->runAction(engine::RepeatForever::create(
-        engine::seq({engine::MoveBy::create(0.3f, kGuideSwing), engine::MoveBy::create(0.3f, back)})));
-    Weak<engine::Node> weakHand(hand.get());
-    scheduleOnce(
-        [weakHand] {
-            if (engine::Node* h = weakHand.get()) {
-                h->stopAllActions();
-                h->removeFromParent();
-            }
-        },
-        5.0f);
+    puzzle::showHandGuide(*this, *mainView, mainPointInNode(*mainView, button->position()));
 }

@@ -187,7 +187,7 @@ def play(g, max_turns):
             g.send("wait 0.3")
         elif reached["play again"] and played_after_restart >= 3 and not reached["back from classic"]:
             saved = (c["board"], c["current"]["shape"], c["next"]["shape"] if c["next"] else None, c["score"])
-            g.send("tap @n187", "wait 2")
+            g.send("tap @n187", "wait 2", "tap @n181", "wait 2.5")
             back = wait_until(g, lambda x: "challenge" in x and x["challenge"]["current"] and
                               not x["challenge"]["teaching"], 20)
             if not back:
