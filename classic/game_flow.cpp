@@ -182,15 +182,17 @@ void GameScene::showDying(std::function<void()> then) {
 void GameScene::showRevive(bool viaInterstitial) {
     track("round_revived");
     Weak<GameScene> self(this);
+    // This dialog's state, shared by its handlers. "close" is always a way
+    // out, also while a video that was asked for has not answered (a host may
+    // never answer): it ends the game, and a reward arriving after that is
+    // ignored.
     auto prompt = std::make_shared<RevivePrompt>();
     revivePrompt = prompt;
 
     Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, prompt] {
         GameScene* s = self.get();
-        // Closing after the video was asked for only closes the dialog: the
-        // video's result decides, so a late reward cannot revive a game that
-        // has already been sent to the game-over screen.
-        if (!s || prompt->chosen) return;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
         prompt->chosen = true;
         dyingThenGameOver(s);
     });
@@ -202,9 +204,10 @@ void GameScene::showRevive(bool viaInterstitial) {
     Weak<ui::Window> weakWindow(w.get());
 
     // The result of the revive video, on the main thread.
-    auto onReward = [self, weakWindow](bool rewarded) {
+    auto onReward = [self, weakWindow, prompt](bool rewarded) {
         GameScene* s = self.get();
-        if (!s) return;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         if (rewarded) {
             s->revive();
@@ -214,9 +217,10 @@ void GameScene::showRevive(bool viaInterstitial) {
         }
     };
     // Declining: the dialog goes and the game ends.
-    auto decline = [self, weakWindow] {
+    auto decline = [self, weakWindow, prompt] {
         GameScene* s = self.get();
-        if (!s) return;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         dyingThenGameOver(s);
     };

@@ -90,8 +90,13 @@ public:
     bool init() override;
     ~GameScene() override;
     void bindBoard();
-    // Hides the mode-switch button "n181"; the classic scene offers none.
+    // The mode-switch button "n181": hidden, unless the remote switch
+    // "challenge_entry" is on and the application installed a way into the
+    // challenge mode; then a click on it opens that mode.
     void updateModernIcon(bool);
+    // How "n181" opens the challenge mode (the application sets it; the
+    // classic scene knows nothing of the other mode). Empty: no way in.
+    static void setChallengeOpener(std::function<void()> open);
     // The running classic scene, or null.
     static GameScene* current();
 
@@ -245,9 +250,12 @@ public:
 
     RoundState round;  // lost or playing, the revive, the start time, games started
     // The state of one revive dialog: its one choice (watch, decline, the
-    // countdown's end, closing) is made once; whatever arrives later is ignored.
+    // countdown's end) is made once, and the game is decided once (revived,
+    // or sent to its end by a decline, a failed video or "close"); whatever
+    // arrives later is ignored.
     struct RevivePrompt {
-        bool chosen = false;
+        bool chosen = false;   // a choice was made
+        bool settled = false;  // the game was decided
     };
     // The latest revive dialog's state (its handlers share it).
     std::shared_ptr<RevivePrompt> revivePrompt;
