@@ -133,7 +133,7 @@ void HelpedTraySearch(benchmark::State& state) {
     GameScene& s = *game.scene;
     for (auto _ : state) {
         s.copyBoardToSimGrid();
-        s.usedShapes.clear();
+        s.dealing.usedShapes.clear();
         for (int slot = 0; slot < 3; ++slot) benchmark::DoNotOptimize(s.selectMode(true));
     }
 }

@@ -153,7 +153,7 @@ bool GameScene::checkDisLines() {
 }
 
 void GameScene::setModeToMap() {
-    usedShapes.clear();
+    dealing.forgetDealt();
     forEachTargetCell([](Block& b, int colour) { b.setDroppable(false, colour); });
 }
 

@@ -51,7 +51,7 @@ void dyingThenGameOver(GameScene* scene) {
 
 void GameScene::startGame() {
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
-    simpleStrategyPending = true;
+    dealing.simpleStrategyPending = true;
     round.busy = false;
     round.reviveAvailable = true;
     DataUtil* data = DataUtil::getInstance();
@@ -95,7 +95,7 @@ void GameScene::resetData() {
     boxes.reset(engine::Director::instance().store());
     bindProgress();
     scores.score = 0;
-    shuffleNextTray = true;
+    dealing.shuffleNextTray = true;
     bindScore();
     updateTotalBoxCount();
     props.clear();
@@ -114,9 +114,7 @@ void GameScene::resetData() {
         if (tray[k] && tray[k]->rotation() != 0) tray[k]->setRotation(0);
     }
     bindItems();
-    grandScore = 0;
-    lastStarScore = 0;
-    sliceCount = 0;
+    dealing.resetCounters();
 }
 
 void GameScene::restartGame() {

@@ -21,6 +21,7 @@
 //
 // Owned parts with their own state and store entries:
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
+//   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
@@ -61,6 +62,7 @@
 #include "classic/props_inventory.h"
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
+#include "classic/tray_dealing.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -178,10 +180,7 @@ public:
     // "freeVideo"); absent or unreadable reads as 0.
     static int storedCounter(const std::string& key);
 
-    bool shuffleNextTray = false;
-    bool simpleStrategyPending = false;
-    std::map<int, bool> usedShapes;
-    int32_t lastStarScore = 0;
+    TrayDealing dealing;  // what tray making keeps between trays, and its saved counters
 
     // ================= Scoring (scoring.cpp) =================
     static int calScore(int lines);
@@ -268,8 +267,6 @@ public:
     void getPreBestScore();
 
     int32_t legacyTeachState = 0;
-    int32_t sliceCount = 0;
-    int32_t grandScore = 0;
 
     // ================= Tutorial (tutorial.cpp) =================
     // How the lessons reach the rest of the game: the other concerns ask these

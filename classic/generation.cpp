@@ -75,12 +75,12 @@ MoveResult GameScene::tryMove(int shape) {
 }
 
 int8_t GameScene::selectMode(bool help) {
-    return static_cast<int8_t>(classic::selectMode(simGrid, help, shuffleNextTray, usedShapes, engine::Random::rules()));
+    return static_cast<int8_t>(classic::selectMode(simGrid, help, dealing.shuffleNextTray, dealing.usedShapes, engine::Random::rules()));
 }
 
 bool GameScene::createStar() {
     puzzle::HostRemoteValues remote;
-    return classic::starDue(scores.score, lastStarScore, remote);
+    return classic::starDue(scores.score, dealing.lastStarScore, remote);
 }
 
 void GameScene::createMode(char slot, char shape, bool star) {
@@ -115,18 +115,18 @@ void GameScene::produceModes() {
     const bool help =
         classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.score, Tools::now()), remote);
 
-    if (!help && simpleStrategyPending) {
+    if (!help && dealing.simpleStrategyPending) {
         const std::string n = std::to_string(storedCounter("simpleStrategy") + 1);
         DataUtil::getInstance()->updateData("simpleStrategy", n);
         host::trackEvent("simple_strategy", "show_" + n);
-        simpleStrategyPending = false;
+        dealing.simpleStrategyPending = false;
     }
 
-    usedShapes.clear();
+    dealing.usedShapes.clear();
     const int starSlot = createStar() ? static_cast<int>(engine::Random::rules().lrand48() % 3) : -1;
     for (int slot = 0; slot < 3; ++slot)
         createMode(static_cast<char>(slot), static_cast<char>(selectMode(help)), slot == starSlot);
-    shuffleNextTray = false;
+    dealing.shuffleNextTray = false;
 
     // A tray that could not be made (no catalogue) would make checkModes ask
     // for a new one again and again.

@@ -28,9 +28,7 @@ void GameScene::saveGameData() {
     props.save();
     boxes.save(store());
     store().setInt("roundStartTime", static_cast<int64_t>(round.gameStartTime));
-    store().setInt("sliceCount", sliceCount);
-    store().setInt("lastSliceScore", lastStarScore);
-    store().setInt("grandScore", grandScore);
+    dealing.save(store());
     saveBoard();
     batch.commit();
 }
@@ -57,9 +55,7 @@ void GameScene::restoreGameData() {
     round.roundsPlayed = data->getTotalPlayTimes();
     props.load();
     boxes.load(store());
-    sliceCount = static_cast<int32_t>(store().getInt("sliceCount", 0));
-    lastStarScore = static_cast<int32_t>(store().getInt("lastSliceScore", 0));
-    grandScore = static_cast<int32_t>(store().getInt("grandScore", 0));
+    dealing.load(store());
 }
 
 void GameScene::restoreBoard() {

@@ -87,9 +87,9 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     scene->boxes.progressInterval = 3;
     scene->boxes.totalBoxes = 2;
     scene->boxes.firstBoxGuide = false;
-    scene->grandScore = 9;
-    scene->sliceCount = 4;
-    scene->lastStarScore = 40;
+    scene->dealing.grandScore = 9;
+    scene->dealing.sliceCount = 4;
+    scene->dealing.lastStarScore = 40;
     DataUtil::getInstance()->setProp(1, 2);
     DataUtil::getInstance()->setProp(2, 1);
     platform->store().setBool("firstBox", false);
@@ -113,9 +113,9 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     EXPECT_EQ(scene->boxes.totalBoxes, 0);
     EXPECT_TRUE(scene->boxes.firstBoxGuide);
     EXPECT_TRUE(platform->store().getBool("firstBox", false));
-    EXPECT_EQ(scene->grandScore, 0);
-    EXPECT_EQ(scene->sliceCount, 0);
-    EXPECT_EQ(scene->lastStarScore, 0);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
+    EXPECT_EQ(scene->dealing.sliceCount, 0);
+    EXPECT_EQ(scene->dealing.lastStarScore, 0);
     for (const auto& piece : scene->tray) {
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->rotation(), 0);

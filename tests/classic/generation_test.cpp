@@ -49,8 +49,8 @@ protected:
         scene->round.roundsPlayed = 0;
         scene->round.gameStartTime = kNow;
         scene->round.reviveAvailable = true;
-        scene->shuffleNextTray = false;
-        scene->simpleStrategyPending = false;
+        scene->dealing.shuffleNextTray = false;
+        scene->dealing.simpleStrategyPending = false;
         scene->props.rotate = 0;
         scene->props.rotateMode = false;
         scene->round.busy = false;
@@ -107,7 +107,7 @@ TEST_F(GenerationTest, HelpedTrayGivesEachSlotTheBestShapeSeenWithTheEarlierSlot
     EXPECT_EQ(board(), kTwoHoles);
     EXPECT_EQ(scene->simGrid.at(6, 3), SimGrid::kReserved);
     EXPECT_EQ(scene->simGrid.at(11, 6), SimGrid::kReserved);
-    EXPECT_EQ(scene->usedShapes.size(), 3u);  // 29, 1, and 0 for the last slot
+    EXPECT_EQ(scene->dealing.usedShapes.size(), 3u);  // 29, 1, and 0 for the last slot
 }
 
 TEST_F(GenerationTest, HelpedTrayOnABoardWhereNothingFitsIsAllShapeZero) {
@@ -196,7 +196,7 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
         scene->resetData();  // a new game: its first tray is shuffled
         engine::Random::rules().seed(seed);
         const std::vector<int> shapes = newTray();
-        EXPECT_FALSE(scene->shuffleNextTray) << "the shuffle is for one tray only";
+        EXPECT_FALSE(scene->dealing.shuffleNextTray) << "the shuffle is for one tray only";
         firstShapes.insert(shapes[0]);
         // A shape other than 0 came from a candidate that fits.
         if (shapes[0] != 0) {
@@ -209,7 +209,7 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
     EXPECT_GE(firstShapes.size(), 4u);
     EXPECT_TRUE(firstShapes.count(0));
     // Without the shuffle the same board always gives the best.
-    scene->shuffleNextTray = false;
+    scene->dealing.shuffleNextTray = false;
     EXPECT_EQ(newTray()[0], 29);
 }
 
@@ -284,12 +284,12 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
         scene->round.reviveAvailable = hc.reviveAvailable;
         scene->round.scoreAtRevive = hc.scoreAtRevive;
         // An unhelped tray sends the pending once-per-game event.
-        scene->simpleStrategyPending = true;
+        scene->dealing.simpleStrategyPending = true;
         host.events.clear();
         host.intReads.clear();
         newTray();
         EXPECT_EQ(host.count("simple_strategy"), hc.helped ? 0 : 1);
-        EXPECT_EQ(scene->simpleStrategyPending, hc.helped);
+        EXPECT_EQ(scene->dealing.simpleStrategyPending, hc.helped);
         EXPECT_EQ(host.intReads["mode_policy_start"], 1);
         EXPECT_EQ(host.intReads["use_policy_time"], hc.timeRead ? 1 : 0);
         EXPECT_EQ(host.intReads["mode_policy_revive_bonus"], hc.bonusRead ? 1 : 0);
@@ -306,21 +306,21 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
 TEST_F(GenerationTest, SimpleStrategyIsCountedOncePerGame) {
     setBoard(kEmpty);
     DataUtil::getInstance()->updateData("simpleStrategy", "4");
-    scene->simpleStrategyPending = true;  // set by every game start
+    scene->dealing.simpleStrategyPending = true;  // set by every game start
     newTray();
     newTray();
     EXPECT_EQ(host.count("simple_strategy"), 1);
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_5");
     EXPECT_EQ(DataUtil::getInstance()->getData("simpleStrategy"), "5");
 
-    scene->simpleStrategyPending = true;  // the next game
+    scene->dealing.simpleStrategyPending = true;  // the next game
     newTray();
     EXPECT_EQ(host.count("simple_strategy"), 2);
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_6");
 
     // A counter that is not a number starts again from nothing.
     DataUtil::getInstance()->updateData("simpleStrategy", "x7");
-    scene->simpleStrategyPending = true;
+    scene->dealing.simpleStrategyPending = true;
     newTray();
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_1");
     EXPECT_EQ(DataUtil::getInstance()->getData("simpleStrategy"), "1");
@@ -329,20 +329,20 @@ TEST_F(GenerationTest, SimpleStrategyIsCountedOncePerGame) {
 TEST_F(GenerationTest, StarTrayComesEveryCreateStarScorePoints) {
     setBoard(kEmpty);
     host.ints["create_star_score"] = 50;
-    scene->lastStarScore = 10;
+    scene->dealing.lastStarScore = 10;
     scene->scores.score = 59;
     EXPECT_FALSE(scene->createStar());
-    EXPECT_EQ(scene->lastStarScore, 10);
+    EXPECT_EQ(scene->dealing.lastStarScore, 10);
     scene->scores.score = 60;
     EXPECT_TRUE(scene->createStar());
-    EXPECT_EQ(scene->lastStarScore, 60);
+    EXPECT_EQ(scene->dealing.lastStarScore, 60);
     EXPECT_FALSE(scene->createStar());
 
     // A star tray takes one more draw (its slot) than a plain one.
     engine::Random::rules().seed(5);
     scene->scores.score = 200;
     const std::vector<int> starTray = newTray();
-    EXPECT_EQ(scene->lastStarScore, 200);
+    EXPECT_EQ(scene->dealing.lastStarScore, 200);
     engine::Random::rules().seed(5);
     engine::Random::rules().lrand48();
     EXPECT_EQ(newTray(), starTray);

@@ -141,9 +141,9 @@ protected:
         scene->boxes.firstBox = s.first;
         scene->boxes.secondBox = s.second;
         scene->boxes.leftBox = s.pile;
-        scene->sliceCount = s.slices;
-        scene->lastStarScore = s.lastStar;
-        scene->grandScore = s.grand;
+        scene->dealing.sliceCount = s.slices;
+        scene->dealing.lastStarScore = s.lastStar;
+        scene->dealing.grandScore = s.grand;
         scene->round.gameStartTime = s.startTime;
     }
 
@@ -202,9 +202,9 @@ protected:
         EXPECT_EQ(scene->boxes.leftBox.getFormatData(), s.pile.getFormatData());
         EXPECT_TRUE(scene->boxes.leftBox.accumulating) << "the third box is the pile";
         EXPECT_FALSE(scene->boxes.firstBox.accumulating);
-        EXPECT_EQ(scene->sliceCount, s.slices);
-        EXPECT_EQ(scene->lastStarScore, s.lastStar);
-        EXPECT_EQ(scene->grandScore, s.grand);
+        EXPECT_EQ(scene->dealing.sliceCount, s.slices);
+        EXPECT_EQ(scene->dealing.lastStarScore, s.lastStar);
+        EXPECT_EQ(scene->dealing.grandScore, s.grand);
         EXPECT_EQ(scene->round.gameStartTime, s.startTime);
     }
 
@@ -450,7 +450,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     EXPECT_EQ(scene->boxes.totalBoxes, 0);
     EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
     EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->grandScore, 0);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
     EXPECT_TRUE(scene->boxes.firstBoxGuide);
 }
 
