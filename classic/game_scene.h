@@ -193,6 +193,8 @@ public:
     // ================= Props (props.cpp) =================
     void bindItems();
     void updateItems();
+    // A box reward arriving: adds to the prop's count and shows it on its button.
+    void receiveProp(int prop, int amount);
     void starUseHammer();
     void startUseRot();
     void onUseRot(bool consume);

@@ -64,6 +64,11 @@ void GameScene::bindItems() {
     }
 }
 
+void GameScene::receiveProp(int prop, int amount) {
+    props.add(prop, amount);
+    updateItems();
+}
+
 void GameScene::updateItems() {
     showProp(hammerButton, props.hammer, "hammerOn", "hammerOff");
     showProp(rotateButton, props.rotate, "rotateOn", "rotateOff");
