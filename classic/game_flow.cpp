@@ -24,6 +24,7 @@
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
 #include "puzzle/host_remote_values.h"
+#include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
 
 using engine::Ref;
@@ -148,22 +149,7 @@ void GameScene::dead() {
         dyingThenGameOver(s);
     };
 
-    Ref<ui::Component> notice = ui::Package::createComponent(kPackage, "Cant_move");
-    ui::Transition* t0 = notice ? notice->transition("t0") : nullptr;
-    if (!t0) {
-        PT_LOGE("classic", "\"%s\": component \"Cant_move\" or its transition \"t0\" is missing; "
-                "the loss goes on without its notice", kPackage);
-        afterNotice();
-        return;
-    }
-    mainView->addChild(notice);
-    notice->makeFullScreen();
-    notice->setTouchable(false);
-    Weak<ui::Component> weakNotice(notice.get());
-    t0->play([weakNotice, afterNotice] {
-        if (ui::Component* n = weakNotice.get()) n->removeFromParent();
-        afterNotice();
-    });
+    puzzle::playLossNotice(*mainView, "classic", std::move(afterNotice));
 }
 
 void GameScene::showDying(std::function<void()> then) {
