@@ -120,6 +120,12 @@ public:
     bool checkDisLines();
     void setModeToMap();
     void cancelTips();
+    // Adds the board cells `at` to the hint (shown by showHint).
+    void addHint(const std::vector<puzzle::Cell>& at);
+    // Shows the hint cells.
+    void showHint();
+    // Colours the cells of a saved board (a negative colour leaves a cell as it is).
+    void showSavedBoard(const puzzle::Grid<int>& colours);
     int8_t inGrid(BlockMode* piece, int angle);
     int8_t validMode(BlockMode* piece);
     int8_t validModeRot(BlockMode* piece);
@@ -172,6 +178,8 @@ public:
     int evalRow(int r);
     int evalCol(int c);
     void createMode(char slot, char shape, bool star);
+    // Takes the piece out of `slot` and deals `shape` there instead.
+    void replacePiece(size_t slot, int shape);
     bool createStar();
     void checkModes();
     // simGrid = the board: 1 where a cell is occupied, 0 elsewhere.
@@ -330,6 +338,8 @@ public:
     puzzle::Board boardState(bool shadows = false) const;
     // The tray as the rules read it: shape and whole-degree angle per slot.
     classic::Tray trayState() const;
+    // The tray piece in `slot` (0 to 2), or null when the slot is used.
+    BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's

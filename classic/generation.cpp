@@ -83,6 +83,13 @@ bool GameScene::createStar() {
     return classic::starDue(scores.score, dealing.lastStarScore, remote);
 }
 
+void GameScene::replacePiece(size_t slot, int shape) {
+    if (slot >= tray.size()) return;
+    if (tray[slot]) tray[slot]->removeFromParent();
+    tray[slot] = nullptr;
+    createMode(static_cast<char>(slot), static_cast<char>(shape), false);
+}
+
 void GameScene::createMode(char slot, char shape, bool star) {
     const int k = static_cast<int>(slot);
     if (k < 0 || k > 2 || !trayHolder[static_cast<size_t>(k)]) {
