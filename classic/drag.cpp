@@ -172,6 +172,11 @@ void GameScene::showHint() {
     for (Block* b : tipCells) b->setTip(true);
 }
 
+void GameScene::showHintAt(const std::vector<puzzle::Cell>& at) {
+    tipCells = blocksAt(at);
+    showHint();
+}
+
 void GameScene::showSavedBoard(const puzzle::Grid<int>& colours) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)

@@ -58,15 +58,8 @@ void GameScene::startGame() {
     DataUtil* data = DataUtil::getInstance();
     round.scoreAtRevive = data->getScore(3);
 
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            cells[r][c]->reset();
-            effectCells[r][c]->reset();
-        }
-    for (auto& piece : tray) {
-        if (piece) piece->removeFromParent();
-        piece = nullptr;
-    }
+    clearBoard();
+    emptyTray();
 
     produceModes();
 
@@ -107,12 +100,12 @@ void GameScene::resetData() {
     // lost) moments before startGame() clears it.
     props.rotateMode = false;
     props.bombMode = false;
-    for (size_t k = 0; k < tray.size(); ++k) {
+    for (size_t k = 0; k < turnTweens.size(); ++k) {
         if (turnTweens[k]) {
             turnTweens[k]->kill();
             turnTweens[k] = nullptr;
         }
-        if (tray[k] && tray[k]->rotation() != 0) tray[k]->setRotation(0);
+        if (BlockMode* piece = pieceAt(k); piece && piece->rotation() != 0) piece->setRotation(0);
     }
     bindItems();
     dealing.resetCounters();

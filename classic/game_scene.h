@@ -124,6 +124,8 @@ public:
     void addHint(const std::vector<puzzle::Cell>& at);
     // Shows the hint cells.
     void showHint();
+    // The hint becomes the board cells `at`, shown.
+    void showHintAt(const std::vector<puzzle::Cell>& at);
     // Colours the cells of a saved board (a negative colour leaves a cell as it is).
     void showSavedBoard(const puzzle::Grid<int>& colours);
     int8_t inGrid(BlockMode* piece, int angle);
@@ -163,6 +165,8 @@ public:
 
     // ================= Clearing and gravity (clearing.cpp) =================
     bool checkDisLinesAndCleanUp(bool checkAfter);
+    // Empties every board cell and its overlay cell.
+    void clearBoard();
     void runXiaochuAni(int row, int col, int rotation);
     void dropItemWithGravity(int stage);
     float dropItemToBottom(const int& row, const int& col);
@@ -180,6 +184,8 @@ public:
     void createMode(char slot, char shape, bool star);
     // Takes the piece out of `slot` and deals `shape` there instead.
     void replacePiece(size_t slot, int shape);
+    // Takes every piece out of the tray.
+    void emptyTray();
     bool createStar();
     void checkModes();
     // simGrid = the board: 1 where a cell is occupied, 0 elsewhere.
@@ -340,6 +346,8 @@ public:
     classic::Tray trayState() const;
     // The tray piece in `slot` (0 to 2), or null when the slot is used.
     BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
+    // The holder ("n44", "n45", "n46") of tray slot `slot`, or null.
+    ui::Object* slotHolder(size_t slot) const { return slot < trayHolder.size() ? trayHolder[slot] : nullptr; }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's
