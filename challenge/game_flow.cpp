@@ -169,19 +169,7 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
     auto choose = [viaInterstitial, chosen, settled, onReward, end](bool timeUp) {
         if (*chosen || *settled) return;
         *chosen = true;
-        if (viaInterstitial) {
-            if (host::hasRewardedInterstitial()) {
-                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
-                return;
-            }
-            end();
-        } else if (timeUp) {
-            end();
-        } else if (host::hasRewardAd()) {
-            puzzle::requestRewardVideo("default", onReward);
-        } else {
-            end();
-        }
+        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, end);
     };
 
     ui::Component* content = w->contentPane();

@@ -204,19 +204,7 @@ void GameScene::showRevive(bool viaInterstitial) {
     auto choose = [prompt, viaInterstitial, onReward, decline](bool timeUp) {
         if (prompt->chosen) return;
         prompt->chosen = true;
-        if (viaInterstitial) {
-            if (host::hasRewardedInterstitial()) {
-                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
-                return;
-            }
-            decline();
-        } else if (timeUp) {
-            decline();
-        } else if (host::hasRewardAd()) {
-            puzzle::requestRewardVideo("default", onReward);
-        } else {
-            decline();
-        }
+        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, decline);
     };
 
     ui::Component* content = w->contentPane();
