@@ -1,6 +1,8 @@
 // DrawList building and batching.
 #include "platform/engine/render.h"
 
+#include <cstring>
+
 namespace engine {
 
 void DrawList::clear() {
@@ -23,6 +25,10 @@ DrawCommand& DrawList::batchFor(Texture* texture, Blend blend) {
     cmd.kind = DrawCommand::Kind::Triangles;
     cmd.texture = texture;
     cmd.blend = blend;
+    if (texture) {
+        cmd.textureSmooth = texture->smooth();
+        cmd.textureVersion = texture->version();
+    }
     cmd.first = static_cast<uint32_t>(indices_.size());
     commands_.push_back(cmd);
     return commands_.back();
@@ -46,6 +52,15 @@ void DrawList::addTriangles(const Vertex* verts, size_t vertCount, const uint16_
     vertices_.insert(vertices_.end(), verts, verts + vertCount);
     for (size_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
     cmd.count += static_cast<uint32_t>(indexCount);
+}
+
+bool DrawList::sameAs(const DrawList& o) const {
+    // Vertex structs have no padding (4 floats and 4 bytes), so bytes compare.
+    static_assert(sizeof(Vertex) == 4 * sizeof(float) + 4);
+    return vertices_.size() == o.vertices_.size() && indices_ == o.indices_ &&
+           commands_ == o.commands_ &&
+           (vertices_.empty() ||
+            std::memcmp(vertices_.data(), o.vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
 }
 
 void DrawList::beginStencil(bool inverted) {

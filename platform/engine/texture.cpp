@@ -41,13 +41,38 @@ Ref<Texture> Texture::load(const std::string& path) {
     if (!px) return nullptr;
     std::vector<uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
-    return create(w, h, std::move(rgba));
+    Ref<Texture> t = create(w, h, std::move(rgba));
+    t->source_ = path;
+    return t;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (released_) {
+        released_ = false;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(source_.c_str(), &w, &h, &n, 4);
+        if (px && w == w_ && h == h_) {
+            pixels_.assign(px, px + static_cast<size_t>(w) * h * 4);
+        } else {
+            PT_LOGE("texture", "cannot decode %s again; its pixels are gone", source_.c_str());
+        }
+        if (px) stbi_image_free(px);
+    }
+    return pixels_;
+}
+
+void Texture::releasePixels() {
+    if (source_.empty() || released_) return;
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
 }
 
 void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     w_ = w;
     h_ = h;
     pixels_ = std::move(rgba);
+    released_ = false;
+    source_.clear();
     ++version_;
 }
 

@@ -28,9 +28,17 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The pixels; decoded again from the file when they were released.
+    const std::vector<uint8_t>& pixels() const;
     // Replaces the pixels (same or new size) and bumps the version.
     void setPixels(int w, int h, std::vector<uint8_t> rgba);
+    // The image file the pixels came from ("" for pixels made in memory).
+    const std::string& source() const { return source_; }
+    // Frees the pixels of a texture loaded from a file once a renderer holds
+    // its own copy; pixels() decodes the file again if anyone asks. Textures
+    // made in memory keep theirs.
+    void releasePixels();
+    bool pixelsReleased() const { return released_; }
     uint64_t serial() const { return serial_; }
     uint32_t version() const { return version_; }
     // Sample filtering: smooth (default) or nearest.
@@ -40,7 +48,9 @@ public:
 private:
     Texture() = default;
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::string source_;
     uint64_t serial_ = 0;
     uint32_t version_ = 1;
     bool smooth_ = true;

@@ -281,6 +281,9 @@ void Program::applyEvents() {
                     mapping = {window_->windowSize(), window_->drawableSize(), renderer_->viewport(),
                                d.visibleSize()};
                     break;
+                case InputAction::Kind::Exposed:
+                    renderer_->invalidate();
+                    break;
                 case InputAction::Kind::Quit:
                     running_ = false;
                     break;
@@ -324,7 +327,9 @@ void Program::loop() {
             }
             last = frameStart;
             d.mainLoop(dt);
-            window_->swap();
+            // A frame equal to the one on screen was not drawn again: the
+            // window keeps showing it.
+            if (renderer_->lastFrameDrawn()) window_->swap();
             ++frames_;
         } else {
             last = frameStart;
