@@ -1,6 +1,7 @@
 // DrawList building and batching.
 #include "platform/engine/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -36,6 +37,7 @@ DrawCommand& DrawList::batchFor(Texture* texture, Blend blend) {
 
 void DrawList::addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color4B c, Texture* texture,
                        Blend blend) {
+    if (c.a == 0) return;  // changes no pixel, blended or as a stencil shape
     DrawCommand& cmd = batchFor(texture, blend);
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i)
@@ -47,6 +49,7 @@ void DrawList::addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color4B c, Text
 
 void DrawList::addTriangles(const Vertex* verts, size_t vertCount, const uint16_t* indices,
                             size_t indexCount, Texture* texture, Blend blend) {
+    if (std::all_of(verts, verts + vertCount, [](const Vertex& v) { return v.a == 0; })) return;
     DrawCommand& cmd = batchFor(texture, blend);
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), verts, verts + vertCount);

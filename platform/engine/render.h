@@ -46,6 +46,8 @@ struct DrawCommand {
 class DrawList {
 public:
     void clear();
+    // Shapes whose every vertex is fully transparent are left out: they change
+    // no pixel, and a stencil counts only visible pixels.
     // Adds a quad (corners in world units, in order bottom-left, bottom-right,
     // top-right, top-left) with texture coordinates of the same corners.
     void addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color4B color, Texture* texture,

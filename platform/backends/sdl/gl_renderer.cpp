@@ -393,16 +393,8 @@ void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
         }
         const uint32_t* idx = indices.data() + cmd.first;
         const uint32_t count = cmd.count - cmd.count % 3;
-        uint32_t maxIndex = 0;
-        bool visible = false;
-        for (uint32_t i = 0; i < cmd.count; ++i) maxIndex = std::max(maxIndex, idx[i]);
-        if (maxIndex >= n) {
+        if (*std::max_element(idx, idx + cmd.count) >= n) {
             logOnce("draw list command " + std::to_string(c) + " uses a vertex past the list; skipped");
-            continue;
-        }
-        for (uint32_t i = 0; i < count && !visible; ++i) visible = verts[idx[i]].a != 0;
-        if (!visible) {
-            ++skippedCommands_;  // nothing of it shows, nor counts in a stencil
             continue;
         }
         const uint32_t begin = static_cast<uint32_t>(spans_.size());

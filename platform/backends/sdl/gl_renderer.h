@@ -17,8 +17,8 @@
 //   - outside clips, the last quad that covers the whole visible area with
 //     opaque pixels (vertex alpha 255, a texture without transparent texels)
 //     hides everything drawn before it: that is skipped, and the quad itself
-//     is drawn without blending;
-//   - commands whose vertices are all fully transparent are skipped.
+//     is drawn without blending (fully transparent shapes never reach the
+//     list: DrawList leaves them out).
 //
 // Clipping uses the stencil buffer by levels. A clip at depth d (1 = outermost)
 // leaves exactly the pixels its children may draw on at stencil value d:
@@ -107,7 +107,7 @@ public:
     size_t gpuTextureCount() const { return textures_.size(); }
     int lastDrawCalls() const { return drawCalls_; }
     // Of the last drawn frame: draw calls made with blending off, commands
-    // left out because a later opaque quad hides them or they are invisible.
+    // left out because a later opaque quad hides them.
     int lastUnblendedDraws() const { return unblendedDraws_; }
     int lastSkippedCommands() const { return skippedCommands_; }
     // Frames render() left alone because they equalled the last one drawn.

@@ -111,6 +111,70 @@ TEST_F(DrawablesTest, TrianglesBatchWhileTextureAndBlendStayTheSame) {
     EXPECT_EQ(list.triangleCount(), 8u);
 }
 
+TEST_F(DrawablesTest, ListsAreTheSameOnlyWithTheSameVerticesCommandsAndTextureStates) {
+    Ref<Texture> tex = Texture::create(1, 1, {255, 255, 255, 255});
+    Ref<Texture> other = Texture::create(1, 1, {255, 255, 255, 255});
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // Builds the reference list, with one change made by `vary`.
+    auto build = [&](DrawList& list, int vary) {
+        list.clear();
+        const Vec2 q[4] = {{0, 0}, {10, 0}, {10, 10}, {vary == 1 ? 0.5f : 0.0f, 10}};
+        list.addQuad(q, uv, {255, 255, 255, vary == 2 ? uint8_t{254} : uint8_t{255}},
+                     vary == 3 ? other.get() : tex.get());
+        list.beginStencil(vary == 4);
+        list.addQuad(q, uv, {1, 2, 3, 255}, nullptr, vary == 5 ? Blend::Additive : Blend::Alpha);
+        list.endStencil();
+        list.popStencil();
+        if (vary == 6) list.addQuad(q, uv, {1, 2, 3, 255}, nullptr);
+    };
+    DrawList a, b;
+    build(a, 0);
+    build(b, 0);
+    EXPECT_TRUE(a.sameAs(b));
+    const char* changes[] = {"", "a corner", "a vertex colour", "the texture", "a stencil's kind",
+                             "the blend", "one more quad"};
+    for (int vary = 1; vary <= 6; ++vary) {
+        build(b, vary);
+        EXPECT_FALSE(a.sameAs(b)) << changes[vary];
+        EXPECT_FALSE(b.sameAs(a)) << changes[vary];
+    }
+    // The same texture with new pixels or another filtering draws other pixels.
+    build(b, 0);
+    tex->setPixels(1, 1, {0, 0, 0, 255});
+    build(a, 0);
+    EXPECT_FALSE(a.sameAs(b)) << "new texture version";
+    build(b, 0);
+    EXPECT_TRUE(a.sameAs(b));
+    tex->setSmooth(false);
+    build(a, 0);
+    EXPECT_FALSE(a.sameAs(b)) << "other filtering";
+}
+
+TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
+    Ref<Texture> fromFile = platform.director().textures().get("font/page.png");
+    ASSERT_NE(fromFile, nullptr);
+    const std::vector<uint8_t> pixels = fromFile->pixels();
+    ASSERT_FALSE(pixels.empty());
+    const uint32_t version = fromFile->version();
+    fromFile->releasePixels();
+    EXPECT_TRUE(fromFile->pixelsReleased());
+    EXPECT_EQ(fromFile->width() * fromFile->height() * 4, static_cast<int>(pixels.size()))
+        << "the size stays";
+    EXPECT_EQ(fromFile->pixels(), pixels) << "decoded again from " << fromFile->source();
+    EXPECT_FALSE(fromFile->pixelsReleased());
+    EXPECT_EQ(fromFile->version(), version) << "the same image: nothing to upload again";
+
+    // Pixels made in memory have nowhere to come back from: they stay.
+    Ref<Texture> made = Texture::create(1, 1, {1, 2, 3, 4});
+    made->releasePixels();
+    EXPECT_FALSE(made->pixelsReleased());
+    EXPECT_EQ(made->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    // New pixels replace the file's: they are the texture's own from then on.
+    fromFile->setPixels(1, 1, {9, 9, 9, 9});
+    fromFile->releasePixels();
+    EXPECT_EQ(fromFile->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
+}
+
 TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {
     auto d = DrawNode::create(2);
     d->setPosition(100, 200);
