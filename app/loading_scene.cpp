@@ -25,6 +25,10 @@ bool LoadingScene::init() {
     } else {
         PT_LOGE("loading", "component \"loading\" of \"tessra\" is missing; going on without it");
     }
+    // The rest of the package's images decode on other threads while the bar
+    // fills; the bar's time does not depend on them.
+    if (const ui::Package* pkg = ui::Package::find("tessra"))
+        engine::Director::instance().textures().preload(pkg->imageFiles());
     if (bar) bar->setMax(1);
     engine::Weak<ui::ProgressBar> weakBar(bar);
     ui::Tweens::to(0.0f, 1.0f, kSeconds)

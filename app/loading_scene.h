@@ -1,7 +1,10 @@
 // LoadingScene: the first scene. It adds the game's UI package, shows the
 // "loading" screen with its bar filling in a fixed three seconds, and then
 // replaces itself with the classic scene. It waits for nothing else: the bar
-// is timed, and touches on it change nothing.
+// is timed, and touches on it change nothing. Only the loading screen's own
+// images are decoded before its first frame; the package's other images
+// decode on worker threads while the bar fills (the engine uploads them on
+// the main thread as they arrive).
 #pragma once
 
 #include "platform/engine/scene.h"

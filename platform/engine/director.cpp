@@ -150,6 +150,14 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     inFrame_ = false;
     switchScene();
+    if (textures_->pendingCount() > 0) {
+        // A few preloaded textures a frame, so no frame takes them all.
+        preloaded_.clear();
+        textures_->collectPreloaded(preloaded_, kPreloadedPerFrame);
+        if (renderer_)
+            for (auto& t : preloaded_) renderer_->prepareTexture(*t);
+        preloaded_.clear();
+    }
     ++frames_;
     time_ += dt;
     if (renderer_) {

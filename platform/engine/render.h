@@ -90,6 +90,9 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void render(const DrawList& list, const FrameInfo& frame) = 0;
+    // A texture that will be drawn soon (preloaded): a renderer may make its
+    // own copy now rather than at the first frame that draws it.
+    virtual void prepareTexture(Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

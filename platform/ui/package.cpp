@@ -1063,6 +1063,15 @@ const PackageItem* Package::itemByUrl(const std::string& url) {
     return p ? p->item(item) : nullptr;
 }
 
+std::vector<std::string> Package::imageFiles() const {
+    std::vector<std::string> files;
+    for (const PackageItem& item : items_) {
+        if (item.type == ItemType::Image && !item.file.empty()) files.push_back(item.file);
+        if (item.type == ItemType::MovieClip) files.insert(files.end(), item.frames.begin(), item.frames.end());
+    }
+    return files;
+}
+
 Ref<Component> Package::createComponent(const std::string& package, const std::string& name) {
     Package* p = find(package);
     const std::string who = "component \"" + name + "\"";

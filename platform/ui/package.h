@@ -65,6 +65,9 @@ public:
     const std::string& folder() const { return folder_; }
     const PackageItem* item(const std::string& name) const;
     const std::vector<PackageItem>& items() const { return items_; }
+    // The image files of its image and movie clip items, in item order (for
+    // preloading them).
+    std::vector<std::string> imageFiles() const;
     // The click sound of this package's buttons (an item address or a file,
     // "" for none); the package file's "clickSound".
     const std::string& clickSound() const { return clickSound_; }

@@ -472,7 +472,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
         return;
     }
     draw(list, frame);
-    glFlush();
+    glFinish();
     // Copied into storage kept from frame to frame: no allocation once the
     // frames have reached their size.
     shown_ = list;

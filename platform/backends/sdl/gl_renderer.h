@@ -6,8 +6,10 @@
 // texture (a 1x1 white one when untextured) and blend mode and draws its
 // index range. Blending is straight alpha (src*a + dst*(1-a)) or additive
 // (src*a + dst); the target's alpha channel stays opaque so read-backs are
-// the colours seen on screen. Every drawn frame ends with a glFlush, so the
-// driver's command memory never piles up whatever the swap does.
+// the colours seen on screen. Every drawn frame ends with glFinish: a swap
+// that does not wait (the offscreen driver's) would let a software driver
+// queue frame after frame of commands, and its memory with them; waiting for
+// the frame keeps one frame in flight whatever the swap does.
 //
 // Work that cannot change a pixel is left out, so the image stays exactly
 // the one drawn in full:
@@ -90,6 +92,8 @@ public:
     // the list into the viewport; does nothing when the list, frame and
     // viewport are those of the last frame drawn and nothing invalidated it.
     void render(const engine::DrawList& list, const engine::FrameInfo& frame) override;
+    // Uploads the texture now (a preloaded one), not at its first frame.
+    void prepareTexture(engine::Texture& texture) override { textureFor(&texture); }
     // Whether the last render() drew (false: the target still holds that image).
     bool lastFrameDrawn() const { return lastDrawn_; }
     // The next render() draws whatever it is given (the window lost its image).
