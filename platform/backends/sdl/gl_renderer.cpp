@@ -486,6 +486,7 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     sweepTextures();
     drawCalls_ = 0;
     unblendedDraws_ = 0;
+    textureBinds_ = 0;
 
     glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glDisable(GL_SCISSOR_TEST);
@@ -579,6 +580,7 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
                 if (tex != boundTexture) {
                     glBindTexture(GL_TEXTURE_2D, tex);
                     boundTexture = tex;
+                    ++textureBinds_;
                 }
                 if (static_cast<int>(cmd.blend) != blend) {
                     blend = static_cast<int>(cmd.blend);

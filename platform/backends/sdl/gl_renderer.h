@@ -110,6 +110,8 @@ public:
     // --- For tests and benchmarks ---
     size_t gpuTextureCount() const { return textures_.size(); }
     int lastDrawCalls() const { return drawCalls_; }
+    // Texture switches of the last drawn frame's commands.
+    int lastTextureBinds() const { return textureBinds_; }
     // Of the last drawn frame: draw calls made with blending off, commands
     // left out because a later opaque quad hides them.
     int lastUnblendedDraws() const { return unblendedDraws_; }
@@ -195,6 +197,7 @@ private:
 
     int drawCalls_ = 0;
     int unblendedDraws_ = 0;
+    int textureBinds_ = 0;
     int skippedCommands_ = 0;
     int framesKept_ = 0;
     int uploads_ = 0;

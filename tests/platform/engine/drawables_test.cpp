@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -173,6 +175,51 @@ TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
     fromFile->setPixels(1, 1, {9, 9, 9, 9});
     fromFile->releasePixels();
     EXPECT_EQ(fromFile->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
+}
+
+// Preloading decodes on other threads; what the cache hands out is the same
+// as a decode on the spot, whether the frame took it in or a get() waited.
+TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
+    headless::HeadlessPlatform platform;  // the game's assets
+    Director& d = platform.director();
+    const std::vector<std::string> files = {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png",
+                                            "ui/tessra/img/crown.png", "no/such.png",
+                                            "ui/tessra/img/board.png"};
+    d.textures().preload(files);
+    EXPECT_EQ(d.textures().pendingCount(), 3u) << "the missing file and the repeat are left out";
+    d.textures().preload({"ui/tessra/img/crown.png"});
+    EXPECT_EQ(d.textures().pendingCount(), 3u) << "a pending file is not asked for twice";
+
+    // A get() of a pending file waits for its decode.
+    Ref<Texture> dialog = d.textures().get("ui/tessra/img/dialog.png");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(d.textures().pendingCount(), 2u);
+    // The workers run in real time: frames go on until they are done (10 s at most).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        platform.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
+
+    for (const char* f : {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png", "ui/tessra/img/crown.png"}) {
+        Ref<Texture> cached = d.textures().get(f);
+        Ref<Texture> direct = Texture::load(d.files().fullPathFor(f));
+        ASSERT_NE(cached, nullptr) << f;
+        ASSERT_NE(direct, nullptr) << f;
+        EXPECT_EQ(cached->width(), direct->width()) << f;
+        EXPECT_EQ(cached->height(), direct->height()) << f;
+        EXPECT_TRUE(cached->pixels() == direct->pixels()) << f;
+        EXPECT_EQ(cached->source(), direct->source()) << f;
+    }
+    EXPECT_EQ(d.textures().get("ui/tessra/img/dialog.png"), dialog) << "one texture per file";
+    EXPECT_EQ(d.textures().size(), 3u);
+}
+
+TEST(TexturePreload, ATeardownWithDecodesRunningWaitsForThem) {
+    headless::HeadlessPlatform platform;
+    platform.director().textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/board.png"});
+    // The platform and its cache go at once: the workers must be done first.
 }
 
 TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {
