@@ -326,6 +326,7 @@ void Program::loop() {
                 dt = std::clamp(dt, 0.0f, 0.1f);
             }
             last = frameStart;
+            if (scripted && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
             // A frame equal to the one on screen was not drawn again: the
             // window keeps showing it.
