@@ -13,9 +13,17 @@ engine::Ref<LoadingScene> LoadingScene::create() {
     return s->init() ? s : nullptr;
 }
 
+void LoadingScene::prepare() {
+    // The loading screen's own images are among them: its first frame waits
+    // only for those; the rest arrive while the bar fills. The bar's time does
+    // not depend on any of them.
+    if (const ui::Package* pkg = ui::Package::add("tessra"))
+        engine::Director::instance().textures().preload(pkg->imageFiles());
+}
+
 bool LoadingScene::init() {
     if (!Scene::init()) return false;
-    ui::Package::add("tessra");
+    prepare();  // nothing new when it ran before the window
     root_ = ui::Root::create(this, 1000);
     ui::ProgressBar* bar = nullptr;
     if (auto view = ui::Package::createComponent("tessra", "loading")) {
@@ -25,10 +33,6 @@ bool LoadingScene::init() {
     } else {
         PT_LOGE("loading", "component \"loading\" of \"tessra\" is missing; going on without it");
     }
-    // The rest of the package's images decode on other threads while the bar
-    // fills; the bar's time does not depend on them.
-    if (const ui::Package* pkg = ui::Package::find("tessra"))
-        engine::Director::instance().textures().preload(pkg->imageFiles());
     if (bar) bar->setMax(1);
     engine::Weak<ui::ProgressBar> weakBar(bar);
     ui::Tweens::to(0.0f, 1.0f, kSeconds)

@@ -16,6 +16,10 @@ public:
 
     // The scene, or null when the engine scene cannot be set up.
     static engine::Ref<LoadingScene> create();
+    // Adds the UI package and starts decoding its images on worker threads;
+    // needs only the engine's files. Run before the window exists, it lets
+    // the decoding overlap the window's creation; init() does it otherwise.
+    static void prepare();
     bool init() override;
 
 private:

@@ -1,8 +1,10 @@
 // The whole game process against the bare SDL2 + GL ES 2 program
 // (bare_window.cpp), both built in this tree and run side by side:
 //
-//   BM_StartUp        wall time from launch to exit of `--headless --frames 1`
-//                     (best of 7): start-up to the first frame, plus the exit
+//   BM_StartUp        start-up to the first frame: wall time from launch to
+//                     the answer of a "dump" sent after one frame (best of 7,
+//                     headless); and, as the older figure, launch to exit of
+//                     `--headless --frames 1`
 //   BM_PeakRss        peak RSS over a scripted 64 s session (loading screen,
 //                     drags, pause and resume, idle play), headless and, when
 //                     a display or Xvfb is there, in a window
@@ -216,31 +218,50 @@ const Program kBareProgram{"bare", kBare, false};
 
 // --- Start-up ---
 
-double startUp(const Program& p) {
-    double best = 1e9;
+struct StartUpTimes {
+    double firstFrame = 1e9;  // launch to the answer of a "dump" after one frame
+    double wholeRun = 1e9;    // launch to exit of `--frames 1`
+};
+
+// Best of 7 of each, the two programs taking turns so both see the same load.
+void startUp(StartUpTimes& game, StartUpTimes& bare) {
     const std::string data = freshDataDir();
     for (int i = 0; i < 7; ++i) {
-        auto args = baseArgs(p, true, data);
-        args.insert(args.end(), {"--frames", "1"});
-        const auto t0 = std::chrono::steady_clock::now();
-        Child c = launch(p.exe, args);
-        best = std::min(best, finish(c, t0).wallSeconds);
+        for (const Program* p : {&kGameProgram, &kBareProgram}) {
+            StartUpTimes& t = p->game ? game : bare;
+            auto args = baseArgs(*p, true, data);
+            args.insert(args.end(), {"--script", "-"});
+            auto t0 = std::chrono::steady_clock::now();
+            Child c = launch(p->exe, args);
+            send(c, "wait 0.01\ndump\n");  // one frame, then a line on the output
+            readLine(c);
+            t.firstFrame = std::min(
+                t.firstFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            send(c, "quit\n");
+            finish(c, t0);
+
+            args = baseArgs(*p, true, data);
+            args.insert(args.end(), {"--frames", "1"});
+            t0 = std::chrono::steady_clock::now();
+            c = launch(p->exe, args);
+            t.wholeRun = std::min(t.wholeRun, finish(c, t0).wallSeconds);
+        }
     }
-    return best;
 }
 
 void BM_StartUp(benchmark::State& state) {
-    double game = 0, bare = 0;
-    for (auto _ : state) {
-        game = startUp(kGameProgram);
-        bare = startUp(kBareProgram);
-    }
-    state.counters["game_ms"] = game * 1000;
-    state.counters["bare_ms"] = bare * 1000;
-    state.counters["ratio"] = game / bare;
+    StartUpTimes game, bare;
+    for (auto _ : state) startUp(game, bare);
+    state.counters["game_first_frame_ms"] = game.firstFrame * 1000;
+    state.counters["bare_first_frame_ms"] = bare.firstFrame * 1000;
+    state.counters["ratio"] = game.firstFrame / bare.firstFrame;
     state.counters["goal_ratio"] = 1.3;
-    std::printf("start-up to the first frame: game %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.3)\n",
-                game * 1000, bare * 1000, game / bare);
+    state.counters["game_frames1_ms"] = game.wholeRun * 1000;
+    state.counters["bare_frames1_ms"] = bare.wholeRun * 1000;
+    std::printf("start-up to the first frame: game %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.3); "
+                "whole run of --frames 1: game %.0f ms, bare %.0f ms, ratio %.2f\n",
+                game.firstFrame * 1000, bare.firstFrame * 1000, game.firstFrame / bare.firstFrame,
+                game.wholeRun * 1000, bare.wholeRun * 1000, game.wholeRun / bare.wholeRun);
 }
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
 

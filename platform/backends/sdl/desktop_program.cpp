@@ -161,6 +161,7 @@ int Program::setUp() {
         return 1;
     }
     app_->initContextAttributes();
+    app_->onPrepare();  // may start decoding on other threads while the window is made
 
     WindowOptions wo;
     wo.title = kProgram;
