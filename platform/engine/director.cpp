@@ -150,8 +150,9 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     inFrame_ = false;
     switchScene();
-    if (textures_->pendingCount() > 0) {
-        // A few preloaded textures a frame, so no frame takes them all.
+    if (textures_->pendingCount() > 0 && frames_ > 0) {
+        // A few preloaded textures a frame, so no frame takes them all; none
+        // in the very first frame, which should show as soon as it can.
         preloaded_.clear();
         textures_->collectPreloaded(preloaded_, kPreloadedPerFrame);
         if (renderer_)

@@ -471,8 +471,12 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
         ++framesKept_;
         return;
     }
-    draw(list, frame);
+    // One frame in flight at most: the one before is finished first (a swap
+    // that does not wait would let a software driver queue frames without
+    // bound), and this one is sent off to draw while the game makes the next.
     glFinish();
+    draw(list, frame);
+    glFlush();
     // Copied into storage kept from frame to frame: no allocation once the
     // frames have reached their size.
     shown_ = list;

@@ -6,10 +6,11 @@
 // texture (a 1x1 white one when untextured) and blend mode and draws its
 // index range. Blending is straight alpha (src*a + dst*(1-a)) or additive
 // (src*a + dst); the target's alpha channel stays opaque so read-backs are
-// the colours seen on screen. Every drawn frame ends with glFinish: a swap
-// that does not wait (the offscreen driver's) would let a software driver
-// queue frame after frame of commands, and its memory with them; waiting for
-// the frame keeps one frame in flight whatever the swap does.
+// the colours seen on screen. A drawn frame first waits for the one before
+// (glFinish) and ends with a glFlush: a swap that does not wait (the
+// offscreen driver's) would let a software driver queue frame after frame of
+// commands, and its memory with them; so one frame is in flight at most,
+// drawing while the game makes the next, whatever the swap does.
 //
 // Work that cannot change a pixel is left out, so the image stays exactly
 // the one drawn in full:
