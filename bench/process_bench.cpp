@@ -213,7 +213,9 @@ std::vector<std::string> envFor(bool headless) {
     return {"DISPLAY=" + display().name, "SDL_AUDIODRIVER=dummy"};
 }
 
-const Program kGameProgram{"game", kGame, true};
+// PT_BENCH_GAME names another build of the game to measure (an older one,
+// for a before-and-after comparison on the same machine).
+const Program kGameProgram{"game", std::getenv("PT_BENCH_GAME") ? std::getenv("PT_BENCH_GAME") : kGame, true};
 const Program kBareProgram{"bare", kBare, false};
 
 // --- Start-up ---
