@@ -1030,6 +1030,7 @@ Package* Package::add(const std::string& name) {
             f.fail("a second item with this name");
             continue;
         }
+        pkg->itemIndex_[item.name] = pkg->items_.size();
         pkg->items_.push_back(std::move(item));
     }
     if (!click.empty()) {
@@ -1051,9 +1052,8 @@ void Package::remove(const std::string& name) { registry().erase(name); }
 void Package::removeAll() { registry().clear(); }
 
 const PackageItem* Package::item(const std::string& name) const {
-    for (const auto& i : items_)
-        if (i.name == name) return &i;
-    return nullptr;
+    auto it = itemIndex_.find(name);
+    return it == itemIndex_.end() ? nullptr : &items_[it->second];
 }
 
 const PackageItem* Package::itemByUrl(const std::string& url) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/types.h"
@@ -83,6 +84,7 @@ private:
     Package();
     std::string name_, folder_, clickSound_;
     std::vector<PackageItem> items_;
+    std::unordered_map<std::string, size_t> itemIndex_;  // name -> position in items_
     std::unique_ptr<Impl> impl_;
 };
 
