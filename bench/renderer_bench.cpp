@@ -270,14 +270,23 @@ struct GameFrame {
     }
 };
 
-void BM_GameFrame(benchmark::State& state) {
+// A renderer on the offscreen window that has drawn the game frame once;
+// null (the benchmark skipped) without a GL context.
+std::unique_ptr<sdl::GlRenderer> gameRenderer(benchmark::State& state, const GameFrame& g) {
     if (!window()) {
         state.SkipWithError("no offscreen GL context");
-        return;
+        return nullptr;
     }
-    GameFrame g;
     auto renderer = sdl::GlRenderer::create();
     renderer->setViewport({0, 0, 720, 1280});
+    renderer->render(g.list, kFrame);
+    return renderer;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    GameFrame g;
+    auto renderer = gameRenderer(state, g);
+    if (!renderer) return;
     for (auto _ : state) {
         renderer->invalidate();
         renderer->render(g.list, kFrame);
@@ -291,14 +300,9 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GameFrameKept(benchmark::State& state) {
-    if (!window()) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
     GameFrame g;
-    auto renderer = sdl::GlRenderer::create();
-    renderer->setViewport({0, 0, 720, 1280});
-    renderer->render(g.list, kFrame);
+    auto renderer = gameRenderer(state, g);
+    if (!renderer) return;
     for (auto _ : state) renderer->render(g.list, kFrame);
     state.counters["kept"] = renderer->lastFrameDrawn() ? 0 : 1;
 }
@@ -307,15 +311,10 @@ BENCHMARK(BM_GameFrameKept)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The raw loop: what the renderer's planning turns the list into, done
 // before the timing, then the same GL calls each frame.
 void BM_GameFrameRawGl(benchmark::State& state) {
-    if (!window()) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
     GameFrame g;
     // The renderer, for the index width it uses and its counts to match.
-    auto renderer = sdl::GlRenderer::create();
-    renderer->setViewport({0, 0, 720, 1280});
-    renderer->render(g.list, kFrame);
+    auto renderer = gameRenderer(state, g);
+    if (!renderer) return;
     const bool index32 = renderer->uses32BitIndices();
 
     const char* vs =
