@@ -1,10 +1,11 @@
 // LoadingScene: the first scene. It adds the game's UI package, shows the
 // "loading" screen with its bar filling in a fixed three seconds, and then
-// replaces itself with the classic scene. It waits for nothing else: the bar
-// is timed, and touches on it change nothing. Only the loading screen's own
-// images are decoded before its first frame; the package's other images
-// decode on worker threads while the bar fills (the engine uploads them on
-// the main thread as they arrive).
+// replaces itself with the classic scene (or, when asked for at start-up, the
+// challenge scene). It waits for nothing else: the bar is timed, and touches
+// on it change nothing. Only the loading screen's own images are decoded
+// before its first frame; the package's other images decode on worker
+// threads while the bar fills (the engine uploads them on the main thread as
+// they arrive).
 #pragma once
 
 #include "platform/engine/scene.h"
@@ -21,6 +22,12 @@ public:
     // the decoding overlap the window's creation; init() does it otherwise.
     static void prepare();
     bool init() override;
+
+    // The mode the loading screen opens: the classic one unless the program
+    // asks for the challenge (the desktop program's --mode challenge).
+    enum class Mode { Classic, Challenge };
+    static void setStartMode(Mode mode);
+    static Mode startMode();
 
 private:
     LoadingScene() = default;
