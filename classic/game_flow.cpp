@@ -148,10 +148,10 @@ void GameScene::dead() {
 void GameScene::showDying(std::function<void()> then) {
     for (int i = 0; i < kRows; ++i)
         for (int j = 0; j < kCols; ++j) {
-            if (!cells[i][j]->isDropped()) continue;
-            effectCells[i][j]->setColor(cells[i][j]->colour);
+            if (!cellAt(i, j)->isDropped()) continue;
+            overlayAt(i, j)->setColor(cellAt(i, j)->colour);
             // Row i greys out i x 0.2 s after the first.
-            scheduleOnce([this, i, j] { effectCells[i][j]->dying(); }, 0.2f * static_cast<float>(i));
+            scheduleOnce([this, i, j] { overlayAt(i, j)->dying(); }, 0.2f * static_cast<float>(i));
         }
     scheduleOnce(std::move(then), 2.8f);
 }
@@ -242,7 +242,7 @@ void GameScene::revive() {
     // The fill starts from every cell that shows anything.
     SimGrid taken;
     for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kCols; ++j) taken.set(i, j, cells[i][j]->colour != 0 ? 1 : 0);
+        for (int j = 0; j < kCols; ++j) taken.set(i, j, cellAt(i, j)->colour != 0 ? 1 : 0);
     simGrid = taken;
 
     engine::Node* mainNode = mainView->displayNode();
@@ -259,14 +259,14 @@ void GameScene::revive() {
         if (tick.swept) {
             for (int i = 0; i < kRows; ++i)
                 for (int j = 0; j < kCols; ++j) {
-                    s->cells[i][j]->view->setGrayed(false);
-                    s->effectCells[i][j]->reset();
+                    s->cellAt(i, j)->view->setGrayed(false);
+                    s->overlayAt(i, j)->reset();
                 }
         }
         for (const MoveResult& drop : tick.placed)
             for (const RowColData& cell : BlockMode::modes[static_cast<size_t>(drop.shape)]) {
                 const int r = drop.row + cell.row, c = drop.col + cell.col;
-                if (insideBoard(r, c)) s->cells[r][c]->setDroppable(false, 1);
+                if (insideBoard(r, c)) s->cellAt(r, c)->setDroppable(false, 1);
             }
         s->simGrid = fill->grid();
         if (!tick.done) return;

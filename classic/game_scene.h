@@ -336,6 +336,8 @@ public:
 
     // Helpers shared by the concerns.
     Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    // The overlay cell over board cell (r, c) (the loss and revive effects).
+    Block* overlayAt(int r, int c) const { return effectCells[r][c].get(); }
     static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
     engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }
