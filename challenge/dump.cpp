@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "challenge/challenge_scene.h"
+#include "puzzle/box_json.h"
 
 namespace {
 
@@ -30,24 +31,6 @@ void writePiece(Writer& w, const char* key, const BlockMode* p, int angle) {
     w.Double(p->scaleX());
     w.Key("visible");
     w.Bool(p->visible());
-    w.EndObject();
-}
-
-void writeBox(Writer& w, const char* key, const BoxImpl& b) {
-    w.Key(key);
-    w.StartObject();
-    w.Key("state");
-    w.Int(b.state);
-    w.Key("firstProp");
-    w.Int(b.firstProp);
-    w.Key("firstCount");
-    w.Int(b.firstCount);
-    w.Key("secondProp");
-    w.Int(b.secondProp);
-    w.Key("secondCount");
-    w.Int(b.secondCount);
-    w.Key("singleReward");
-    w.Bool(b.singleReward);
     w.EndObject();
 }
 
@@ -116,12 +99,15 @@ std::string ChallengeScene::dumpState() const {
     w.Int(getMaxProgress());
     w.Key("twoBoxes");
     w.Bool(twoBoxes);
-    writeBox(w, "firstBox", firstBox);
-    writeBox(w, "secondBox", secondBox);
+    w.Key("firstBox");
+    puzzle::writeBoxJson(w, firstBox);
+    w.Key("secondBox");
+    puzzle::writeBoxJson(w, secondBox);
     w.EndObject();
     w.Key("pile");
     w.Int(totalBoxes);
-    writeBox(w, "pileBox", leftBox);
+    w.Key("pileBox");
+    puzzle::writeBoxJson(w, leftBox);
     w.Key("firstBoxGuide");
     w.Bool(firstBoxGuide);
     w.Key("bombs");

@@ -21,6 +21,7 @@
 #include "platform/ui/controller.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
+#include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
 
 using engine::Ref;
@@ -103,21 +104,7 @@ void ChallengeScene::onPreDead() {
             dyingThenGameOver(s);
         }
     };
-    Ref<ui::Component> notice = ui::Package::createComponent(kPackage, "Cant_move");
-    ui::Transition* t0 = notice ? notice->transition("t0") : nullptr;
-    if (!t0) {
-        PT_LOGE(kTag, "\"%s\": \"Cant_move\" or its transition \"t0\" is missing", kPackage);
-        afterNotice();
-        return;
-    }
-    mainView->addChild(notice);
-    notice->makeFullScreen();
-    notice->setTouchable(false);
-    Weak<ui::Component> weakNotice(notice.get());
-    t0->play([weakNotice, afterNotice] {
-        if (ui::Component* n = weakNotice.get()) n->removeFromParent();
-        afterNotice();
-    });
+    puzzle::playLossNotice(*mainView, kTag, std::move(afterNotice));
 }
 
 void ChallengeScene::showDying(std::function<void()> then) {
@@ -182,19 +169,7 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
     auto choose = [viaInterstitial, chosen, settled, onReward, end](bool timeUp) {
         if (*chosen || *settled) return;
         *chosen = true;
-        if (viaInterstitial) {
-            if (host::hasRewardedInterstitial()) {
-                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
-                return;
-            }
-            end();
-        } else if (timeUp) {
-            end();
-        } else if (host::hasRewardAd()) {
-            puzzle::requestRewardVideo("default", onReward);
-        } else {
-            end();
-        }
+        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, end);
     };
 
     ui::Component* content = w->contentPane();

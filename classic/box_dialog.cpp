@@ -25,11 +25,9 @@
 #include "data/data_util.h"
 #include "host/callbacks.h"
 #include "host/host_sdk.h"
-#include "platform/engine/actions.h"
-#include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
+#include "puzzle/box_effects.h"
 #include "puzzle/reward_request.h"
 
 using engine::Ref;
@@ -43,10 +41,6 @@ constexpr const char* kPackage = "tessra";
 constexpr const char* kDialog = "open_box";
 constexpr const char* kNoVideo = "No video, try later.";
 constexpr int kVideoFactor = 4;  // a single reward watched for is worth four
-constexpr int kLayerZ = 2000;
-const engine::Color4B kDim{0, 0, 0, 25};
-constexpr int kMaxIcons = 10;
-constexpr float kIconStagger = 0.12f, kIconFlight = 1.0f;
 const Vec2 kPropButtonTarget{42, 42};  // where an icon lands on its prop button, UI local
 
 // Amounts come from saved box texts: sums and products of them are made in
@@ -240,28 +234,10 @@ void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int sin
 }
 
 void GameScene::openBoxAni(std::function<void()> then) {
-    engine::Node* main = mainView->displayNode();
-    const engine::Size size = mainView->size();
-    Ref<engine::ColorLayer> layer = engine::ColorLayer::create(kDim, size);
-    main->addChild(layer, kLayerZ);
-    Ref<skeleton::SkeletonNode> chest = skeleton::SkeletonNode::create(
-        "baoxiang/tessra_box.json", "baoxiang/tessra_box.atlas", 1.0f);
-    chest->setPosition(size.width / 2, size.height / 2);
-    layer->addChild(chest);
-
     Weak<GameScene> self(this);
-    Weak<engine::ColorLayer> weakLayer(layer.get());
-    chest->setCompletionListener([self, weakLayer, then](int, const std::string&) {
-        // The skeleton is in the middle of its update here: the rest, which
-        // removes it, runs from the main-thread queue.
-        engine::Director::instance().scheduler().runOnMainThread([self, weakLayer, then] {
-            if (!self.get()) return;
-            if (then) then();
-            if (engine::ColorLayer* l = weakLayer.get()) l->removeFromParent();
-        });
+    puzzle::playChestOpening(*mainView, [self, then] {
+        if (self.get() && then) then();
     });
-    chest->setAnimation(0, "show1", false);
-    SlotAudio::shared()->playSound("sound/sfx_openBox.mp3", false);
 }
 
 void GameScene::flyPropAni(int prop, int amount) {
@@ -270,50 +246,21 @@ void GameScene::flyPropAni(int prop, int amount) {
     DataUtil::getInstance()->updateData("boxgetnum", n);
     SlotAudio::shared()->playSound("sound/sfx_showProp.mp3", false);
 
-    engine::Node* main = mainView->displayNode();
-    const engine::Size size = mainView->size();
-    Ref<engine::ColorLayer> layer = engine::ColorLayer::create(kDim, size);
-    main->addChild(layer, kLayerZ);
-    const int k = std::min(amount, kMaxIcons);
-    if (k <= 0) {
-        // Nothing to give (a saved box with no amount): no icon would ever
-        // land to take the layer away.
-        layer->removeFromParent();
-        return;
-    }
-
     const bool hammer = prop == 1;
-    const Vec2 start{size.width * 0.5f, size.height * 2.0f / 3.0f};
     ui::Object* button = mainView->child(hammer ? "n19" : "n20");
-    const Vec2 target =
-        button ? layer->convertToNodeSpace(button->localToWorld(kPropButtonTarget)) : start;
+    // Without its button an icon lands where it set off.
+    const engine::Size size = mainView->size();
+    const Vec2 to = button ? button->localToWorld(kPropButtonTarget)
+                           : mainView->displayNode()->convertToWorldSpace(
+                                 {size.width * 0.5f, size.height * 2.0f / 3.0f});
     Weak<GameScene> self(this);
-    Weak<engine::ColorLayer> weakLayer(layer.get());
-    for (int i = 0; i < k; ++i) {
-        track(hammer ? "tips_received_hammer" : "tips_received");
-        Ref<engine::Node> icon =
-            engine::Sprite::create(hammer ? "res/hammer.png" : "res/rotate.png");
-        // Without its picture an icon still flies, unseen, so the last one
-        // still hands the props over.
-        if (!icon) icon = engine::Node::create();
-        icon->setPosition(start);
-        layer->addChild(icon);
-        const engine::Size is = icon->contentSize();
-        const Vec2 control{start.x - 2 * is.width, start.y + 2 * is.height};
-        const bool last = i == k - 1;
-        Weak<engine::Node> weakIcon(icon.get());
-        icon->runAction(
-            engine::seq({engine::Delay::create(kIconStagger * static_cast<float>(i)),
-                         engine::BezierTo::create(kIconFlight, {control, control, target}),
-                         engine::Call::create([self, weakLayer, weakIcon, last, hammer, amount] {
-                             if (engine::Node* ic = weakIcon.get()) ic->removeFromParent();
-                             SlotAudio::shared()->playSound("sound/sfx_getprop.mp3", false);
-                             if (!last) return;
-                             if (engine::ColorLayer* l = weakLayer.get()) l->removeFromParent();
-                             GameScene* s = self.get();
-                             if (!s) return;
-                             s->props.add(hammer ? PropsInventory::kHammer : PropsInventory::kRotate, amount);
-                             s->updateItems();
-                         })}));
-    }
+    puzzle::flyPropIcons(
+        *mainView, hammer ? "res/hammer.png" : "res/rotate.png", to, amount,
+        [hammer] { track(hammer ? "tips_received_hammer" : "tips_received"); },
+        [self, hammer, amount] {
+            // Nothing flew (a saved box with no amount): nothing to hand over.
+            if (amount <= 0) return;
+            if (GameScene* s = self.get())
+                s->receiveProp(hammer ? PropsInventory::kHammer : PropsInventory::kRotate, amount);
+        });
 }

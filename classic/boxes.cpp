@@ -18,12 +18,11 @@
 #include "classic/game_scene.h"
 #include "classic/rules/progress.h"
 #include "host/host_sdk.h"
-#include "platform/engine/actions.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/ui/controller.h"
+#include "puzzle/box_effects.h"
 
-using engine::Ref;
 using engine::Vec2;
 using engine::Weak;
 
@@ -32,11 +31,7 @@ namespace {
 constexpr const char* kTag = "classic";
 // Click tags of the box buttons and the pile: binding again replaces them.
 constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
-constexpr int kFlyZ = 2000, kGuideZ = 9999;
-constexpr float kFlySeconds = 1.5f;
-constexpr float kGuideStep = 0.3f, kGuideSeconds = 5.0f;
 const Vec2 kPileLanding{60, 60};  // from the pile's position, UI units
-const Vec2 kGuideSwing{-30, 30};  // up and to the left, then back
 
 // A point given in the main view's UI space (y-down) as a point of the main
 // view's display node (y-up).
@@ -100,29 +95,7 @@ void GameScene::updateProgressBox() {
     }
 }
 
-void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) {
-    if (!button) return;
-    const char* page = nullptr;
-    bool visible = true;
-    switch (box.state) {
-        case BoxImpl::kLocked:
-            page = "barBox_off";
-            break;
-        case BoxImpl::kReady:
-            page = "barBox_on";
-            break;
-        case BoxImpl::kOpened:
-            page = "barBox_on";
-            visible = false;
-            break;
-        default:
-            return;  // not a state a box can be in: leave the button as it is
-    }
-    auto* component = button->as<ui::Component>();
-    if (ui::Controller* c = component ? component->controller("bt_main_barBox") : nullptr)
-        c->setSelectedPage(page);
-    button->setVisible(visible);
-}
+void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) { puzzle::showBoxState(button, box); }
 
 void GameScene::addProgress(int points) {
     const classic::ProgressGain gain = boxes.add(points);
@@ -245,46 +218,20 @@ void GameScene::onPileClick() {
 }
 
 void GameScene::flyBox(Vec2 worldPos) {
-    engine::Node* main = mainView->displayNode();
     ui::Object* pile = mainView->child("n29");
-    Ref<engine::Sprite> chest = engine::Sprite::create("res/chestOn.png");
-    if (!chest || !pile) {
-        // Nothing to fly (the picture or the pile is missing): show the count.
+    if (!pile) {
+        // Nowhere to fly: show the count.
         updateTotalBoxCount();
         return;
     }
-    const Vec2 target = mainPointInNode(*mainView, pile->position() + kPileLanding);
-    chest->setPosition(main->convertToNodeSpace(worldPos));
-    main->addChild(chest, kFlyZ);
     Weak<GameScene> self(this);
-    chest->runAction(engine::seq(
-        {engine::eased(engine::MoveTo::create(kFlySeconds, target), engine::Ease::SineInOut),
-         engine::Call::create([self] {
-             if (GameScene* s = self.get()) s->updateTotalBoxCount();
-             SlotAudio::shared()->playSound("sound/sfx_chestDrop.mp3", false);
-         }),
-         engine::RemoveSelf::create()}));
+    puzzle::flyChestToPile(*mainView, worldPos, mainPointInNode(*mainView, pile->position() + kPileLanding),
+                           [self] {
+                               if (GameScene* s = self.get()) s->updateTotalBoxCount();
+                           });
 }
 
 void GameScene::showFirstBoxGuide(ui::Object* button) {
     if (!boxes.firstBoxGuide || !button) return;
-    Ref<engine::Sprite> hand = engine::Sprite::create("res/hand.png");
-    if (!hand) return;
-    engine::Node* main = mainView->displayNode();
-    hand->setAnchorPoint({0, 1});  // the fingertip is the picture's top-left corner
-    hand->setPosition(mainPointInNode(*mainView, button->position()));
-    main->addChild(hand, kGuideZ);
-    const Vec2 back{-kGuideSwing.x, -kGuideSwing.y};
-    hand->runAction(
-        engine::RepeatForever::create(engine::seq({engine::MoveBy::create(kGuideStep, kGuideSwing),
-                                                   engine::MoveBy::create(kGuideStep, back)})));
-    Weak<engine::Node> weakHand(hand.get());
-    scheduleOnce(
-        [weakHand] {
-            if (engine::Node* h = weakHand.get()) {
-                h->stopAllActions();
-                h->removeFromParent();
-            }
-        },
-        kGuideSeconds);
+    puzzle::showHandGuide(*this, *mainView, mainPointInNode(*mainView, button->position()));
 }

@@ -37,6 +37,14 @@ void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std:
 
 }  // namespace
 
+void GameScene::clearBoard() {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            cells[r][c]->reset();
+            effectCells[r][c]->reset();
+        }
+}
+
 bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
     // Only placed blocks complete a line. A shadow is there only while a piece
     // is carried, and the hammer's falls can end in a clearing pass then: the

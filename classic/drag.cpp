@@ -163,6 +163,26 @@ void GameScene::cancelTips() {
     shownTips.clear();
 }
 
+void GameScene::addHint(const std::vector<puzzle::Cell>& at) {
+    const std::vector<Block*> blocks = blocksAt(at);
+    tipCells.insert(tipCells.end(), blocks.begin(), blocks.end());
+}
+
+void GameScene::showHint() {
+    for (Block* b : tipCells) b->setTip(true);
+}
+
+void GameScene::showHintAt(const std::vector<puzzle::Cell>& at) {
+    tipCells = blocksAt(at);
+    showHint();
+}
+
+void GameScene::showSavedBoard(const puzzle::Grid<int>& colours) {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (colours[r][c] >= 0) cells[r][c]->setColor(colours[r][c]);
+}
+
 int8_t GameScene::inGrid(BlockMode* piece, int angle) {
     if (piece->shapeIndex < 0 || static_cast<size_t>(piece->shapeIndex) >= BlockMode::modes.size())
         return 0;

@@ -6,6 +6,7 @@
 
 #include "classic/game_scene.h"
 #include "classic/rules/progress.h"
+#include "puzzle/box_json.h"
 
 namespace {
 
@@ -14,23 +15,6 @@ const char* cellState(const Block& b) {
     if (b.colour == b.tipColor) return "hint";
     if (b.isShadow()) return "shadow";
     return "empty";
-}
-
-void writeBox(rapidjson::Writer<rapidjson::StringBuffer>& w, const BoxImpl& b) {
-    w.StartObject();
-    w.Key("state");
-    w.Int(b.state);
-    w.Key("firstProp");
-    w.Int(b.firstProp);
-    w.Key("firstCount");
-    w.Int(b.firstCount);
-    w.Key("secondProp");
-    w.Int(b.secondProp);
-    w.Key("secondCount");
-    w.Int(b.secondCount);
-    w.Key("singleReward");
-    w.Bool(b.singleReward);
-    w.EndObject();
 }
 
 }  // namespace
@@ -137,11 +121,11 @@ std::string GameScene::dumpState() const {
     w.EndObject();
     w.Key("boxes");
     w.StartArray();
-    writeBox(w, boxes.firstBox);
-    writeBox(w, boxes.secondBox);
+    puzzle::writeBoxJson(w, boxes.firstBox);
+    puzzle::writeBoxJson(w, boxes.secondBox);
     w.EndArray();
     w.Key("pileBox");
-    writeBox(w, boxes.leftBox);
+    puzzle::writeBoxJson(w, boxes.leftBox);
     w.Key("pile");
     w.Int(boxes.totalBoxes);
     w.Key("busy");

@@ -24,6 +24,7 @@
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
 #include "puzzle/host_remote_values.h"
+#include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
 
 using engine::Ref;
@@ -57,15 +58,8 @@ void GameScene::startGame() {
     DataUtil* data = DataUtil::getInstance();
     round.scoreAtRevive = data->getScore(3);
 
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            cells[r][c]->reset();
-            effectCells[r][c]->reset();
-        }
-    for (auto& piece : tray) {
-        if (piece) piece->removeFromParent();
-        piece = nullptr;
-    }
+    clearBoard();
+    emptyTray();
 
     produceModes();
 
@@ -106,12 +100,12 @@ void GameScene::resetData() {
     // lost) moments before startGame() clears it.
     props.rotateMode = false;
     props.bombMode = false;
-    for (size_t k = 0; k < tray.size(); ++k) {
+    for (size_t k = 0; k < turnTweens.size(); ++k) {
         if (turnTweens[k]) {
             turnTweens[k]->kill();
             turnTweens[k] = nullptr;
         }
-        if (tray[k] && tray[k]->rotation() != 0) tray[k]->setRotation(0);
+        if (BlockMode* piece = pieceAt(k); piece && piece->rotation() != 0) piece->setRotation(0);
     }
     bindItems();
     dealing.resetCounters();
@@ -148,31 +142,16 @@ void GameScene::dead() {
         dyingThenGameOver(s);
     };
 
-    Ref<ui::Component> notice = ui::Package::createComponent(kPackage, "Cant_move");
-    ui::Transition* t0 = notice ? notice->transition("t0") : nullptr;
-    if (!t0) {
-        PT_LOGE("classic", "\"%s\": component \"Cant_move\" or its transition \"t0\" is missing; "
-                "the loss goes on without its notice", kPackage);
-        afterNotice();
-        return;
-    }
-    mainView->addChild(notice);
-    notice->makeFullScreen();
-    notice->setTouchable(false);
-    Weak<ui::Component> weakNotice(notice.get());
-    t0->play([weakNotice, afterNotice] {
-        if (ui::Component* n = weakNotice.get()) n->removeFromParent();
-        afterNotice();
-    });
+    puzzle::playLossNotice(*mainView, "classic", std::move(afterNotice));
 }
 
 void GameScene::showDying(std::function<void()> then) {
     for (int i = 0; i < kRows; ++i)
         for (int j = 0; j < kCols; ++j) {
-            if (!cells[i][j]->isDropped()) continue;
-            effectCells[i][j]->setColor(cells[i][j]->colour);
+            if (!cellAt(i, j)->isDropped()) continue;
+            overlayAt(i, j)->setColor(cellAt(i, j)->colour);
             // Row i greys out i x 0.2 s after the first.
-            scheduleOnce([this, i, j] { effectCells[i][j]->dying(); }, 0.2f * static_cast<float>(i));
+            scheduleOnce([this, i, j] { overlayAt(i, j)->dying(); }, 0.2f * static_cast<float>(i));
         }
     scheduleOnce(std::move(then), 2.8f);
 }
@@ -225,19 +204,7 @@ void GameScene::showRevive(bool viaInterstitial) {
     auto choose = [prompt, viaInterstitial, onReward, decline](bool timeUp) {
         if (prompt->chosen) return;
         prompt->chosen = true;
-        if (viaInterstitial) {
-            if (host::hasRewardedInterstitial()) {
-                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
-                return;
-            }
-            decline();
-        } else if (timeUp) {
-            decline();
-        } else if (host::hasRewardAd()) {
-            puzzle::requestRewardVideo("default", onReward);
-        } else {
-            decline();
-        }
+        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, decline);
     };
 
     ui::Component* content = w->contentPane();
@@ -275,7 +242,7 @@ void GameScene::revive() {
     // The fill starts from every cell that shows anything.
     SimGrid taken;
     for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kCols; ++j) taken.set(i, j, cells[i][j]->colour != 0 ? 1 : 0);
+        for (int j = 0; j < kCols; ++j) taken.set(i, j, cellAt(i, j)->colour != 0 ? 1 : 0);
     simGrid = taken;
 
     engine::Node* mainNode = mainView->displayNode();
@@ -292,14 +259,14 @@ void GameScene::revive() {
         if (tick.swept) {
             for (int i = 0; i < kRows; ++i)
                 for (int j = 0; j < kCols; ++j) {
-                    s->cells[i][j]->view->setGrayed(false);
-                    s->effectCells[i][j]->reset();
+                    s->cellAt(i, j)->view->setGrayed(false);
+                    s->overlayAt(i, j)->reset();
                 }
         }
         for (const MoveResult& drop : tick.placed)
             for (const RowColData& cell : BlockMode::modes[static_cast<size_t>(drop.shape)]) {
                 const int r = drop.row + cell.row, c = drop.col + cell.col;
-                if (insideBoard(r, c)) s->cells[r][c]->setDroppable(false, 1);
+                if (insideBoard(r, c)) s->cellAt(r, c)->setDroppable(false, 1);
             }
         s->simGrid = fill->grid();
         if (!tick.done) return;

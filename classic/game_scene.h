@@ -120,6 +120,14 @@ public:
     bool checkDisLines();
     void setModeToMap();
     void cancelTips();
+    // Adds the board cells `at` to the hint (shown by showHint).
+    void addHint(const std::vector<puzzle::Cell>& at);
+    // Shows the hint cells.
+    void showHint();
+    // The hint becomes the board cells `at`, shown.
+    void showHintAt(const std::vector<puzzle::Cell>& at);
+    // Colours the cells of a saved board (a negative colour leaves a cell as it is).
+    void showSavedBoard(const puzzle::Grid<int>& colours);
     int8_t inGrid(BlockMode* piece, int angle);
     int8_t validMode(BlockMode* piece);
     int8_t validModeRot(BlockMode* piece);
@@ -157,6 +165,8 @@ public:
 
     // ================= Clearing and gravity (clearing.cpp) =================
     bool checkDisLinesAndCleanUp(bool checkAfter);
+    // Empties every board cell and its overlay cell.
+    void clearBoard();
     void runXiaochuAni(int row, int col, int rotation);
     void dropItemWithGravity(int stage);
     float dropItemToBottom(const int& row, const int& col);
@@ -172,6 +182,10 @@ public:
     int evalRow(int r);
     int evalCol(int c);
     void createMode(char slot, char shape, bool star);
+    // Takes the piece out of `slot` and deals `shape` there instead.
+    void replacePiece(size_t slot, int shape);
+    // Takes every piece out of the tray.
+    void emptyTray();
     bool createStar();
     void checkModes();
     // simGrid = the board: 1 where a cell is occupied, 0 elsewhere.
@@ -193,6 +207,8 @@ public:
     // ================= Props (props.cpp) =================
     void bindItems();
     void updateItems();
+    // A box reward arriving: adds to the prop's count and shows it on its button.
+    void receiveProp(int prop, int amount);
     void starUseHammer();
     void startUseRot();
     void onUseRot(bool consume);
@@ -320,6 +336,8 @@ public:
 
     // Helpers shared by the concerns.
     Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    // The overlay cell over board cell (r, c) (the loss and revive effects).
+    Block* overlayAt(int r, int c) const { return effectCells[r][c].get(); }
     static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
     engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }
@@ -328,6 +346,10 @@ public:
     puzzle::Board boardState(bool shadows = false) const;
     // The tray as the rules read it: shape and whole-degree angle per slot.
     classic::Tray trayState() const;
+    // The tray piece in `slot` (0 to 2), or null when the slot is used.
+    BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
+    // The holder ("n44", "n45", "n46") of tray slot `slot`, or null.
+    ui::Object* slotHolder(size_t slot) const { return slot < trayHolder.size() ? trayHolder[slot] : nullptr; }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's

@@ -83,6 +83,20 @@ bool GameScene::createStar() {
     return classic::starDue(scores.score, dealing.lastStarScore, remote);
 }
 
+void GameScene::replacePiece(size_t slot, int shape) {
+    if (slot >= tray.size()) return;
+    if (tray[slot]) tray[slot]->removeFromParent();
+    tray[slot] = nullptr;
+    createMode(static_cast<char>(slot), static_cast<char>(shape), false);
+}
+
+void GameScene::emptyTray() {
+    for (auto& piece : tray) {
+        if (piece) piece->removeFromParent();
+        piece = nullptr;
+    }
+}
+
 void GameScene::createMode(char slot, char shape, bool star) {
     const int k = static_cast<int>(slot);
     if (k < 0 || k > 2 || !trayHolder[static_cast<size_t>(k)]) {
@@ -157,8 +171,7 @@ void GameScene::checkModes() {
             return;
         case Outcome::OneLeft:
             // Exactly one placement left for the whole tray: show it.
-            tipCells = blocksAt(check.hint);
-            for (Block* b : tipCells) b->setTip(true);
+            showHintAt(check.hint);
             return;
         case Outcome::Playable:
             return;
@@ -167,8 +180,7 @@ void GameScene::checkModes() {
                 startUseRot();
                 track("tips_consumed_auto");
             }
-            tipCells = blocksAt(check.hint);
-            for (Block* b : tipCells) b->setTip(true);
+            showHintAt(check.hint);
             return;
         case Outcome::Lost:
             dead();

@@ -64,16 +64,22 @@ void GameScene::bindItems() {
     }
 }
 
+void GameScene::receiveProp(int prop, int amount) {
+    props.add(prop, amount);
+    updateItems();
+}
+
 void GameScene::updateItems() {
     showProp(hammerButton, props.hammer, "hammerOn", "hammerOff");
     showProp(rotateButton, props.rotate, "rotateOn", "rotateOff");
     for (size_t k = 0; k < 3; ++k) {
-        auto* holder = trayHolder[k] ? trayHolder[k]->as<ui::Component>() : nullptr;
+        ui::Object* slot = slotHolder(k);
+        auto* holder = slot ? slot->as<ui::Component>() : nullptr;
         ui::Controller* c = holder ? holder->controller("three_blocks") : nullptr;
         if (!c) continue;
         const char* page = "normal";
-        if (tray[k] && props.rotateMode) page = "rotate";
-        else if (tray[k] && props.bombMode) page = "bomb";
+        if (pieceAt(k) && props.rotateMode) page = "rotate";
+        else if (pieceAt(k) && props.bombMode) page = "bomb";
         c->setSelectedPage(page);
     }
 }
@@ -151,7 +157,7 @@ void GameScene::resetRotations() {
             turnTweens[k]->kill();
             turnTweens[k] = nullptr;
         }
-        BlockMode* piece = tray[k].get();
+        BlockMode* piece = pieceAt(k);
         if (!piece) continue;
         if (piece->rotation() != 0) {
             piece->setRotation(0);
@@ -162,8 +168,8 @@ void GameScene::resetRotations() {
 }
 
 void GameScene::turnPiece(int slot) {
-    if (slot < 0 || slot > 2 || !tray[static_cast<size_t>(slot)]) return;
-    BlockMode* piece = tray[static_cast<size_t>(slot)].get();
+    BlockMode* piece = slot < 0 ? nullptr : pieceAt(static_cast<size_t>(slot));
+    if (!piece) return;
     // A turn still running ends at once (its own clean-up included); this one
     // starts from there.
     ui::Tweens::kill(piece, true);

@@ -43,7 +43,7 @@ void GameScene::saveBoard() {
     data->setDead(false);
     data->setBackupBoard(puzzle::boardText(boardState()));
     std::vector<int> shapes;
-    for (const auto& piece : tray) shapes.push_back(piece ? piece->shapeIndex : -1);
+    for (const auto& piece : trayState()) shapes.push_back(piece ? piece->shape : -1);
     store().setString("modes", puzzle::piecesText(shapes));
 }
 
@@ -65,17 +65,14 @@ void GameScene::restoreBoard() {
         return;
     }
     const puzzle::Grid<int> board = puzzle::readBoardText(data->getBackupBoard());
-    for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kCols; ++j)
-            if (board[i][j] >= 0) cells[i][j]->setColor(board[i][j]);
+    showSavedBoard(board);
     data->setBackupBoard("");
-    if (const auto shapes = puzzle::readPiecesText(store().getString("modes", ""), tray.size())) {
-        for (size_t k = 0; k < tray.size(); ++k) {
+    const size_t slots = classic::Tray{}.size();
+    if (const auto shapes = puzzle::readPiecesText(store().getString("modes", ""), slots)) {
+        for (size_t k = 0; k < slots; ++k) {
             const int v = (*shapes)[k];
             if (v < 0 || static_cast<size_t>(v) >= BlockMode::modes.size()) continue;
-            if (tray[k]) tray[k]->removeFromParent();
-            tray[k] = nullptr;
-            createMode(static_cast<char>(k), static_cast<char>(v), false);
+            replacePiece(k, v);
         }
     }
     store().setString("modes", "");

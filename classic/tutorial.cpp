@@ -1,6 +1,8 @@
 // The tutorial: three lessons (place a piece to clear two rows, turn a piece
 // with the rotate prop, use the hammer) under a dark mask with spotlight holes
 // and a hand that shows what to do; props are granted at the end.
+#include <vector>
+
 #include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "platform/engine/actions.h"
@@ -64,7 +66,7 @@ void GameScene::bindTutorial() {
         }
         if (teachStep == 2) {
             createMode(1, 5, false);
-            if (tray[1]) tray[1]->setRotation(90);  // the lesson is to turn it
+            if (BlockMode* piece = pieceAt(1)) piece->setRotation(90);  // the lesson is to turn it
             return true;
         }
         return false;
@@ -72,7 +74,7 @@ void GameScene::bindTutorial() {
     // The rotate lesson: the piece stays grayed until it is turned to 180.
     tutorial.checksTray = [this] {
         if (teachStep != 2) return false;
-        BlockMode* piece = tray[1].get();
+        BlockMode* piece = pieceAt(1);
         if (!piece) return true;
         if (piece->rotation() == 180.0f) {
             updateTeachMask(0);
@@ -103,7 +105,7 @@ void GameScene::updateTeachMask(int type) {
     // Centres of named children, in the mask's (the main view's node) space.
     auto centerOf = [&](const std::string& name) { return main->convertToNodeSpace(worldCenterOf(name)); };
     auto cellPos = [&](int r, int c) {
-        ui::Object* v = cells[r][c]->view.get();
+        ui::Object* v = cellAt(r, c)->view.get();
         return main->convertToNodeSpace(v->localToWorld({v->width() / 2, v->height() / 2}));
     };
     auto hole = [&](Vec2 centre, float radius) {
@@ -174,7 +176,7 @@ void GameScene::updateTeachMask(int type) {
                 hand->setPosition(c);
                 glide(c, cellPos(8, 4));
             }
-            for (Block* b : tipCells) b->setTip(true);
+            showHint();
             break;
         }
         case 5:
@@ -198,17 +200,19 @@ void GameScene::updateTeachMask(int type) {
 }
 
 void GameScene::onTeach() {
-    auto fill = [this](int r, int c) { cells[r][c]->showAsFill(0.1f); };
+    auto fill = [this](int r, int c) { cellAt(r, c)->showAsFill(0.1f); };
     switch (teachStep) {
         case 1: {
             updateTeachMask(1);
+            std::vector<puzzle::Cell> hint;
             for (int r : {6, 7}) {
                 for (int c = 0; c < kCols; ++c) {
-                    if (c == 3 || c == 4) tipCells.push_back(cells[r][c].get());
+                    if (c == 3 || c == 4) hint.push_back({r, c});
                     else fill(r, c);
                 }
             }
-            for (Block* b : tipCells) b->setTip(true);
+            addHint(hint);
+            showHint();
             break;
         }
         case 2: {
@@ -216,13 +220,15 @@ void GameScene::onTeach() {
             produceModes();
             // The turned piece stays greyed until it has been turned to 180.
             checkModes();
+            std::vector<puzzle::Cell> hint;
             for (int r : {6, 7}) {
                 for (int c = 0; c < kCols; ++c) {
                     const bool gap = (r == 6 && c == 3) || (r == 7 && (c == 3 || c == 4));
-                    if (gap) tipCells.push_back(cells[r][c].get());
+                    if (gap) hint.push_back({r, c});
                     else fill(r, c);
                 }
             }
+            addHint(hint);
             for (int r = 0; r < kRows; ++r) {
                 if (r == 6 || r == 7) continue;
                 fill(r, 3);
@@ -242,8 +248,8 @@ void GameScene::onTeach() {
             updateTeachMask(6);
             break;
         case 4:
-            props.hammer += 2;
-            props.rotate += 2;
+            props.add(PropsInventory::kHammer, 2);
+            props.add(PropsInventory::kRotate, 2);
             bindItems();
             teachStep = 5;
             engine::Director::instance().store().setInt("teachIndex", 5);

@@ -1,5 +1,6 @@
 // The reward request of both modes: take a reward id with its listener
-// (host/callbacks.h) and ask the host to show the video under that id. The
+// (host/callbacks.h) and ask the host to show the video under that id; and
+// the revive dialog's choice of video. The
 // listener runs once, later, on the main thread, and only while its owner (a
 // scene, a dialog's node) still exists: a result that comes back after the
 // owner is gone is dropped.
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "host/callbacks.h"
 #include "host/host_sdk.h"
@@ -43,6 +45,24 @@ inline int requestRewardVideo(const std::string& tag, host::RewardListener onRes
     if (kind == RewardVideo::Ad) host::showRewardAd(tag, id);
     else host::showRewardVideo(tag, id);
     return id;
+}
+
+// The revive dialog's choice, made once: asks for the revive video under
+// "default" (the rewarded interstitial when the offer came through one, else
+// the rewarded video) and hands its result to `onReward`; when the time ran
+// out on a plain offer, or the host has no such video, calls `decline`.
+inline void requestReviveVideo(bool viaInterstitial, bool timeUp, host::RewardListener onReward,
+                               const std::function<void()>& decline) {
+    if (viaInterstitial) {
+        if (host::hasRewardedInterstitial())
+            requestRewardVideo("default", std::move(onReward), RewardVideo::Interstitial);
+        else
+            decline();
+    } else if (!timeUp && host::hasRewardAd()) {
+        requestRewardVideo("default", std::move(onReward));
+    } else {
+        decline();
+    }
 }
 
 }  // namespace puzzle

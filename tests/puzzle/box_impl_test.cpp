@@ -1,9 +1,12 @@
-// Reward box record: dealing, rewarding and the text form.
+// Reward box record: dealing, rewarding, the text form and the dump object.
 #include "puzzle/box_impl.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/engine/random.h"
+#include "puzzle/box_json.h"
 
 TEST(BoxImpl, DefaultRecordTextForm) {
     EXPECT_EQ(BoxImpl{}.getFormatData(), "1,-1,-1,3,3,2,2,0,2,2,");
@@ -103,4 +106,20 @@ TEST(BoxImpl, ProgressBoxIsOpenedByReward) {
     b.state = BoxImpl::kReady;
     b.reward();
     EXPECT_EQ(b.state, BoxImpl::kOpened);
+}
+
+TEST(BoxImpl, DumpObjectNamesEveryShownField) {
+    BoxImpl box;
+    box.state = BoxImpl::kReady;
+    box.firstProp = 2;
+    box.firstCount = 7;
+    box.secondProp = 1;
+    box.secondCount = 4;
+    box.singleReward = true;
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    puzzle::writeBoxJson(w, box);
+    EXPECT_EQ(std::string(buf.GetString()),
+              R"({"state":)" + std::to_string(BoxImpl::kReady) +
+                  R"(,"firstProp":2,"firstCount":7,"secondProp":1,"secondCount":4,"singleReward":true})");
 }

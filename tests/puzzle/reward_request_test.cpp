@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/node.h"
@@ -73,6 +74,45 @@ TEST_F(RewardRequestTest, AResultAfterTheOwnerIsGoneIsDropped) {
     host::dispatchReward(true, id);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(host::rewardListeners_.empty()) << "the entry is used up all the same";
+}
+
+// The revive dialog's choice: which video it asks for, or that it declines.
+TEST_F(RewardRequestTest, TheReviveChoiceAsksForTheVideoItsOfferCameThrough) {
+    struct Case {
+        bool viaInterstitial, timeUp, hasInterstitial, hasAd;
+        const char* shownMethod;  // null: declined
+    };
+    for (const Case& c : {Case{false, false, false, true, "showRewardAd"},
+                          Case{false, false, true, false, nullptr},
+                          Case{false, true, true, true, nullptr},
+                          Case{true, false, true, false, "showRewardVideo"},
+                          Case{true, true, true, true, "showRewardVideo"},
+                          Case{true, false, false, true, nullptr}}) {
+        SCOPED_TRACE(std::string(c.viaInterstitial ? "interstitial" : "video") + (c.timeUp ? ", time up" : "") +
+                     (c.hasInterstitial ? ", has interstitial" : "") + (c.hasAd ? ", has video" : ""));
+        shown.clear();
+        for (const auto& [m, answer] : {std::pair{&host::methods::hasRewardAd, c.hasAd},
+                                        std::pair{&host::methods::hasRewardedInterstitial, c.hasInterstitial}}) {
+            const bool result = answer;
+            javabridge::registry().add(m->cls, m->name, m->sig,
+                                       [result](const std::vector<Value>&) { return Value(result); });
+        }
+        int declined = 0;
+        std::vector<bool> results;
+        puzzle::requestReviveVideo(c.viaInterstitial, c.timeUp, [&](bool r) { results.push_back(r); },
+                                   [&] { ++declined; });
+        if (!c.shownMethod) {
+            EXPECT_EQ(declined, 1);
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        EXPECT_EQ(declined, 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].method, c.shownMethod);
+        EXPECT_EQ(shown[0].tag, "default");
+        host::dispatchReward(true, shown[0].id);
+        EXPECT_EQ(results, std::vector<bool>{true});
+    }
 }
 
 }  // namespace
