@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/engine/director.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
