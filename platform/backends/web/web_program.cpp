@@ -280,7 +280,8 @@ bool Program::tick(double nowMs) {
         scripted = 1;
     }
     lastMs_ = nowMs;
-    if (scripted > 0 && firstFrame_) {
+    // An automated page is live from its first animation frame, drawn or not.
+    if ((scripted > 0 || o_.automate) && firstFrame_) {
         firstFrame_ = false;
         pt_glue_first_frame();
     }
