@@ -22,7 +22,9 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_TESTS=OFF \
   -DPT_WEB_OUT="$PWD/build/web" >/dev/null
-cmake --build build/web-build --target puzzletessra ${PT_WEB_JOBS:+-j "$PT_WEB_JOBS"}
+jobs="${PT_WEB_JOBS:-$(nproc)}"
+[ "$jobs" -le 6 ] || jobs=6  # a shared machine
+cmake --build build/web-build --target puzzletessra -j "$jobs"
 echo "web.sh: the page is in build/web/"
 if [ "$serve" -eq 1 ]; then
   exec node tools/web/serve.mjs build/web "$port"
