@@ -23,6 +23,8 @@ packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
 packages+=(openjdk-17-jdk-headless)
 # The sqlite3 shell, to inspect a player's store.
 packages+=(sqlite3)
+# The play bot (tools/play_bot.py) and its replay test.
+packages+=(python3)
 # The game in a web browser (./web.sh) and its browser test: Debian's
 # emscripten (its em++ runs on node and needs node-acorn), Debian's chromium
 # driven headless, and npm for the test's driver (tools/web/package.json).

@@ -51,6 +51,11 @@ struct ProgramHooks {
     std::function<bool(const HostSetup&)> installHost;
     std::function<void()> uninstallHost;
     std::function<std::unique_ptr<automation::Inspector>()> makeInspector;
+    // Called before every frame of a scripted run: lets the host stand-in
+    // hand over the answers its threads are still delivering, so each answer
+    // reaches the game at the frame after its request and a seed plus a
+    // script replays exactly.
+    std::function<void()> settleHost;
 };
 
 int runDesktopProgram(const CommandLine& options, const ProgramHooks& hooks);
