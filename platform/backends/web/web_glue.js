@@ -70,7 +70,8 @@ mergeInto(LibraryManager.library, {
   $ptAudio: function() {
     if (Module.ptAudio) return Module.ptAudio;
     var A = window.AudioContext || window.webkitAudioContext;
-    var a = {ctx: null, sounds: {}, voices: {}};
+    // played: how many sounds were heard (started on a running context).
+    var a = {ctx: null, sounds: {}, voices: {}, played: 0};
     try { if (A) a.ctx = new A(); } catch (e) { a.ctx = null; }
     Module.ptAudio = a;
     return a;
@@ -93,6 +94,7 @@ mergeInto(LibraryManager.library, {
     src.onended = function() { if (v.source === src) { v.source = null; if (!v.paused) v.ended = true; } };
     var offset = v.offset % s.buffer.duration;
     src.start(0, offset);
+    a.played++;
     v.source = src;
     v.startedAt = a.ctx.currentTime - offset;
   },

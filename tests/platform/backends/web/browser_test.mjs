@@ -167,6 +167,8 @@ try {
   check(shadowAt(carried.board), `the mouse carries the lesson's piece over its target cells (${carried.board.slice(5, 9)})`);
   d = await waitForScene(page, (x) => x.classic && x.classic.teachStep === 2 && !x.classic.busy, 'the first lesson passes');
   check(d.classic.teachStep === 2, 'the lesson passes when the mouse lets the piece go there');
+  const sound = await page.evaluate(() => ({ state: Module.ptAudio.ctx.state, played: Module.ptAudio.played }));
+  check(sound.state === 'running' && sound.played > 0, `the first touch started the sound and the drop was heard (${JSON.stringify(sound)})`);
 
   // --- 3. The rest of the tutorial by script, a placement, a reload ---
   await page.evaluate(() => window.puzzletessra.run('tap @n20\nwait 0.2'));
@@ -193,6 +195,34 @@ try {
   const out = await page.evaluate(() => window.puzzletessra.run('wait 0.1\ndump'));
   check(JSON.stringify(JSON.parse(out.trim().split('\n').pop()).classic.board) === JSON.stringify(played.board),
         "a script's dump line shows the same board");
+  // The page hidden is the background save point; shown, the game goes on.
+  const setHidden = (h) => page.evaluate((hide) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hide ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, h);
+  const framesOver = async (ms) => {
+    const f0 = (await dump(page)).frame;
+    await page.waitForTimeout(ms);
+    return (await dump(page)).frame - f0;
+  };
+  await setHidden(true);
+  const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('puzzletessra.store')).text.backup || '');
+  const stillWhileHidden = await framesOver(300);
+  await setHidden(false);
+  const onAgain = await framesOver(300);
+  check(saved.length > 0 && stillWhileHidden === 0 && onAgain > 0,
+        `hiding the page saves the board (${saved.length} characters) and stops the frames (${stillWhileHidden}), showing it goes on (${onAgain})`);
+  // Escape is the back key: the game saves and asks to quit; the page offers to go on.
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(200);
+  const veil = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
+  const stopped = await framesOver(200);
+  await page.locator('#paused').click();
+  const resumed = await framesOver(300);
+  const veilAfter = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
+  check(veil === 'flex' && stopped === 0 && veilAfter === 'none' && resumed > 0,
+        `Escape saves and pauses the page (${veil}, ${stopped} frames); a tap goes on (${veilAfter}, ${resumed} frames)`);
   let failed = '';
   await page.evaluate(() => window.puzzletessra.run('tap 1 1\nbogus 3')).catch((e) => { failed = String(e.message); });
   check(/page:\d+: /.test(failed), `a bad script line is reported with its line (${failed})`);
