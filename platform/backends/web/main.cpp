@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/app_lifecycle.h"
@@ -27,20 +28,11 @@ std::string pageQuery() {
     return s;
 }
 
-// The value of a page option in the query ("" when absent; "1" when given
-// without a value).
-std::string option(const std::string& query, const std::string& name) {
-    std::string q = !query.empty() && query[0] == '?' ? query.substr(1) : query;
-    size_t start = 0;
-    while (start <= q.size()) {
-        size_t end = q.find('&', start);
-        if (end == std::string::npos) end = q.size();
-        std::string pair = q.substr(start, end - start);
-        start = end + 1;
-        size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == name) return eq == std::string::npos ? "1" : pair.substr(eq + 1);
-    }
-    return "";
+// The value of a page option in the query, nothing when absent.
+std::optional<std::string> option(const std::string& query, const std::string& name) {
+    for (const auto& [key, value] : web_host::parseQuery(query))
+        if (key == name) return value;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,14 +41,13 @@ int main() {
     web::PageOptions page;
     page.query = pageQuery();
     if (std::filesystem::exists("/host-config.json")) page.configFile = "/host-config.json";
-    const std::string seed = option(page.query, "seed");
-    if (!seed.empty()) {
+    if (auto seed = option(page.query, "seed")) {
         char* end = nullptr;
-        unsigned long long n = std::strtoull(seed.c_str(), &end, 10);
-        if (end && *end == '\0') page.seed = n;
+        const unsigned long long n = std::strtoull(seed->c_str(), &end, 10);
+        if (!seed->empty() && end && *end == '\0') page.seed = n;
     }
-    const std::string automate = option(page.query, "automate");
-    page.automate = !automate.empty() && automate != "0" && automate != "false";
+    const auto automate = option(page.query, "automate");
+    page.automate = automate && *automate != "0" && *automate != "false";
 
     web::ProgramHooks hooks;
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };

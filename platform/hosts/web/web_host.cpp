@@ -48,29 +48,31 @@ bool isJsonNumber(const std::string& s) {
 
 }  // namespace
 
-std::string queryToJson(const std::string& query) {
-    std::string q = !query.empty() && query[0] == '?' ? query.substr(1) : query;
-    std::string json = "{";
+std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& query) {
+    const std::string q = !query.empty() && query[0] == '?' ? query.substr(1) : query;
+    std::vector<std::pair<std::string, std::string>> out;
     std::set<std::string> seen;
     size_t start = 0;
-    while (start <= q.size()) {
+    while (start < q.size()) {
         size_t end = q.find('&', start);
         if (end == std::string::npos) end = q.size();
         const std::string pair = q.substr(start, end - start);
         start = end + 1;
-        if (pair.empty()) continue;
         const size_t eq = pair.find('=');
-        const std::string key = unescape(pair.substr(0, eq));
-        const std::string value = eq == std::string::npos ? "" : unescape(pair.substr(eq + 1));
-        if (key.empty() || pageOptions().count(key) || !seen.insert(key).second) continue;
+        std::string key = unescape(pair.substr(0, eq));
+        if (key.empty() || !seen.insert(key).second) continue;
+        out.emplace_back(std::move(key), eq == std::string::npos ? "" : unescape(pair.substr(eq + 1)));
+    }
+    return out;
+}
+
+std::string queryToJson(const std::string& query) {
+    std::string json = "{";
+    for (const auto& [key, value] : parseQuery(query)) {
+        if (pageOptions().count(key)) continue;
         if (json.size() > 1) json += ',';
         json += desktop_host::jsonQuote(key) + ':';
-        if (value == "true" || value == "false")
-            json += value;
-        else if (isJsonNumber(value))
-            json += value;
-        else
-            json += desktop_host::jsonQuote(value);
+        json += value == "true" || value == "false" || isJsonNumber(value) ? value : desktop_host::jsonQuote(value);
     }
     return json + "}";
 }

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace web_host {
 
@@ -31,6 +33,9 @@ struct Options {
     bool overlays = true;
 };
 
+// The pairs of a query string ("?a=1&b=x", the "?" optional), unescaped;
+// the first of a repeated key counts, a key without "=" has the value "".
+std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& query);
 // The remote values of a query string as a JSON object text ("{}" for none).
 std::string queryToJson(const std::string& query);
 
