@@ -237,6 +237,15 @@ try {
         `a reload restores board, tray and score ${back.score} from the browser's store`);
   await desk.close();
 
+  // --- A landscape page: a portrait canvas with bars beside it ---
+  const wide = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  page = await openPage(wide);
+  const box = await page.locator('#canvas').boundingBox();
+  d = await dump(page);
+  check(box.width === 405 && box.height === 720 && Math.round(box.x) === 437 && d.visible.width === 720 && d.visible.height === 1280,
+        `a landscape page shows the whole 9:16 design frame between bars (canvas ${JSON.stringify(box)}, visible ${d.visible.width} x ${d.visible.height})`);
+  await wide.close();
+
   // --- 4. A phone: touch events, device pixel ratio 3 ---
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                                            isMobile: true, hasTouch: true });
