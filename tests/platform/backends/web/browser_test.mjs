@@ -1,13 +1,17 @@
 // The game's page in headless Chromium (Debian's, driven by playwright-core):
 //   1. the page loads, its loading bar fills, the game's loading screen gives
 //      way to the tutorial (time to the first frame is printed);
-//   2. the first lesson is played with real mouse events on the canvas and
-//      the dump shows the piece placed (its two lines cleared and scored);
-//   3. the rest of the tutorial and a placement run as a script through
-//      window.puzzletessra.run, then a reload restores the game from the
-//      browser's store (board, tray, score);
-//   4. on a phone-sized touch screen (device pixel ratio 3) a placement is
-//      played with touch events, and the page neither scrolls nor zooms;
+//   2. the first lesson is played with real mouse events on the canvas (the
+//      piece's shadow on its target, the lesson passed) and the first touch
+//      started the sound;
+//   3. the rest of the tutorial runs as a script through
+//      window.puzzletessra.run, a piece is placed with the mouse and the dump
+//      shows it; the video overlay gives a hammer; hiding the page saves and
+//      stops it; Escape saves and pauses; a reload restores the game from the
+//      browser's store (board, tray, props, score);
+//   4. a landscape page shows the portrait frame between bars; on a
+//      phone-sized touch screen (device pixel ratio 3) the lesson is played
+//      with touch events, and the page neither scrolls nor zooms;
 //   5. a frame of the page matches the desktop program's screenshot of the
 //      same state (same seed, same frames) closely.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
@@ -195,6 +199,16 @@ try {
   const out = await page.evaluate(() => window.puzzletessra.run('wait 0.1\ndump'));
   check(JSON.stringify(JSON.parse(out.trim().split('\n').pop()).classic.board) === JSON.stringify(played.board),
         "a script's dump line shows the same board");
+  // The simulated rewarded video: the hammer without hammers offers one,
+  // "Watch" rewards it (delivered on the page's only thread). The hammer the
+  // tutorial left is used up first.
+  while ((await dump(page)).classic.props.hammer > 0) await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 3'));
+  const hammers = (await dump(page)).classic.props.hammer;
+  await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 0.5'));
+  const offered = JSON.stringify(await dump(page)).includes('"host_watch"');
+  await page.evaluate(() => window.puzzletessra.run('tap @host_watch\nwait 1'));
+  const rewarded = (await dump(page)).classic.props.hammer;
+  check(offered && rewarded > hammers, `the video overlay opens in the page and watching it gives a hammer (${hammers} -> ${rewarded})`);
   // The page hidden is the background save point; shown, the game goes on.
   const setHidden = (h) => page.evaluate((hide) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
@@ -226,15 +240,18 @@ try {
   let failed = '';
   await page.evaluate(() => window.puzzletessra.run('tap 1 1\nbogus 3')).catch((e) => { failed = String(e.message); });
   check(/page:\d+: /.test(failed), `a bad script line is reported with its line (${failed})`);
+  await page.evaluate(() => window.puzzletessra.run('wait 1'));
+  const beforeReload = (await dump(page)).classic;
   await page.reload();
   await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
   d = await waitForScene(page, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the reloaded page reaches the game');
   const back = d.classic;
-  check(JSON.stringify(back.board) === JSON.stringify(played.board) && back.score === played.score &&
-        // A slot emptied by the placement gets a new piece at the restart.
-        played.tray.every((p, k) => !p || (back.tray[k] && back.tray[k].shape === p.shape)) &&
+  check(JSON.stringify(back.board) === JSON.stringify(beforeReload.board) && back.score === beforeReload.score &&
+        back.props.hammer === beforeReload.props.hammer &&
+        // A slot emptied by a placement gets a new piece at the restart.
+        beforeReload.tray.every((p, k) => !p || (back.tray[k] && back.tray[k].shape === p.shape)) &&
         back.teachStep > 3,
-        `a reload restores board, tray and score ${back.score} from the browser's store`);
+        `a reload restores board, tray, props and score ${back.score} from the browser's store`);
   await desk.close();
 
   // --- A landscape page: a portrait canvas with bars beside it ---
