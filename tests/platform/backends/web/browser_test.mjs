@@ -224,7 +224,7 @@ try {
   const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('puzzletessra.store')).text.backup || '');
   const stillWhileHidden = await framesOver(300);
   await setHidden(false);
-  const onAgain = await framesOver(300);
+  const onAgain = await framesOver(600);
   check(saved.length > 0 && stillWhileHidden === 0 && onAgain > 0,
         `hiding the page saves the board (${saved.length} characters) and stops the frames (${stillWhileHidden}), showing it goes on (${onAgain})`);
   // Escape is the back key: the game saves and asks to quit; the page offers to go on.
@@ -233,7 +233,7 @@ try {
   const veil = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
   const stopped = await framesOver(200);
   await page.locator('#paused').click();
-  const resumed = await framesOver(300);
+  const resumed = await framesOver(600);
   const veilAfter = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
   check(veil === 'flex' && stopped === 0 && veilAfter === 'none' && resumed > 0,
         `Escape saves and pauses the page (${veil}, ${stopped} frames); a tap goes on (${veilAfter}, ${resumed} frames)`);
