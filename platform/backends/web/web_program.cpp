@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,9 @@ public:
     void goBackground();
     void goForeground();
     void quit();
+    // The browser took the WebGL context away (a phone's GPU reset, too many
+    // contexts) and gave it back: a new renderer uploads every texture again.
+    void contextRestored();
     void touches(std::vector<TouchAction>& actions);
     void key(engine::KeyCode code, bool pressed);
     bool tick(double nowMs);
@@ -99,6 +103,7 @@ private:
     PageOptions o_;
     ProgramHooks hooks_;
     engine::Application* app_ = nullptr;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     sdl::GlRenderer* renderer_ = nullptr;  // owned by the director
     engine::Size pixels_{720, 1280};
     engine::Size css_{720, 1280};
@@ -149,12 +154,12 @@ bool Program::start() {
     attrs.premultipliedAlpha = false;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(o_.canvas.c_str(), &attrs);
-    if (context <= 0) {
-        PT_LOGE(kTag, "this browser cannot draw WebGL on %s (error %d)", o_.canvas.c_str(), static_cast<int>(context));
+    context_ = emscripten_webgl_create_context(o_.canvas.c_str(), &attrs);
+    if (context_ <= 0) {
+        PT_LOGE(kTag, "this browser cannot draw WebGL on %s (error %d)", o_.canvas.c_str(), static_cast<int>(context_));
         return false;
     }
-    emscripten_webgl_make_context_current(context);
+    emscripten_webgl_make_context_current(context_);
     auto renderer = sdl::GlRenderer::create();
     if (!renderer) {
         PT_LOGE(kTag, "the WebGL renderer cannot start (see above)");
@@ -234,6 +239,28 @@ void Program::quit() {
     goBackground();
     quitPaused_ = true;
     pt_glue_show_paused();
+}
+
+void Program::contextRestored() {
+    engine::Director& d = engine::Director::instance();
+    // The old renderer's GL objects went with the lost context.
+    d.setRenderer(nullptr);
+    renderer_ = nullptr;
+    emscripten_webgl_make_context_current(context_);
+    // Deleting the old objects left errors behind (they belonged to the
+    // lost context); the new renderer starts from a clean slate.
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
+    // Extensions are enabled per context and must be asked for again.
+    emscripten_webgl_enable_extension(context_, "OES_element_index_uint");
+    auto renderer = sdl::GlRenderer::create();
+    if (!renderer) {
+        PT_LOGE(kTag, "the WebGL context came back but the renderer cannot start again");
+        return;
+    }
+    renderer_ = renderer.get();
+    d.setRenderer(std::move(renderer));
+    resize();
+    PT_LOGI(kTag, "the WebGL context was lost and is back; textures are uploaded again");
 }
 
 void Program::touches(std::vector<TouchAction>& actions) {
@@ -399,6 +426,16 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return false;
 }
 
+EM_BOOL onContextLost(int, const void*, void*) {
+    PT_LOGW(kTag, "the WebGL context is lost; drawing waits until the browser gives it back");
+    return true;  // asks the browser to restore it
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    if (g_program) g_program->contextRestored();
+    return true;
+}
+
 EM_BOOL onFrame(double now, void*) { return g_program ? g_program->tick(now) : false; }
 
 }  // namespace
@@ -420,6 +457,8 @@ bool startWebProgram(const PageOptions& options, const ProgramHooks& hooks) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onResize);
     emscripten_set_visibilitychange_callback(nullptr, true, onVisibility);
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, true, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, true, onContextRestored);
     emscripten_request_animation_frame_loop(onFrame, nullptr);
     return true;
 }

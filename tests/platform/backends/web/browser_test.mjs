@@ -140,6 +140,35 @@ async function dragWith(page, d, from, to, finger) {
   return last;
 }
 
+// In the page: the mean colour difference of two PNGs (base64) and the
+// share of pixels off by more than 40 in some channel.
+const compare = async ([one, two]) => {
+    async function pixels(b64) {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const cv = document.createElement('canvas');
+      cv.width = img.width;
+      cv.height = img.height;
+      const g = cv.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return { w: img.width, h: img.height, data: g.getImageData(0, 0, img.width, img.height).data };
+    }
+    const p = await pixels(one), q = await pixels(two);
+    if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
+    let sum = 0, off = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      let worst = 0;
+      for (let k = 0; k < 3; ++k) {
+        const diff = Math.abs(p.data[i + k] - q.data[i + k]);
+        sum += diff;
+        worst = Math.max(worst, diff);
+      }
+      if (worst > 40) ++off;
+    }
+    return { size: [p.w, p.h], mean: sum / ((p.data.length / 4) * 3), off: off / (p.data.length / 4) };
+  };
+
 try {
   // --- 1. Loading and the first frame ---
   const desk = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1 });
@@ -296,36 +325,26 @@ try {
   await page.locator('#canvas').screenshot({ path: join(args.out, 'web.png') });
   const desktopPng = readFileSync(join(args.out, 'desktop.png')).toString('base64');
   const webPng = readFileSync(join(args.out, 'web.png')).toString('base64');
-  const cmp = await page.evaluate(async ([one, two]) => {
-    async function pixels(b64) {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + b64;
-      await img.decode();
-      const cv = document.createElement('canvas');
-      cv.width = img.width;
-      cv.height = img.height;
-      const g = cv.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return { w: img.width, h: img.height, data: g.getImageData(0, 0, img.width, img.height).data };
-    }
-    const p = await pixels(one), q = await pixels(two);
-    if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
-    let sum = 0, off = 0;
-    for (let i = 0; i < p.data.length; i += 4) {
-      let worst = 0;
-      for (let k = 0; k < 3; ++k) {
-        const diff = Math.abs(p.data[i + k] - q.data[i + k]);
-        sum += diff;
-        worst = Math.max(worst, diff);
-      }
-      if (worst > 40) ++off;
-    }
-    return { size: [p.w, p.h], mean: sum / ((p.data.length / 4) * 3), off: off / (p.data.length / 4) };
-  }, [desktopPng, webPng]);
+  const cmp = await page.evaluate(compare, [desktopPng, webPng]);
   console.log(`desktop vs page: ${JSON.stringify(cmp)}`);
   check(cmp.mean !== undefined && cmp.mean < 2 && cmp.off < 0.005,
         `the page's frame matches the desktop's screenshot (mean difference ${cmp.mean && cmp.mean.toFixed(3)}, ` +
         `${cmp.off !== undefined ? (cmp.off * 100).toFixed(3) : '?'}% of pixels off)`);
+  // The browser takes the WebGL context away and gives it back: the game
+  // draws the same frame again (the tutorial's hand moved one frame on).
+  await page.evaluate(() => new Promise((done) => {
+    const ext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+    const canvas = document.getElementById('canvas');
+    canvas.addEventListener('webglcontextlost', () => setTimeout(() => ext.restoreContext(), 50), { once: true });
+    canvas.addEventListener('webglcontextrestored', () => setTimeout(done, 50), { once: true });
+    ext.loseContext();
+  }));
+  await page.evaluate(() => window.puzzletessra.run('wait 0.016'));
+  await page.waitForTimeout(100);
+  await page.locator('#canvas').screenshot({ path: join(args.out, 'web-restored.png') });
+  const again = await page.evaluate(compare, [webPng, readFileSync(join(args.out, 'web-restored.png')).toString('base64')]);
+  check(again.mean !== undefined && again.mean < 2 && again.off < 0.01,
+        `after the WebGL context was lost and restored the page draws the frame again (mean ${again.mean && again.mean.toFixed(3)})`);
   await same.close();
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
