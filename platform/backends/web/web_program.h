@@ -16,6 +16,8 @@
 //     closing the tab) is the background save point; shown again, the
 //     foreground. The game asking to quit also goes to the background and the
 //     page offers to continue.
+//   - A lost WebGL context is asked back; once restored, a new renderer
+//     uploads every texture again.
 //   - Automation: the page's JavaScript hands script lines to a queue the
 //     script runner reads (exported functions below), and can ask for the
 //     JSON state dump at any time. With "automate" in the query, frames only

@@ -13,7 +13,8 @@
 //      phone-sized touch screen (device pixel ratio 3) the lesson is played
 //      with touch events, and the page neither scrolls nor zooms;
 //   5. a frame of the page matches the desktop program's screenshot of the
-//      same state (same seed, same frames) closely.
+//      same state (same seed, same frames) closely, and again after the
+//      WebGL context was lost and restored.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
 //        --playwright DIR/node_modules/playwright-core --out DIR
 import { spawnSync } from 'node:child_process';
