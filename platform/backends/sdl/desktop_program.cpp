@@ -153,7 +153,7 @@ int Program::setUp() {
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
     d.setStore(SqliteStore::open((fs::path(dataDir_) / "store.db").string()));
-    if (o_.seed) engine::Random::shared().seed(*o_.seed);
+    if (o_.seed) engine::Random::seedAll(*o_.seed);
 
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {
