@@ -368,7 +368,14 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN: p.mouseDown(at, out); break;
-        case EMSCRIPTEN_EVENT_MOUSEMOVE: p.mouseMove(at, out); break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            // A button released outside the window sends no mouseup here: the
+            // first move without it ends the touch.
+            if (p.mouseIsDown() && !(e->buttons & 1))
+                p.mouseUp(at, out);
+            else
+                p.mouseMove(at, out);
+            break;
         case EMSCRIPTEN_EVENT_MOUSEUP: p.mouseUp(at, out); break;
         default: break;
     }
