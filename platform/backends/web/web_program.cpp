@@ -184,8 +184,9 @@ bool Program::start() {
         PT_LOGE(kTag, "the game did not start (see above)");
         return false;
     }
-    if (d.view() && d.view()->name() != hooks_.viewName) emscripten_set_window_title(d.view()->name().c_str());
     if (!dynamic_cast<CanvasView*>(d.view())) {
+        // The application installed a view of its own: keep its name, draw
+        // into the canvas.
         std::string name = d.view() ? d.view()->name() : hooks_.viewName;
         d.setView(std::make_unique<CanvasView>(name, &pixels_));
     }
