@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/decimal.h"
+
 namespace automation {
 namespace {
 
@@ -37,8 +39,7 @@ std::vector<std::string_view> words(std::string_view s) {
 
 bool toNumber(std::string_view w, double& out) {
     if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+    return engine::parseDecimal(w, out);
 }
 
 bool toTouchId(std::string_view w, int& out) {

@@ -16,7 +16,7 @@
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_dump.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/input.h"
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
