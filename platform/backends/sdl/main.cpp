@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "host/host_sdk.h"
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
@@ -41,5 +42,6 @@ int main(int argc, char** argv) {
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
+    hooks.tellPlayer = [](const std::string& message) { host::toast(message); };
     return sdl::runDesktopProgram(parsed.options, hooks);
 }
