@@ -20,6 +20,10 @@ packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
            libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
 # The sqlite3 shell, to inspect a player's store.
 packages+=(sqlite3)
+# Reliability tests and tools: clang with libFuzzer and the sanitizer
+# runtimes (fuzz targets, ThreadSanitizer), python3 for the kill -9 test and
+# the soak (tools/crash_test.py, tools/soak.py).
+packages+=(clang libclang-rt-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do
