@@ -2,6 +2,7 @@
 #include "app/app_lifecycle.h"
 
 #include "app/loading_scene.h"
+#include "app/startup_check.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/loader.h"
 #include "platform/ui/package.h"
@@ -76,6 +77,12 @@ bool AppLifecycle::onStart() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
+    // A game whose first screens cannot load does not start (the backend
+    // reports it), rather than waiting on the loading screen for ever.
+    if (const std::string broken = checkFirstScreens(); !broken.empty()) {
+        PT_LOGE("main", "the game cannot start: %s", broken.c_str());
+        return false;
+    }
     if (auto scene = firstScene()()) director.runScene(scene);
     return true;
 }
