@@ -77,6 +77,12 @@ def main():
                               text=True, bufsize=1, env=env)
     g.random = random.Random(args.seed)
     g.shots, g.taken = "", set()
+
+    class Forget(list):
+        def append(self, _):  # the bot's recording of every dump would grow for ever
+            pass
+
+    g.dumps = Forget()
     with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
         g.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
 

@@ -330,6 +330,7 @@ void Program::loop() {
                 dt = std::clamp(dt, 0.0f, 0.1f);
             }
             last = frameStart;
+            if (scripted && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
             window_->swap();
             ++frames_;

@@ -54,6 +54,11 @@ struct ProgramHooks {
     // Shows the player a short message once the game runs (the host's toast);
     // without it the message is only logged.
     std::function<void(const std::string&)> tellPlayer;
+    // Called before every frame of a scripted run: lets the host stand-in
+    // hand over the answers its threads are still delivering, so each answer
+    // reaches the game at the frame after its request and a seed plus a
+    // script replays exactly.
+    std::function<void()> settleHost;
 };
 
 int runDesktopProgram(const CommandLine& options, const ProgramHooks& hooks);

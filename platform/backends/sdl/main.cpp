@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
+    hooks.settleHost = [] { desktop_host::waitForResults(); };
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     hooks.tellPlayer = [](const std::string& message) { host::toast(message); };
     return sdl::runDesktopProgram(parsed.options, hooks);
