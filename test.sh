@@ -9,7 +9,7 @@ bash tools/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_TESTS=ON -DPT_STRICT=ON
 cmake --build build/test
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_FUZZ=ON -DPT_TESTS=OFF
-cmake --build build/fuzz
+cmake --build build/fuzz --target fuzz_targets
 CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_TSAN=ON -DPT_TESTS=ON -DPT_STRICT=ON
 # The threaded tests: host callbacks, the desktop host's result thread, the
 # main-thread queue (engine), the end-to-end game.

@@ -1,6 +1,7 @@
 // BoxImpl dealing, rewarding and the text form.
 #include "puzzle/box_impl.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "data/tools.h"
@@ -33,8 +34,9 @@ void BoxImpl::reset(bool challengeKind) {
     }
     if (accumulating) {
         singleReward = true;
-        firstCount = bonusFor(*this, firstProp) + 1;
-        secondCount = bonusFor(*this, secondProp) + 1;
+        // Stored amounts may be anything: they stop at the largest int.
+        firstCount = Tools::saturate(int64_t{bonusFor(*this, firstProp)} + 1);
+        secondCount = Tools::saturate(int64_t{bonusFor(*this, secondProp)} + 1);
         return;
     }
     // The hammer (classic) or the bomb (challenge) is always a single one.
@@ -51,8 +53,8 @@ void BoxImpl::reset(bool challengeKind) {
 void BoxImpl::reward() {
     if (accumulating) {
         // Only the classic props are known here: prop 1 grows bonus1, any other bonus2.
-        if (firstProp == 1) ++bonus1;
-        else ++bonus2;
+        int& bonus = firstProp == 1 ? bonus1 : bonus2;
+        bonus = Tools::saturate(int64_t{bonus} + 1);
         reset(false);
         return;
     }

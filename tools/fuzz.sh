@@ -15,7 +15,7 @@ jobs=${PT_JOBS:-6}
 bash tools/setup.sh >/dev/null
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DPT_SANITIZE=ON -DPT_FUZZ=ON -DPT_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 targets=()
 if [ "$target" = all ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); targets+=("$n"); done
