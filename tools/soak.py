@@ -133,12 +133,15 @@ def main():
                 fail(game_no, "games played went from %d to %d" % (rounds, final["roundsPlayed"]), final)
             rounds = final["roundsPlayed"]
             g.send("wait 1.5")
-            for _ in range(10):  # the rating prompt may come over the game-over screen
+            tapped = False
+            for _ in range(20):  # the rating prompt may come over the game-over screen
                 c = g.dump()["classic"]
                 if "rate" in c["dialogs"]:
                     g.send("tap @n11", "wait 0.3")
                 elif "game_over" in c["dialogs"]:
-                    g.send("tap @n9", "wait 0.5")
+                    # One tap on "play again"; then the screen closes.
+                    g.send("wait 0.5" if tapped else "tap @n9", "wait 0.5")
+                    tapped = True
                 else:
                     break
             if c["score"] != 0 or any(ch != "." for row in c["board"] for ch in row.replace("+", ".")):
