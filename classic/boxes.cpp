@@ -17,6 +17,8 @@
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/progress.h"
+#include "data/tools.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -30,7 +32,6 @@ using engine::Weak;
 namespace {
 
 constexpr const char* kTag = "classic";
-constexpr int kPointsPerStage = 500;
 // Click tags of the box buttons and the pile: binding again replaces them.
 constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
 // Marks on the bar, as fractions of its maximum. Compared in single
@@ -52,7 +53,7 @@ Vec2 mainPointInNode(ui::Component& mainView, Vec2 uiPoint) {
 }  // namespace
 
 int GameScene::getMaxProgress() {
-    return kPointsPerStage * progressInterval;
+    return classic::maxProgress(progressInterval);
 }
 
 void GameScene::bindProgress() {
@@ -163,7 +164,7 @@ void GameScene::addProgress(int points) {
     if (host::getRemoteConfigBoolean("box")) {
         auto toPile = [this](const BoxImpl& box, ui::Object* button) {
             if (box.state != BoxImpl::kReady) return;
-            totalBoxes += 1;
+            totalBoxes = Tools::saturate(int64_t{totalBoxes} + 1);  // stored: may be at the limit
             flyBox(button ? button->localToWorld({button->width() / 2, button->height() / 2})
                           : mainView->localToWorld({0, 0}));
         };
@@ -175,7 +176,7 @@ void GameScene::addProgress(int points) {
         }
     }
     // The next stage starts empty: points beyond the maximum are dropped.
-    progressInterval += 1;
+    progressInterval = Tools::saturate(int64_t{progressInterval} + 1);
     firstBox.reset(false);
     secondBox.reset(false);
     updateProgressBox();

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "classic/game_scene.h"
+#include "classic/rules/progress.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ std::string GameScene::dumpState() const {
     w.Key("stage");
     w.Int(progressInterval);
     w.Key("max");
-    w.Int(500 * progressInterval);
+    w.Int(classic::maxProgress(progressInterval));
     w.Key("twoBoxes");
     w.Bool(twoBoxes);
     w.EndObject();

@@ -72,7 +72,7 @@ void GameScene::startGame() {
     gameStartTime = Tools::now();
     data->addTotalPlayTimes(1);
     data->updateRateTodayPlayTimes(1);
-    roundsPlayed += 1;
+    roundsPlayed = Tools::saturate(int64_t{roundsPlayed} + 1);  // stored: may be at the limit
     host::track("round_all_start_today");
 
     // Daily counter: the games started on the local day of the last counted start.

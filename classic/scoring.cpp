@@ -5,6 +5,7 @@
 
 #include "classic/game_scene.h"
 #include "classic/rules/scoring.h"
+#include "data/tools.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/engine/director.h"
@@ -72,7 +73,7 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
 
 void GameScene::updateScore() {
     const int old = score;
-    score = old + pendingScore;
+    score = Tools::saturate(int64_t{old} + pendingScore);  // a stored score may be near the limit
     const bool newBest = score > bestScore;
     const int oldBest = bestScore;
     if (newBest) bestScore = score;
