@@ -3,6 +3,8 @@
 
 #include "app/loading_scene.h"
 #include "app/startup_check.h"
+#include "challenge/challenge_scene.h"
+#include "classic/game_scene.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/loader.h"
 #include "platform/ui/package.h"
@@ -77,6 +79,9 @@ bool AppLifecycle::onStart() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
+    // The classic screen's mode switch opens the challenge mode (when the
+    // remote configuration offers it).
+    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
     // A game whose first screens cannot load does not start (the backend
     // reports it), rather than waiting on the loading screen for ever.
     if (const std::string broken = checkFirstScreens(); !broken.empty()) {

@@ -93,6 +93,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--dump-state") {
             if (!take()) return r;
             o.dumpState = value;
+        } else if (name == "--mode") {
+            if (!take()) return r;
+            if (value != "classic" && value != "challenge") {
+                r.error = "--mode takes classic or challenge, not '" + value + "'";
+                return r;
+            }
+            o.mode = value;
         } else if (name == "--frames") {
             if (!take()) return r;
             long frames = 0;
@@ -101,6 +108,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.frames = frames;
+        } else if (name == "--effect") {
+            if (!take()) return r;
+            o.effectFile = value;
+            // An optional group name follows unless the next word is an option.
+            if (!inlineValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.effectGroup = args[++i];
         } else {
             r.error = "unknown option '" + args[i] + "'";
             return r;
@@ -124,6 +136,9 @@ std::string usageText(const std::string& program) {
   --screenshot FILE    write a PNG of the frame after the script (or after 4 s), then quit
   --dump-state FILE    write a JSON dump of the game's state when the program ends
   --frames N           run N frames, then quit
+  --mode MODE          the mode the loading screen opens: classic (default) or challenge
+  --effect FILE [GROUP] play the group (default: the file's first) of an effect file,
+                       again whenever it ends, instead of the game
   --help               this text
 )";
 }

@@ -12,6 +12,9 @@
 //   --screenshot FILE    PNG of the frame after the script (or about 4 s), then quit
 //   --dump-state FILE    JSON state dump when the program ends
 //   --frames N           run N frames, then quit
+//   --mode MODE          classic (default) or challenge: the mode the game opens
+//   --effect FILE [GROUP] play an effect file's group (default: its first)
+//                        instead of the game
 //   --help
 // Values may also be written --name=value. Pure parsing; no side effects.
 #pragma once
@@ -34,6 +37,9 @@ struct CommandLine {
     std::string screenshot;
     std::string dumpState;
     std::optional<long> frames;
+    std::string mode = "classic";
+    std::string effectFile;   // --effect: the effect viewer instead of the game
+    std::string effectGroup;  // its optional GROUP ("" for the file's first)
     bool help = false;
 };
 

@@ -155,7 +155,7 @@ int Program::setUp() {
     auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
     const bool storeReadOnly = !store->readOnlySource().empty();
     d.setStore(std::move(store));
-    if (o_.seed) engine::Random::shared().seed(*o_.seed);
+    if (o_.seed) engine::Random::seedAll(*o_.seed);
 
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {

@@ -1,12 +1,14 @@
 // The desktop program's entry point: parses the command line and runs the
 // game (AppLifecycle) on the SDL backend with the desktop host and the UI
-// toolkit's inspector.
+// toolkit's inspector, or with --effect the effect viewer (particles/).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "app/loading_scene.h"
 #include "host/host_sdk.h"
+#include "particles/effect_viewer.h"
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (parsed.options.mode == "challenge") LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
+
     sdl::ProgramHooks hooks;
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };
     hooks.endApplication = [] { AppLifecycle::uninstall(); };
@@ -42,6 +46,12 @@ int main(int argc, char** argv) {
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
     hooks.settleHost = [] { desktop_host::waitForResults(); };
+    if (!parsed.options.effectFile.empty()) {
+        const sdl::CommandLine& o = parsed.options;
+        hooks.startApplication = [&o]() -> engine::Application* { return &EffectViewer::install(o.effectFile, o.effectGroup); };
+        hooks.endApplication = [] { EffectViewer::uninstall(); };
+        hooks.viewName = EffectViewer::kViewName;
+    }
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     hooks.tellPlayer = [](const std::string& message) { host::toast(message); };
     return sdl::runDesktopProgram(parsed.options, hooks);

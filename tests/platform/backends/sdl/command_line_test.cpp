@@ -15,7 +15,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     auto r = sdl::parseCommandLine({"--data-dir", "/tmp/d", "--assets=/a", "--seed", "18446744073709551615",
                                     "--window", "450x800", "--headless", "--host-config", "cfg.json",
                                     "--script", "-", "--screenshot", "out.png", "--dump-state=state.json",
-                                    "--frames", "30"});
+                                    "--frames", "30", "--mode", "challenge"});
     ASSERT_TRUE(r.ok()) << r.error;
     const sdl::CommandLine& o = r.options;
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -29,6 +29,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.dumpState, "state.json");
     EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.mode, "challenge");
     EXPECT_FALSE(o.help);
 
     auto none = sdl::parseCommandLine({});
@@ -36,7 +37,30 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_FALSE(none.options.seed.has_value());
     EXPECT_FALSE(none.options.headless);
     EXPECT_EQ(none.options.windowWidth, 0);
+    EXPECT_EQ(none.options.mode, "classic");
     EXPECT_TRUE(sdl::parseCommandLine({"--help"}).options.help);
+}
+
+TEST(SdlCommandLine, TheEffectViewerTakesAFileAndAnOptionalGroup) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        const char* group;
+    };
+    const Case cases[] = {
+        {{"--effect", "fx.bin"}, "fx.bin", ""},
+        {{"--effect", "fx.bin", "sparks", "--headless"}, "fx.bin", "sparks"},
+        {{"--effect", "fx.bin", "--headless"}, "fx.bin", ""},
+        {{"--effect=fx.bin", "--seed", "3"}, "fx.bin", ""},
+    };
+    for (const Case& c : cases) {
+        auto r = sdl::parseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.effectFile, c.file);
+        EXPECT_EQ(r.options.effectGroup, c.group);
+    }
+    EXPECT_FALSE(sdl::parseCommandLine({"--effect"}).ok());
+    EXPECT_FALSE(sdl::parseCommandLine({"--effect", "a", "b", "c"}).ok()) << "one group at most";
 }
 
 TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
@@ -54,6 +78,7 @@ TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
         {{"--window", "450x800x2"}, "--window takes WIDTHxHEIGHT"},
         {{"--window", "99999x800"}, "--window takes WIDTHxHEIGHT"},
         {{"--frames", "0"}, "--frames takes a whole number of 1 or more"},
+        {{"--mode", "modern"}, "--mode takes classic or challenge"},
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
