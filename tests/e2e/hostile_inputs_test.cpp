@@ -31,6 +31,7 @@ struct Hostile {
     std::string script;                  // lines after the common start
     int status;                          // 0: plays on; 2: the script stops
     std::string message;                 // what standard error must say ("" for nothing)
+    std::string mode = "classic";        // the mode the loading screen opens
 };
 
 // Cases print as their names (some hold 50 MB).
@@ -95,6 +96,19 @@ std::vector<Hostile> cases() {
          "",
          0,
          ""},
+        {"ChallengeCountersAtTheLimit",
+         {},
+         {{"challengeScore", "int", "2147483646"},
+          {"challengeBestScorre", "int", "2147483647"},
+          {"challengeTotalBox", "int", "2147483647"},
+          {"challengeProInterval", "int", "2147483647"},
+          {"challengePro", "int", "2147483646"},
+          {"challengeBomb", "int", "9223372036854775807"},
+          {"challengeColoredBall", "int", "-9223372036854775808"}},
+         "",
+         0,
+         "",
+         "challenge"},
         {"StoreMapTextsGarbage",
          {},
          {{"prop", "text", "1_-5,2_x,_,,9_99999999999999999999,"},
@@ -183,7 +197,7 @@ protected:
 TEST_P(HostileInputs, PlayOnOrStopWithTheirMessage) {
     const Hostile& c = GetParam();
     seedStore(c.store);
-    std::string args = "--headless --window 144x256 --seed 5";
+    std::string args = "--headless --window 144x256 --seed 5 --mode " + c.mode;
     if (!c.hostConfig.empty()) {
         std::ofstream(dir / "host.json", std::ios::binary) << c.hostConfig;
         args += " --host-config '" + (dir / "host.json").string() + "'";
@@ -203,8 +217,9 @@ TEST_P(HostileInputs, PlayOnOrStopWithTheirMessage) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err.substr(0, 2000);
     }
     if (c.status == 0) {
-        // The final dump: still the classic scene, with a board to play on.
-        EXPECT_NE(out.find("\"scene\":\"GameScene\""), std::string::npos) << out.substr(0, 300);
+        // The final dump: still the mode's scene, with a board to play on.
+        const std::string scene = c.mode == "classic" ? "GameScene" : "ChallengeScene";
+        EXPECT_NE(out.find("\"scene\":\"" + scene + "\""), std::string::npos) << out.substr(0, 300);
         EXPECT_NE(out.find("\"board\":["), std::string::npos);
     }
 }
