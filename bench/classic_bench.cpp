@@ -133,7 +133,7 @@ void HelpedTraySearch(benchmark::State& state) {
     GameScene& s = *game.scene;
     for (auto _ : state) {
         s.copyBoardToSimGrid();
-        s.usedShapes.clear();
+        s.dealing.usedShapes.clear();
         for (int slot = 0; slot < 3; ++slot) benchmark::DoNotOptimize(s.selectMode(true));
     }
 }
@@ -169,9 +169,9 @@ void CheckModesNoFit(benchmark::State& state) {
     if (!ready(state, game)) return;
     game.setBoard(kColumnHole);
     game.setTray({10, 10, 10});
-    game.scene->rotateCount = 1;
+    game.scene->props.rotate = 1;
     game.scene->checkModes();  // arms rotate mode once; later passes only hint
-    if (!game.scene->rotateMode || game.scene->busy) {
+    if (!game.scene->props.rotateMode || game.scene->round.busy) {
         state.SkipWithError("the tray should be saved by the rotate prop");
         return;
     }

@@ -5,7 +5,6 @@
 
 #include "classic/game_scene.h"
 #include "classic/rules/scoring.h"
-#include "data/tools.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/engine/director.h"
@@ -33,10 +32,10 @@ void countUp(ui::Object* field, float from, float to, float seconds, bool bind) 
 int GameScene::calScore(int lines) { return classic::calScore(lines); }
 
 void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
-    if (teachStep < 4) return;
-    pendingScore = points;
+    if (tutorial.lessonRunning && tutorial.lessonRunning()) return;  // lessons score nothing
+    scores.pendingScore = points;
     updateScore();
-    addProgress(pendingScore);
+    addProgress(scores.pendingScore);
     const int lines = linesTimes10 / 10;
     engine::Node* main = mainView->displayNode();
     if (lines >= 2) {
@@ -55,7 +54,7 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
     }
     if (lines >= 1) {
         auto label = engine::BitmapLabel::create("font/Score_number-export.fnt",
-                                                 std::to_string(pendingScore), engine::TextAlign::Left);
+                                                 std::to_string(scores.pendingScore), engine::TextAlign::Left);
         if (label) {
             const float H = mainView->height();
             const Vec2 start{pos.x, H - pos.y};
@@ -68,22 +67,20 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
                  engine::RemoveSelf::create()}));
         }
     }
-    pendingScore = 0;
+    scores.pendingScore = 0;
 }
 
 void GameScene::updateScore() {
-    const int old = score;
-    score = Tools::saturate(int64_t{old} + pendingScore);  // a stored score may be near the limit
-    const bool newBest = score > bestScore;
-    const int oldBest = bestScore;
-    if (newBest) bestScore = score;
-    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(score), 0.5f, false);
+    const int old = scores.score;
+    const int oldBest = scores.bestScore;
+    const bool newBest = scores.addPending();
+    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(scores.score), 0.5f, false);
     if (newBest)
-        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(bestScore),
+        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(scores.bestScore),
                 0.5f, true);
 }
 
 void GameScene::bindScore() {
-    countUp(mainView->child("n24"), 0, static_cast<float>(bestScore), 1.0f, false);
+    countUp(mainView->child("n24"), 0, static_cast<float>(scores.bestScore), 1.0f, false);
     updateScore();
 }

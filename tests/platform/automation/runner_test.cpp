@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/automation/headless_run.h"
+#include "platform/backends/headless/headless_run.h"
 #include "platform/automation/state_dump.h"
 #include "platform/engine/application.h"
 #include "platform/engine/director.h"
