@@ -1045,6 +1045,7 @@ Package* Package::add(const std::string& name) {
             f.fail("a second item with this name");
             continue;
         }
+        pkg->itemIndex_[item.name] = pkg->items_.size();
         pkg->items_.push_back(std::move(item));
     }
     if (!click.empty()) {
@@ -1066,9 +1067,8 @@ void Package::remove(const std::string& name) { registry().erase(name); }
 void Package::removeAll() { registry().clear(); }
 
 const PackageItem* Package::item(const std::string& name) const {
-    for (const auto& i : items_)
-        if (i.name == name) return &i;
-    return nullptr;
+    auto it = itemIndex_.find(name);
+    return it == itemIndex_.end() ? nullptr : &items_[it->second];
 }
 
 const PackageItem* Package::itemByUrl(const std::string& url) {
@@ -1076,6 +1076,15 @@ const PackageItem* Package::itemByUrl(const std::string& url) {
     if (!splitUrl(url, pkg, item)) return nullptr;
     Package* p = find(pkg);
     return p ? p->item(item) : nullptr;
+}
+
+std::vector<std::string> Package::imageFiles() const {
+    std::vector<std::string> files;
+    for (const PackageItem& item : items_) {
+        if (item.type == ItemType::Image && !item.file.empty()) files.push_back(item.file);
+        if (item.type == ItemType::MovieClip) files.insert(files.end(), item.frames.begin(), item.frames.end());
+    }
+    return files;
 }
 
 Ref<Component> Package::createComponent(const std::string& package, const std::string& name) {

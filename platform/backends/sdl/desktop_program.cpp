@@ -163,6 +163,7 @@ int Program::setUp() {
         return 1;
     }
     app_->initContextAttributes();
+    app_->onPrepare();  // may start decoding on other threads while the window is made
 
     WindowOptions wo;
     wo.title = kProgram;
@@ -288,6 +289,9 @@ void Program::applyEvents() {
                     mapping = {window_->windowSize(), window_->drawableSize(), renderer_->viewport(),
                                d.visibleSize()};
                     break;
+                case InputAction::Kind::Exposed:
+                    renderer_->invalidate();
+                    break;
                 case InputAction::Kind::Quit:
                     running_ = false;
                     break;
@@ -332,7 +336,9 @@ void Program::loop() {
             last = frameStart;
             if (scripted && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
-            window_->swap();
+            // A frame equal to the one on screen was not drawn again: the
+            // window keeps showing it.
+            if (renderer_->lastFrameDrawn()) window_->swap();
             ++frames_;
         } else {
             last = frameStart;
