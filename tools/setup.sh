@@ -30,6 +30,10 @@ packages+=(python3)
 # driven headless, and npm for the test's driver (tools/web/package.json).
 packages+=(emscripten node-acorn chromium)
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+# Reliability tests and tools: clang with libFuzzer and the sanitizer
+# runtimes (fuzz targets, ThreadSanitizer); python3 above also runs the kill
+# -9 test and the soak (tools/crash_test.py, tools/soak.py).
+packages+=(clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
