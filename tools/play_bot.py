@@ -141,8 +141,8 @@ def play(g, max_turns):
             g.send("wait 0.6")
             g.shot("box.png")
             g.send("tap @close", "wait 0.6")
-        elif '"host_watch"' in g.raw:
-            g.send("tap @host_watch", "wait 6")
+        elif '"host_video"' in g.raw:
+            g.send("wait 6")  # the simulated video plays to its end (3 s)
         elif "continue" in dialogs:
             g.send("wait 0.5")
             g.shot("revive.png")

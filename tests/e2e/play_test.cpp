@@ -167,7 +167,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     const int rounds = game()->roundsPlayed;
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
-    play({"tap @n4", "wait 1", "tap @host_watch"});
+    play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end
     // The video's result comes from the host's own thread: give it real time
     // to arrive, then the fill its ticks.
     for (int i = 0; i < 600 && game()->busy; ++i) {

@@ -36,10 +36,17 @@
 // 0.0 and 0. getConfig of any number but 8 gives "" (no text).
 //
 // Videos: showRewardAd (a rewarded video, ad type 2) and showRewardVideo (a
-// rewarded interstitial, ad type 3) open an overlay with "Watch" and "Close".
-// Watch delivers rr(true, id), Close rr(false, id); then awd(type, tag), both
-// from a separate thread, in that order. A request while a video is open, or
-// while videos are switched off, is answered at once with rr(false, id).
+// rewarded interstitial, ad type 3) open a panel, "Watch a short video",
+// whose bar fills in 3 s; at the end the reward is earned: rr(true, id).
+// "Close" (or Escape) before that delivers rr(false, id). Then awd(type,
+// tag), both from a separate thread, in that order. A request while a video
+// is open, or while videos are switched off, is answered at once with
+// rr(false, id).
+//
+// Quitting: onQuit (the game has saved) asks "Quit the game?" in the game's
+// style. "Quit" or Escape quits (Options::onQuit); "Keep playing", a tap
+// beside the question or any other key returns to the game. Without overlays
+// the host quits at once.
 #pragma once
 
 #include <functional>
@@ -60,6 +67,9 @@ struct Options {
     // Show toasts and the video overlay in the running scene (tests that only
     // look at the answers may switch them off).
     bool overlays = true;
+    // Non-empty when the player's progress cannot be kept: shown as a banner
+    // at the bottom of every screen.
+    std::string storageWarning;
 };
 
 // Registers the host methods; replaces an earlier installation. Returns false
@@ -74,12 +84,21 @@ const RemoteConfig& config();
 // The analytics file in use ("" when not installed).
 std::string analyticsPath();
 
-// The game asked to quit (onQuit). Cleared by install().
+// The player confirmed quitting (or the host quit at once without
+// overlays). Cleared by install().
 bool quitRequested();
+// The quit question is on screen.
+bool quitQuestionOpen();
+// Answers the quit question as its buttons do (true: quit); false when the
+// host is not installed.
+bool answerQuit(bool quit);
+// The storage banner is on screen.
+bool bannerShown();
 
 // --- The open rewarded video, for players, tests and scripts ---
-// The overlay's buttons are named "host_watch" and "host_close"; the same
-// presses are available as functions. Each returns false when no video is open.
+// The panel's button is named "host_close". pressWatch() ends the video as
+// if it had played to the end, pressClose() as its button does. Each returns
+// false when no video is open.
 bool videoOpen();
 bool pressWatch();
 bool pressClose();
