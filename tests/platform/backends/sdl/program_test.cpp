@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +49,13 @@ protected:
         return ss.str();
     }
     // Runs the program with `args` (shell words) and optional standard input.
-    Outcome run(const std::string& args, const std::string& input = "", const std::string& env = "") {
+    // Without a data folder of its own when `dataDir` is false.
+    Outcome run(const std::string& args, const std::string& input = "", const std::string& env = "",
+                bool dataDir = true) {
         write("stdin.txt", input);
-        const std::string cmd = env + " '" + std::string(PT_PROGRAM) + "' --data-dir '" + file("data") +
-                                "' " + args + " < '" + file("stdin.txt") + "' > '" + file("out.txt") +
+        const std::string data = dataDir ? " --data-dir '" + file("data") + "'" : "";
+        const std::string cmd = env + " '" + std::string(PT_PROGRAM) + "'" + data +
+                                " " + args + " < '" + file("stdin.txt") + "' > '" + file("out.txt") +
                                 "' 2> '" + file("err.txt") + "'";
         Outcome r;
         const int raw = std::system(cmd.c_str());
@@ -139,6 +144,53 @@ TEST_F(SdlProgram, FailuresExitWithTheirStatusAndMessage) {
     }
 }
 
+// Automated runs without --data-dir never touch the player's folder: each
+// gets a fresh temporary one (said on standard error) that goes at the end.
+TEST_F(SdlProgram, AutomatedRunsUseAFreshTemporaryDataFolder) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string env = "env HOME='" + home.string() + "' XDG_DATA_HOME= TMPDIR='" + dir.string() + "'";
+    for (const std::string args : {std::string("--headless --frames 3"), "--headless --screenshot '" + file("a.png") + "'",
+                                   "--headless --script '" + file("empty.txt") + "'"}) {
+        write("empty.txt", "wait 0.1\n");
+        Outcome r = run(args, "", env, false);
+        ASSERT_EQ(r.status, 0) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("using a fresh temporary data folder " + dir.string() + "/puzzletessra-"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(home / ".local" / "share" / "puzzletessra")) << args << ": the player's folder";
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().rfind("puzzletessra-", 0), std::string::npos)
+                << "left behind: " << entry.path();
+    }
+    // With --data-dir the run keeps its data there.
+    Outcome kept = run("--headless --frames 3", "", env);
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.err.find("temporary"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "data" / "store.db"));
+}
+
+// A data folder given with --data-dir that cannot be written ends the run
+// with a clear message instead of playing on without saving.
+TEST_F(SdlProgram, AnUnwritableDataFolderGivenExplicitlyIsRefused) {
+    if (geteuid() == 0) {
+        // root writes anywhere; a path under a file cannot be a folder for anyone.
+        write("plain", "x");
+        Outcome r = run("--headless --frames 1 --data-dir '" + file("plain") + "/data'");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("the folder cannot be created, so the game could not keep your progress"),
+                  std::string::npos)
+            << r.err;
+        return;
+    }
+    fs::create_directories(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    Outcome r = run("--headless --frames 1 --data-dir '" + file("ro") + "'");
+    fs::permissions(dir / "ro", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the folder cannot be written"), std::string::npos) << r.err;
+}
+
 TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
     Outcome r = run("--headless --frames 5 --dump-state '" + file("state.json") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -213,6 +265,109 @@ TEST_F(SdlProgram, MinimiseRestoreAndCloseReachTheApplicationOnce) {
     EXPECT_EQ(seen, (std::vector<std::string>{"background@5", "foreground", "background@5"}))
         << "the close saves through the background hook; the repeated minimise does nothing";
     EXPECT_EQ(engine::Director::current(), nullptr) << "the director is torn down at the end";
+}
+
+}  // namespace
+
+// Keyboard play through the frame loop, recorded with --record and replayed
+// with --script: the same touches reach the game at the same frames.
+namespace {
+
+class TouchLogApp : public engine::Application {
+public:
+    explicit TouchLogApp(bool pushKeys) : pushKeys_(pushKeys) {}
+    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
+    bool onStart() override {
+        engine::Director& d = engine::Director::instance();
+        scene = engine::Scene::create();
+        d.runScene(scene);
+        engine::TouchListener l;
+        auto note = [this](const char* phase) {
+            return [this, phase](const engine::Touch& t, engine::InputEvent&) {
+                log.push_back(std::string(phase) + std::to_string(t.id) + "@" +
+                              std::to_string(static_cast<int>(t.screenLocation.x)) + "," +
+                              std::to_string(static_cast<int>(t.screenLocation.y)) + " f" +
+                              std::to_string(engine::Director::instance().frameCount()));
+            };
+        };
+        l.onBegan = [n = note("B")](const engine::Touch& t, engine::InputEvent& e) {
+            n(t, e);
+            return true;
+        };
+        l.onMoved = note("M");
+        l.onEnded = note("E");
+        d.events().addTouchListener(l, scene.get());
+        if (!pushKeys_) return true;
+        // The player: picks the middle piece, moves it left, drops it, and
+        // later closes the window.
+        auto keys = [](std::vector<SDL_Keycode> syms) {
+            for (SDL_Keycode k : syms)
+                for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+                    SDL_Event ev{};
+                    ev.type = type;
+                    ev.key.keysym.sym = k;
+                    SDL_PushEvent(&ev);
+                }
+        };
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_2}); }, 4.0f / 60, "a");
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_LEFT}); }, 9.0f / 60, "b");
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_RETURN}); }, 12.0f / 60, "c");
+        d.scheduler().scheduleOnce(scene.get(), [] {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }, 20.0f / 60, "d");
+        return true;
+    }
+    void onBackground() override { engine::Director::instance().stopAnimation(); }
+    void onForeground() override { engine::Director::instance().startAnimation(); }
+    engine::Ref<engine::Scene> scene;
+    std::vector<std::string> log;
+
+private:
+    bool pushKeys_;
+};
+
+TEST_F(SdlProgram, KeyboardPlayIsRecordedAsAScriptThatReplaysIt) {
+    auto play = [this](sdl::CommandLine options, bool pushKeys, std::vector<std::string>& log) {
+        std::unique_ptr<TouchLogApp> app;
+        sdl::ProgramHooks hooks;
+        hooks.startApplication = [&app, pushKeys]() -> engine::Application* {
+            app = std::make_unique<TouchLogApp>(pushKeys);
+            return app.get();
+        };
+        hooks.endApplication = [&app, &log] {
+            log = app->log;
+            app.reset();
+        };
+        hooks.keyboardLayout = [] {
+            sdl::KeyboardLayout layout;
+            layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
+            layout.cellStep = 40;
+            return std::optional<sdl::KeyboardLayout>(layout);
+        };
+        options.headless = true;
+        options.dataDir = file("data");
+        options.frames = 600;  // a safety net
+        return sdl::runDesktopProgram(options, hooks);
+    };
+
+    sdl::CommandLine recording;
+    recording.record = file("game.txt");
+    recording.seed = 77;
+    std::vector<std::string> played, replayed;
+    ASSERT_EQ(play(recording, true, played), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"B10@360,1210 f4", "M10@360,1030 f4", "M10@320,1030 f9",
+                                                "E10@320,1030 f12"}));
+    const std::string script = read(file("game.txt"));
+    EXPECT_EQ(script.rfind("# recorded by puzzletessra", 0), 0u) << script;
+    EXPECT_NE(script.find("\nseed 77\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("down 10 360 1210\n"), std::string::npos) << script;
+
+    sdl::CommandLine replay;
+    replay.script = file("game.txt");
+    ASSERT_EQ(play(replay, false, replayed), 0);
+    EXPECT_EQ(replayed, played) << "the same touches at the same frames";
 }
 
 }  // namespace
