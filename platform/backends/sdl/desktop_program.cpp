@@ -33,6 +33,7 @@
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,8 @@ constexpr const char* kTag = "desktop";
 constexpr const char* kProgram = "puzzletessra";
 // Without a script, --screenshot is taken after about 4 s of frames.
 constexpr long kScreenshotFrames = 240;
+// The game's icon in the assets (the desktop entry uses the same picture).
+constexpr const char* kIconFile = "icon/puzzletessra.png";
 
 #ifdef PT_ASSETS_DIR
 constexpr const char* kSourceAssets = PT_ASSETS_DIR;
@@ -238,6 +241,11 @@ int Program::setUp() {
     if (!window_) {
         complain(error);
         return 1;
+    }
+    if (!o_.headless) {
+        const std::string icon = d.files().fullPathFor(kIconFile);
+        if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
+            window_->setIcon(tex->width(), tex->height(), tex->pixels());
     }
     auto renderer = GlRenderer::create();
     if (!renderer) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/application.h"
 #include "platform/engine/math.h"
@@ -59,6 +60,8 @@ public:
     // The window in points, the unit of SDL's mouse events.
     engine::Size windowSize() const;
     void setTitle(const std::string& title);
+    // The window's icon from RGBA8 pixels, rows from the top.
+    void setIcon(int width, int height, const std::vector<uint8_t>& rgba);
     // Fullscreen on the desktop's resolution, or back to the window.
     void setFullscreen(bool on);
     bool fullscreen() const;
