@@ -30,6 +30,7 @@
 #include "platform/engine/log.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
+#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -119,10 +120,9 @@ void offerVideo(const std::shared_ptr<BoxDialog>& d, std::function<void(BoxDialo
         return;
     }
     scene->trackRewardVideo();
-    const int id = host::requestReward([d, earned = std::move(earned)](bool rewarded) {
+    puzzle::requestRewardVideo("reward", [d, earned = std::move(earned)](bool rewarded) {
         if (rewarded && d->scene.get()) earned(*d);
     });
-    host::showRewardAd("reward", id);
 }
 
 ui::Object* dialogButton(ui::Component* content, const char* name) {

@@ -5,6 +5,7 @@
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/scoring.h"
 #include "classic/shake_action.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -39,21 +40,12 @@ void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std:
 bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
     // Only placed blocks complete a line. A shadow is there only while a piece
     // is carried, and the hammer's falls can end in a clearing pass then: the
-    // piece has not been placed, so its shadow must not clear a line.
-    auto full = [this](int r, int c) { return cells[r][c]->isDropped(); };
-    std::vector<int> rows, cols;
-    // Every full line is found before any is cleared: a crossing belongs to both.
-    for (int r = 0; r < kRows; ++r) {
-        bool f = true;
-        for (int c = 0; c < kCols && f; ++c) f = full(r, c);
-        if (f) rows.push_back(r);
-    }
-    for (int c = 0; c < kCols; ++c) {
-        bool f = true;
-        for (int r = 0; r < kRows && f; ++r) f = full(r, c);
-        if (f) cols.push_back(c);
-    }
-    const int L = static_cast<int>(rows.size() + cols.size());
+    // piece has not been placed, so its shadow must not clear a line. Every
+    // full line is found before any is cleared: a crossing belongs to both.
+    const puzzle::Lines lines = boardState().fullLines();
+    const std::vector<int>& rows = lines.rows;
+    const std::vector<int>& cols = lines.cols;
+    const int L = lines.count();
     if (L > 0) {
         auto clearCell = [this](int r, int c) {
             const int colour = cells[r][c]->colour;
@@ -71,7 +63,7 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
         SlotAudio::shared()->playSound("sound/sfx_" + std::to_string(std::min(L, 7)) + ".mp3", false);
         if (L >= 3) shakeScreen();
     }
-    onAddScore(calScore(L), lastDropPos, 0, 10 * L);
+    onAddScore(classic::calScore(L), lastDropPos, 0, 10 * L);
     if (checkAfter) checkModes();
     return L > 0;
 }

@@ -26,30 +26,48 @@ void GameScene::bindModes() {
     trayArea->addTouchListener(ui::TouchPhase::End, [this](ui::TouchEvent& e) { onTrayTouchEnd(e); }, 1);
 }
 
-void GameScene::rotate(int angle, int& row, int& col) {
-    const int r = row, c = col;
-    switch (angle) {
-        case 90: row = c; col = -r; break;
-        case 180: row = -r; col = -c; break;
-        case 270: row = -c; col = r; break;
-        default: break;
-    }
-}
+void GameScene::rotate(int angle, int& row, int& col) { puzzle::rotate(angle, row, col); }
 
 int GameScene::pieceAngle(const BlockMode* piece) {
     return static_cast<int>(piece->rotation());
+}
+
+puzzle::Board GameScene::boardState(bool shadows) const {
+    puzzle::Board board;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const Block* b = cells[r][c].get();
+            if (!b) continue;
+            if (b->isDropped()) board.set(r, c, b->colour);
+            else if (shadows && b->isShadow()) board.set(r, c, 1);
+        }
+    return board;
+}
+
+classic::Tray GameScene::trayState() const {
+    classic::Tray t;
+    for (size_t k = 0; k < tray.size(); ++k)
+        if (tray[k]) t[k] = classic::TrayPiece{tray[k]->shapeIndex, pieceAngle(tray[k].get())};
+    return t;
+}
+
+std::vector<Block*> GameScene::blocksAt(const std::vector<puzzle::Cell>& at) const {
+    std::vector<Block*> blocks;
+    blocks.reserve(at.size());
+    for (const puzzle::Cell& c : at) blocks.push_back(cells[c.row][c.col].get());
+    return blocks;
 }
 
 bool GameScene::fitsAt(const BlockMode* piece, int angle, int R, int C,
                        std::vector<Block*>* covered) const {
     if (piece->shapeIndex < 0 || static_cast<size_t>(piece->shapeIndex) >= BlockMode::modes.size())
         return false;
-    for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
-        int row = cell.row, col = cell.col;
-        rotate(angle, row, col);
-        const int r = R + row, c = C + col;
-        if (!insideBoard(r, c) || cells[r][c]->isDropped()) return false;
-        if (covered) covered->push_back(cells[r][c].get());
+    std::vector<puzzle::Cell> at;
+    if (!boardState().fits(BlockMode::modes[piece->shapeIndex], angle, R, C, covered ? &at : nullptr))
+        return false;
+    if (covered) {
+        const std::vector<Block*> blocks = blocksAt(at);
+        covered->insert(covered->end(), blocks.begin(), blocks.end());
     }
     return true;
 }
@@ -125,23 +143,13 @@ void GameScene::clearColorShadow() {
 bool GameScene::checkDisLines() {
     for (auto& row : cells)
         for (auto& b : row) b->setScale(1);
-    auto filled = [this](int r, int c) { return cells[r][c]->isDropped() || cells[r][c]->isShadow(); };
-    bool any = false;
-    for (int r = 0; r < kRows; ++r) {
-        bool full = true;
-        for (int c = 0; c < kCols && full; ++c) full = filled(r, c);
-        if (!full) continue;
-        any = true;
+    // The lines the drop would complete: placed blocks and the shadow.
+    const puzzle::Lines lines = boardState(true).fullLines();
+    for (int r : lines.rows)
         for (int c = 0; c < kCols; ++c) cells[r][c]->setScale(0.95f);
-    }
-    for (int c = 0; c < kCols; ++c) {
-        bool full = true;
-        for (int r = 0; r < kRows && full; ++r) full = filled(r, c);
-        if (!full) continue;
-        any = true;
+    for (int c : lines.cols)
         for (int r = 0; r < kRows; ++r) cells[r][c]->setScale(0.95f);
-    }
-    return any;
+    return lines.count() > 0;
 }
 
 void GameScene::setModeToMap() {
@@ -156,19 +164,14 @@ void GameScene::cancelTips() {
 }
 
 int8_t GameScene::inGrid(BlockMode* piece, int angle) {
-    int8_t count = 0;
-    std::vector<Block*> covered;
-    for (int R = 0; R < kRows; ++R) {
-        for (int C = 0; C < kCols; ++C) {
-            covered.clear();
-            if (!fitsAt(piece, angle, R, C, &covered)) continue;
-            if (count == 1) return 2;
-            count = 1;
-            // The first fitting placement in scan order is the hint.
-            if (tipCells.empty()) tipCells = covered;
-        }
-    }
-    return count;
+    if (piece->shapeIndex < 0 || static_cast<size_t>(piece->shapeIndex) >= BlockMode::modes.size())
+        return 0;
+    // The first fitting placement in scan order is the hint.
+    std::vector<puzzle::Cell> first;
+    const int n = boardState().placements(BlockMode::modes[piece->shapeIndex], angle,
+                                          tipCells.empty() ? &first : nullptr);
+    if (!first.empty()) tipCells = blocksAt(first);
+    return static_cast<int8_t>(n);
 }
 
 int8_t GameScene::validMode(BlockMode* piece) {

@@ -6,11 +6,13 @@
 // Callbacks that can outlive the scene (transition ends, skeleton
 // completions, reward results, window leave hooks) hold a Weak<GameScene>;
 // delayed calls are scheduled on the scene node, so they die with it.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/revive.h"
 #include "data/data_util.h"
 #include "data/tools.h"
 #include "host/callbacks.h"
@@ -21,6 +23,8 @@
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
+#include "puzzle/host_remote_values.h"
+#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Weak;
@@ -30,21 +34,11 @@ namespace {
 constexpr const char* kPackage = "tessra";
 constexpr int kReviveActionTag = 1;
 constexpr float kReviveTick = 0.32f;
-constexpr int kReviveFirstShape = 24;  // the counter starts here; shapes 23..1 are dropped
 
 // A stored counter read as a whole decimal number; nothing when absent or not
 // a number (such a value is treated as absent rather than trusted).
 std::optional<long long> decimal(const std::optional<std::string>& text) {
     return text ? Tools::parseLong(*text) : std::nullopt;
-}
-
-// t <= score / best in single precision, without dividing by a zero best:
-// x / 0 is +infinity for x > 0 (every t up to infinity passes) and NaN for
-// 0 / 0 (no comparison holds).
-bool reachedShare(int score, int best, double t) {
-    if (best == 0) return score > 0;
-    const float ratio = static_cast<float>(score) / static_cast<float>(best);
-    return t <= ratio;
 }
 
 // The way every lost game ends: the dying sweep, one more second, then the
@@ -145,12 +139,8 @@ void GameScene::restartGame() {
 void GameScene::dead() {
     busy = true;
 
-    const double t = host::getRemoteConfigDouble("score_revive");
-    if (reviveAvailable) {
-        reviveAvailable = reachedShare(score, bestScore, t);
-    } else if (!host::getRemoteConfigBoolean("has_revive")) {
-        if (reachedShare(score, bestScore, t)) reviveAvailable = true;
-    }
+    puzzle::HostRemoteValues remote;
+    reviveAvailable = classic::reviveOffered(reviveAvailable, score, bestScore, remote);
 
     Weak<GameScene> self(this);
     auto afterNotice = [self] {
@@ -244,14 +234,14 @@ void GameScene::showRevive(bool viaInterstitial) {
         reviveChosen = true;
         if (viaInterstitial) {
             if (host::hasRewardedInterstitial()) {
-                host::showRewardVideo("default", host::requestReward(onReward));
+                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
                 return;
             }
             decline();
         } else if (timeUp) {
             decline();
         } else if (host::hasRewardAd()) {
-            host::showRewardAd("default", host::requestReward(onReward));
+            puzzle::requestRewardVideo("default", onReward);
         } else {
             decline();
         }
@@ -291,44 +281,37 @@ void GameScene::showRevive(bool viaInterstitial) {
 }
 
 void GameScene::revive() {
+    // The fill starts from every cell that shows anything.
+    SimGrid taken;
     for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kCols; ++j) simGrid.set(i, j, cells[i][j]->colour != 0 ? 1 : 0);
+        for (int j = 0; j < kCols; ++j) taken.set(i, j, cells[i][j]->colour != 0 ? 1 : 0);
+    simGrid = taken;
 
     engine::Node* mainNode = mainView->displayNode();
     Weak<GameScene> self(this);
     Weak<engine::Node> weakMain(mainNode);
-    auto counter = std::make_shared<int>(kReviveFirstShape);
-    auto step = [self, weakMain, counter] {
+    auto fill = std::make_shared<classic::ReviveFill>(taken);
+    auto step = [self, weakMain, fill] {
         GameScene* s = self.get();
         if (!s) {
             if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);
             return;
         }
-        int& c = *counter;
-        // One shape index per tick; an index that fits nowhere costs no tick.
-        for (;;) {
-            const int before = c;
-            c = c - 1;
-            if (before < 2) break;
-            const int shape = c;
-            bool placed = false;
-            // A catalogue too short for the fill has nothing to drop at this index.
-            if (static_cast<size_t>(shape) >= BlockMode::modes.size()) continue;
+        const classic::ReviveFill::Tick tick = fill->step();
+        if (tick.swept) {
             for (int i = 0; i < kRows; ++i)
                 for (int j = 0; j < kCols; ++j) {
                     s->cells[i][j]->view->setGrayed(false);
                     s->effectCells[i][j]->reset();
-                    if (s->simGrid.at(i, j) != 0) continue;
-                    const int rating = s->tryMove_(shape, i, j, true, false);
-                    s->cancelMove_(shape, i, j);
-                    if (rating >= 1) {
-                        s->tryMove_(shape, i, j, false, true);
-                        placed = true;
-                    }
                 }
-            if (placed) break;
         }
-        if (c > 0) return;
+        for (const MoveResult& drop : tick.placed)
+            for (const RowColData& cell : BlockMode::modes[static_cast<size_t>(drop.shape)]) {
+                const int r = drop.row + cell.row, c = drop.col + cell.col;
+                if (insideBoard(r, c)) s->cells[r][c]->setDroppable(false, 1);
+            }
+        s->simGrid = fill->grid();
+        if (!tick.done) return;
 
         // The game goes on from here; the lock is lifted before the final
         // clear re-checks the tray, so a loss that re-check finds is a normal
@@ -339,67 +322,13 @@ void GameScene::revive() {
         s->stopActionByTag(kReviveActionTag);
         if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);
     };
-    Ref<engine::RepeatForever> fill = engine::RepeatForever::create(
+    Ref<engine::RepeatForever> action = engine::RepeatForever::create(
         engine::seq({engine::Call::create(step), engine::Delay::create(kReviveTick)}));
-    fill->setTag(kReviveActionTag);
-    mainNode->runAction(fill);
+    action->setTag(kReviveActionTag);
+    mainNode->runAction(action);
 }
 
 Ref<ui::Window> GameScene::createPopupWindow(const std::string& package, const std::string& component,
                                               std::function<void()> onClose, bool keep) {
-    Ref<ui::Component> content = ui::Package::createComponent(package, component);
-    if (!content) {
-        PT_LOGE("classic", "popup \"%s\" of package \"%s\" cannot be made", component.c_str(),
-                package.c_str());
-        return nullptr;
-    }
-    Ref<ui::Window> w = ui::Window::create();
-    w->setName(component);
-    w->setContentPane(content);
-    w->setModal(true);
-    w->makeFullScreen();
-
-    // The scene holds the window while it is on screen; once it has left, the
-    // hold is given up at the next frame (it often leaves from a click on one
-    // of its own buttons, which must not destroy it mid-click). A kept window
-    // is held for the scene's whole life.
-    popups.push_back(w);
-    if (!keep) {
-        Weak<GameScene> self(this);
-        ui::Window* raw = w.get();
-        w->addLeaveListener([self, raw] {
-            GameScene* s = self.get();
-            if (!s) return;
-            s->scheduleOnce(
-                [s, raw] {
-                    std::erase_if(s->popups, [raw](const Ref<ui::Window>& p) {
-                        return p.get() == raw && !p->isShowing();
-                    });
-                },
-                0);
-        });
-    }
-
-    // Dialogs pop in: the package's opening animation runs as the window opens
-    // (closing plays it backwards, below).
-    if (ui::Transition* appear = content->transition("appear")) appear->play();
-
-    ui::Object* close = content->child("close");
-    if (!close) return w;
-    Weak<ui::Window> weakWindow(w.get());
-    if (ui::Transition* appear = content->transition("appear")) {
-        Weak<ui::Transition> weakAppear(appear);
-        close->addClickListener([weakWindow, weakAppear, onClose] {
-            ui::Transition* t = weakAppear.get();
-            if (!t) return;
-            t->playReverse([weakWindow, onClose] {
-                if (ui::Window* win = weakWindow.get()) win->hide();
-                if (onClose) onClose();
-            });
-        });
-    } else {
-        w->setCloseButton(close);
-        if (onClose) close->addClickListener([onClose] { onClose(); });
-    }
-    return w;
+    return popupWindows.create(package, component, std::move(onClose), keep);
 }

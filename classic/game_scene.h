@@ -44,8 +44,8 @@
 #include <string>
 #include <vector>
 
-#include "classic/box_impl.h"
-#include "classic/sim_grid.h"
+#include "classic/rules/sim_grid.h"
+#include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite.h"
@@ -56,13 +56,16 @@
 #include "platform/ui/window.h"
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
+#include "puzzle/board.h"
+#include "puzzle/box_impl.h"
+#include "puzzle/popup_windows.h"
 
 class GameScene : public engine::Scene {
 public:
-    static constexpr int kRows = 14, kCols = 8;
-    static constexpr float kPitch = 63;
+    static constexpr int kRows = puzzle::kRows, kCols = puzzle::kCols;
+    static constexpr float kPitch = puzzle::kPitch;
     template <class T>
-    using Grid = std::array<std::array<T, kCols>, kRows>;
+    using Grid = puzzle::Grid<T>;
 
     // ================= Assembly (game_scene.cpp) =================
     static engine::Ref<GameScene> create();
@@ -227,8 +230,8 @@ public:
     engine::Ref<ui::Window> createPopupWindow(const std::string& package,
                                               const std::string& component,
                                               std::function<void()> onClose, bool keep = false);
-    // Windows of this scene now on screen or kept.
-    std::vector<engine::Ref<ui::Window>> popups;
+    // The scene's popup windows (those on screen or kept: popupWindows.windows()).
+    puzzle::PopupWindows popupWindows{*this};
 
     bool busy = false;
     bool reviveAvailable = true;
@@ -279,11 +282,16 @@ public:
 
     // Helpers shared by the concerns.
     Block* cellAt(int r, int c) const { return cells[r][c].get(); }
-    static bool insideBoard(int r, int c) { return r >= 0 && r < kRows && c >= 0 && c < kCols; }
+    static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
-    engine::Vec2 cellCenter(int r, int c) const {
-        return {boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r};
-    }
+    engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }
+    // The board as the rules read it: the colour of every occupied cell
+    // (with `shadows`, a shadow cell counts as occupied too: the drop preview).
+    puzzle::Board boardState(bool shadows = false) const;
+    // The tray as the rules read it: shape and whole-degree angle per slot.
+    classic::Tray trayState() const;
+    // The cell views of board cells.
+    std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's
     // origin converted to world plus half its size).
     engine::Vec2 worldCenterOf(const std::string& child) const;

@@ -17,6 +17,7 @@
 #include "platform/engine/log.h"
 #include "platform/ui/controller.h"
 #include "platform/ui/tween.h"
+#include "puzzle/reward_request.h"
 
 namespace {
 
@@ -36,12 +37,9 @@ void showProp(ui::Button* button, int count, const char* on, const char* off) {
 // Asks the host for a rewarded video; `granted` runs on the main thread when
 // it was watched to its reward, and only while the scene still exists.
 void requestPropVideo(GameScene* scene, void (*granted)(GameScene&)) {
-    engine::Weak<GameScene> weak(scene);
-    const int id = host::requestReward([weak, granted](bool rewarded) {
-        GameScene* s = weak.get();
-        if (s && rewarded) granted(*s);
+    puzzle::requestRewardVideo<GameScene>(scene, "default", [granted](GameScene& s, bool rewarded) {
+        if (rewarded) granted(s);
     });
-    host::showRewardAd("default", id);
 }
 
 }  // namespace

@@ -14,14 +14,11 @@
 #include "data/tools.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
+#include "puzzle/saved_text.h"
 
 namespace {
 
 engine::KeyValueStore& store() { return engine::Director::instance().store(); }
-
-// A saved field that is not a decimal number reads as empty (-1): only this
-// scene writes these texts, so such a field means damaged data, never a cell.
-int field(const std::string& s) { return Tools::parseInt(s).value_or(-1); }
 
 }  // namespace
 
@@ -54,22 +51,10 @@ void GameScene::saveBoard() {
         return;
     }
     data->setDead(false);
-    std::string board;
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cells[r][c];
-            board += b.isDropped() ? std::to_string(b.colour) : "0";
-            board += ',';
-        }
-        board += '_';
-    }
-    data->setBackupBoard(board);
-    std::string modes;
-    for (int k = 0; k < 3; ++k) {
-        modes += tray[k] ? std::to_string(tray[k]->shapeIndex) : "-1";
-        modes += ',';
-    }
-    store().setString("modes", modes);
+    data->setBackupBoard(puzzle::boardText(boardState()));
+    std::vector<int> shapes;
+    for (const auto& piece : tray) shapes.push_back(piece ? piece->shapeIndex : -1);
+    store().setString("modes", puzzle::piecesText(shapes));
 }
 
 void GameScene::restoreGameData() {
@@ -99,32 +84,18 @@ void GameScene::restoreBoard() {
         resetData();
         return;
     }
-    const std::string b = data->getBackupBoard();
-    if (!b.empty()) {
-        const std::vector<std::string> rows = Tools::split(b, "_");
-        if (rows.size() >= static_cast<size_t>(kRows)) {
-            for (int i = 0; i < kRows; ++i) {
-                const std::vector<std::string> fields = Tools::split(rows[i], ",");
-                if (fields.size() < static_cast<size_t>(kCols)) continue;
-                for (int j = 0; j < kCols; ++j) {
-                    const int v = field(fields[j]);
-                    if (v >= 0 && v <= 127) cells[i][j]->setColor(v);
-                }
-            }
-        }
-    }
+    const puzzle::Grid<int> board = puzzle::readBoardText(data->getBackupBoard());
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kCols; ++j)
+            if (board[i][j] >= 0) cells[i][j]->setColor(board[i][j]);
     data->setBackupBoard("");
-    const std::string t = store().getString("modes", "");
-    if (!t.empty()) {
-        const std::vector<std::string> fields = Tools::split(t, ",");
-        if (fields.size() == 3) {
-            for (int k = 0; k < 3; ++k) {
-                const int v = field(fields[k]);
-                if (v < 0 || static_cast<size_t>(v) >= BlockMode::modes.size()) continue;
-                if (tray[k]) tray[k]->removeFromParent();
-                tray[k] = nullptr;
-                createMode(static_cast<char>(k), static_cast<char>(v), false);
-            }
+    if (const auto shapes = puzzle::readPiecesText(store().getString("modes", ""), tray.size())) {
+        for (size_t k = 0; k < tray.size(); ++k) {
+            const int v = (*shapes)[k];
+            if (v < 0 || static_cast<size_t>(v) >= BlockMode::modes.size()) continue;
+            if (tray[k]) tray[k]->removeFromParent();
+            tray[k] = nullptr;
+            createMode(static_cast<char>(k), static_cast<char>(v), false);
         }
     }
     store().setString("modes", "");

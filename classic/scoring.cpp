@@ -4,6 +4,7 @@
 #include <string>
 
 #include "classic/game_scene.h"
+#include "classic/rules/scoring.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/engine/director.h"
@@ -28,7 +29,7 @@ void countUp(ui::Object* field, float from, float to, float seconds, bool bind) 
 }
 }  // namespace
 
-int GameScene::calScore(int lines) { return lines * (5 * lines + 5); }
+int GameScene::calScore(int lines) { return classic::calScore(lines); }
 
 void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
     if (teachStep < 4) return;

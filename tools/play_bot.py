@@ -14,6 +14,11 @@ simulated video to revive, and plays again from the game-over screen.
 Screenshots (when --shots is given): tutorial.png, play.png, box.png,
 revive.png, game_over.png. Exit status 0 when it reached a game over and a
 new game, 1 otherwise.
+
+A seeded run replays exactly: --record FILE writes the classic scene's part of
+every dump the bot read (a JSON array, one dump a line), and --compare FILE
+plays again and checks each dump against such a recording field by field
+(exit status 1 and the first differing field when they differ).
 """
 import argparse
 import json
@@ -53,6 +58,7 @@ class Game:
         with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
             self.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
         self.taken = set()
+        self.dumps = []  # the classic part of every dump read, in order
 
     def send(self, *lines):
         for line in lines:
@@ -65,7 +71,9 @@ class Game:
         if not line:
             raise SystemExit("the game ended unexpectedly")
         self.raw = line
-        return json.loads(line)
+        d = json.loads(line)
+        self.dumps.append(d.get("classic"))
+        return d
 
     def shot(self, name):
         if self.shots and name not in self.taken:
@@ -169,6 +177,34 @@ def play(g, max_turns):
     return False
 
 
+def first_difference(want, got, path="$"):
+    """The path of the first field where two JSON values differ, or None."""
+    if type(want) is not type(got):
+        return "%s: %r recorded, %r now" % (path, want, got)
+    if isinstance(want, dict):
+        for key in list(want) + [k for k in got if k not in want]:
+            if key not in want or key not in got:
+                return "%s.%s: only %s" % (path, key, "recorded" if key in want else "now")
+            diff = first_difference(want[key], got[key], path + "." + key)
+            if diff:
+                return diff
+        return None
+    if isinstance(want, list):
+        for i, (w, g) in enumerate(zip(want, got)):
+            diff = first_difference(w, g, "%s[%d]" % (path, i))
+            if diff:
+                return diff
+        if len(want) != len(got):
+            return "%s: %d entries recorded, %d now" % (path, len(want), len(got))
+        return None
+    return None if want == got else "%s: %r recorded, %r now" % (path, want, got)
+
+
+def write_dumps(path, dumps):
+    with open(path, "w") as f:
+        f.write("[\n" + ",\n".join(json.dumps(d, sort_keys=True) for d in dumps) + "\n]\n")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--game", default=os.path.join(HERE, "..", "build", "release", "puzzletessra"))
@@ -177,6 +213,8 @@ def main():
     p.add_argument("--seed", type=int, default=7)
     p.add_argument("--shots", default="")
     p.add_argument("--turns", type=int, default=600)
+    p.add_argument("--record", default="", help="write the dumps read to this file")
+    p.add_argument("--compare", default="", help="check the dumps read against this recording")
     args = p.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
@@ -187,6 +225,16 @@ def main():
     g.send("quit")
     g.proc.wait(timeout=60)
     print("reached a game over and played again" if ok else "no game over within the turns", file=sys.stderr)
+    if args.record:
+        write_dumps(args.record, g.dumps)
+    if args.compare:
+        with open(args.compare) as f:
+            recorded = json.load(f)
+        diff = first_difference(recorded, g.dumps)
+        if diff:
+            print("the replay differs from %s at %s" % (args.compare, diff), file=sys.stderr)
+            return 1
+        print("the replay matches %s (%d dumps)" % (args.compare, len(g.dumps)), file=sys.stderr)
     return 0 if ok else 1
 
 

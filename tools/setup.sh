@@ -18,8 +18,13 @@ packages+=(libsdl2-dev libsdl2-mixer-dev libsqlite3-dev rapidjson-dev libstb-dev
 # display or GPU.
 packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
            libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
+# The JDK: jni.h for the core's shared library, javac, javap and a JVM for the
+# tests that run the core under Java.
+packages+=(openjdk-17-jdk-headless)
 # The sqlite3 shell, to inspect a player's store.
 packages+=(sqlite3)
+# The play bot (tools/play_bot.py) and its replay test.
+packages+=(python3)
 
 missing=()
 for p in "${packages[@]}"; do

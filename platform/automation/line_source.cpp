@@ -45,6 +45,13 @@ LineSource::Result TextSource::next(std::string& line) {
     return Result::Line;
 }
 
+LineSource::Result QueueSource::next(std::string& line) {
+    if (lines_.empty()) return Result::Pending;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+    return Result::Line;
+}
+
 DescriptorSource::DescriptorSource(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
 
 void DescriptorSource::readAvailable() {

@@ -7,6 +7,7 @@
 // unless asked to wait. Owns its buffer; does not close the descriptor.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ private:
     int fd_;
     std::string buffer_;
     bool eof_ = false;
+};
+
+// Lines another part of the program hands over as it decides them (a test, or
+// Java through the JNI host): Pending while none is waiting, never End.
+class QueueSource : public LineSource {
+public:
+    explicit QueueSource(std::string name) : name_(std::move(name)) {}
+    void push(std::string line) { lines_.push_back(std::move(line)); }
+    Result next(std::string& line) override;
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string name_;
+    std::deque<std::string> lines_;
 };
 
 }  // namespace automation

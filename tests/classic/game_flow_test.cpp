@@ -496,10 +496,10 @@ TEST_F(Flow, PopupWindowsAreLetGoOnceTheyHaveLeftTheScreen) {
         ui::Window* over = dialog("game_over");
         ASSERT_NE(over, nullptr);
         gone.emplace_back(over);
-        EXPECT_EQ(scene->popups.size(), 1u) << "only the window on screen is held";
+        EXPECT_EQ(scene->popupWindows.windows().size(), 1u) << "only the window on screen is held";
         tapNamed("n9");
         frames(2);
-        EXPECT_TRUE(scene->popups.empty());
+        EXPECT_TRUE(scene->popupWindows.windows().empty());
     }
     for (const auto& w : gone) EXPECT_TRUE(w.expired());
 }
@@ -507,7 +507,7 @@ TEST_F(Flow, PopupWindowsAreLetGoOnceTheyHaveLeftTheScreen) {
 TEST_F(Flow, PopupWithoutAComponentIsNotMade) {
     startScene();
     EXPECT_EQ(scene->createPopupWindow("tessra", "no_such_dialog", {}), nullptr);
-    EXPECT_TRUE(scene->popups.empty());
+    EXPECT_TRUE(scene->popupWindows.windows().empty());
 }
 
 TEST_F(Flow, PopupCloseButtonPlaysAppearBackwardsThenCallsOnClose) {

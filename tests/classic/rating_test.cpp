@@ -77,7 +77,7 @@ TEST_F(Rating, SecondShowingReusesTheWindowAndHandlesEachClickOnce) {
     advance(0.6);
     EXPECT_EQ(host.rates, 2);
     EXPECT_EQ(host.count("rate_click"), 2);
-    EXPECT_EQ(std::count_if(scene->popups.begin(), scene->popups.end(),
+    EXPECT_EQ(std::count_if(scene->popupWindows.windows().begin(), scene->popupWindows.windows().end(),
                             [first](const auto& w) { return w.get() == first; }),
               1)
         << "the scene keeps the one window";
@@ -104,7 +104,7 @@ TEST_F(Rating, DismissStoresNoStarsAndClosesAtOnce) {
     EXPECT_TRUE(host.toasts.empty());
     EXPECT_EQ(host.rates, 0);
     // Kept for the next offer.
-    EXPECT_EQ(scene->popups.size(), 1u);
+    EXPECT_EQ(scene->popupWindows.windows().size(), 1u);
 }
 
 TEST_F(Rating, ResetLabelEmptiesTheStars) {

@@ -660,6 +660,28 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
     }
 }
 
+// A slot already used when the game is saved stays empty in the save, so
+// the next start keeps the piece it deals there; it must not come back as a
+// piece of shape 0.
+TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
+    ASSERT_NE(startScene(), nullptr);
+    const std::vector<int> before = trayShapes();
+    scene->tray[1]->removeFromParent();
+    scene->tray[1] = nullptr;
+    saveNow();
+    const engine::MemoryStore saved = *platform->memoryStore();
+    const std::string board = platform->store().getString("backup", "");
+    const std::string modes = platform->store().getString("modes", "");
+
+    // What a start on this store deals when no tray was saved.
+    ASSERT_NE(startOn(saved, board, ""), nullptr);
+    const int dealt = trayShapes()[1];
+    ASSERT_GT(dealt, 0) << "the seed must deal slot 1 a shape other than 0 for this test to see anything";
+
+    ASSERT_NE(startOn(saved, board, modes), nullptr);
+    EXPECT_EQ(trayShapes(), (std::vector<int>{before[0], dealt, before[2]}));
+}
+
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
     Tools::setClock([] { return std::time_t{1'700'000'123}; });
     ASSERT_NE(startScene(), nullptr);

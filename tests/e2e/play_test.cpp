@@ -20,7 +20,9 @@
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/ui/package.h"
+#include "data/tools.h"
 #include "tests/support/game_reset.h"
+#include "tests/support/json_replay.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ protected:
         reset();
         headless::HeadlessPlatform::Options o;
         o.seed = 20261223;
+        // A fixed clock: the early help depends on the time since the game
+        // started, and the replay below must not depend on how fast the
+        // machine runs the test.
+        Tools::setClock([] { return std::time_t{1'766'500'000}; });
         platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
         desktop_host::Options host;
         host.configFile = std::string(PT_FIXTURES_DIR) + "/host.json";
@@ -62,6 +68,7 @@ protected:
         runner.reset();
         platform.reset();
         AppLifecycle::uninstall();
+        Tools::setClock({});
         reset();
     }
     static void reset() { testsupport::resetGameSingletons(); }
@@ -126,9 +133,13 @@ protected:
                 continue;
             }
             play({dragLine(slot, r, c), "wait 0.3"});
+            record();
         }
         ASSERT_TRUE(game()->busy) << "the greedy player never lost";
     }
+    // The scene's state now, for the replay check.
+    void record() { dumps.push_back(game()->dumpState()); }
+
     bool windowOpen(const std::string& component) {
         for (ui::Window* w : game()->uiRoot->windows())
             if (w->contentPane() && w->contentPane()->itemName() == component) return true;
@@ -140,6 +151,7 @@ protected:
     std::unique_ptr<automation::DirectorTarget> target;
     QueueSource source;
     std::unique_ptr<automation::ScriptRunner> runner;
+    std::vector<std::string> dumps;
 };
 
 TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
@@ -149,15 +161,19 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     EXPECT_EQ(game()->teachStep, 1);
 
     // Lesson 1: the square into the gap of rows 6 and 7.
+    record();
     play({"wait 0.3", dragLine(1, 6, 3), "wait 0.5"});
+    record();
     ASSERT_EQ(game()->teachStep, 2);
     // Lesson 2: arm the rotate prop, turn the piece once, place it.
     play({"tap @n20", "wait 0.2", "tap " + pt(game()->trayHome[1]), "wait 0.3"});
     ASSERT_EQ(GameScene::pieceAngle(game()->tray[1].get()), 180);
     play({dragLine(1, 7, 4), "wait 0.5"});
+    record();
     ASSERT_EQ(game()->teachStep, 3);
     // Lesson 3: the hammer.
     play({"tap @n19", "wait 3"});
+    record();
     EXPECT_EQ(game()->teachStep, 5);
     EXPECT_EQ(game()->hammerCount, 2);
     EXPECT_EQ(game()->rotateCount, 2);
@@ -167,19 +183,23 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     const int rounds = game()->roundsPlayed;
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
-    play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end
-    // The video's result comes from the host's own thread: give it real time
-    // to arrive, then the fill its ticks.
+    record();
+    play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end (3 s)
+    // The video's result comes from the host's own thread: it is in before
+    // the next frame (so the replay is exact), then the fill takes its ticks.
+    desktop_host::waitForResults();
     for (int i = 0; i < 600 && game()->busy; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         play({"wait 0.1"});
     }
     EXPECT_FALSE(game()->busy) << "the revive fill gives the game back";
     EXPECT_FALSE(game()->reviveAvailable);
+    record();
 
     // The second loss offers no revive: dying, then the game-over screen.
     playUntilLost();
     play({"wait 8"});
+    record();
     ASSERT_TRUE(windowOpen("game_over"));
     const int best = game()->bestScore;
     EXPECT_GT(best, 0);
@@ -189,6 +209,11 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     EXPECT_EQ(game()->score, 0);
     EXPECT_EQ(game()->bestScore, best);
     EXPECT_EQ(game()->roundsPlayed, rounds + 1);
+    record();
+
+    // The same seed and moves give the same game, dump for dump: the board,
+    // tray, scores, props, bar, boxes and dialogs after every move.
+    EXPECT_EQ(testsupport::checkReplay(std::string(PT_FIXTURES_DIR) + "/play_replay.json", dumps), "");
 }
 
 }  // namespace

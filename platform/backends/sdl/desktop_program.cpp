@@ -458,7 +458,6 @@ void Program::loop() {
 
         const uint64_t frameStart = SDL_GetPerformanceCounter();
         const float interval = d.frameInterval() > 0 ? d.frameInterval() : 1.0f / 60;
-        if (fixedStep_ && hooks_.syncHost) hooks_.syncHost();
         if (d.isAnimating()) {
             float dt = interval;
             if (!fixedStep_) {
@@ -466,6 +465,7 @@ void Program::loop() {
                 dt = std::clamp(dt, 0.0f, 0.1f);
             }
             last = frameStart;
+            if (fixedStep_ && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
             window_->swap();
             ++frames_;

@@ -76,13 +76,16 @@ struct ProgramHooks {
     // when its configuration could not be used (logged, defaults in force).
     std::function<bool(const HostSetup&)> installHost;
     std::function<void()> uninstallHost;
-    // Waits until the host's answers from other threads are queued for the
-    // next frame, so automated and recorded runs repeat exactly.
-    std::function<void()> syncHost;
     // Where the keyboard's virtual finger finds the pieces and buttons;
     // nothing (or no hook) leaves the keys to the game.
     std::function<std::optional<KeyboardLayout>()> keyboardLayout;
     std::function<std::unique_ptr<automation::Inspector>()> makeInspector;
+    // Called before every frame of a scripted, automated or recorded run
+    // (fixed frames): lets the host stand-in
+    // hand over the answers its threads are still delivering, so each answer
+    // reaches the game at the frame after its request and a seed plus a
+    // script replays exactly.
+    std::function<void()> settleHost;
 };
 
 int runDesktopProgram(const CommandLine& options, const ProgramHooks& hooks);

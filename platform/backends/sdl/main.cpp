@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
-    hooks.syncHost = [] { desktop_host::waitForResults(); };
+    hooks.settleHost = [] { desktop_host::waitForResults(); };
     hooks.keyboardLayout = classicKeyboardLayout;
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     return sdl::runDesktopProgram(parsed.options, hooks);

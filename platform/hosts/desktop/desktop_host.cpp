@@ -125,7 +125,12 @@ void showVideo(int adType, const std::string& tag, int id) {
                 State& st = *g_state;
                 st.videoPlayed += dt;
                 st.overlay.setVideoProgress(std::min(1.0f, st.videoPlayed / kVideoSeconds));
-                if (st.videoPlayed >= kVideoSeconds) pressWatch();
+                if (st.videoPlayed >= kVideoSeconds) {
+                    pressWatch();
+                    // The result is queued before the next frame, so a
+                    // scripted run that waits for the video repeats exactly.
+                    waitForResults();
+                }
             },
             0, engine::Scheduler::kRepeatForever, 0);
     }

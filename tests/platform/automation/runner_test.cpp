@@ -263,6 +263,20 @@ TEST(AutomationLineSource, ADescriptorGivesLinesAsTheyArrive) {
     close(fds[0]);
 }
 
+TEST(AutomationLineSource, AQueueGivesItsLinesInOrderAndWaitsForMore) {
+    automation::QueueSource source("java");
+    std::string line;
+    EXPECT_EQ(source.next(line), automation::LineSource::Result::Pending);
+    source.push("wait 1");
+    source.push("dump");
+    EXPECT_EQ(source.next(line), automation::LineSource::Result::Line);
+    EXPECT_EQ(line, "wait 1");
+    EXPECT_EQ(source.next(line), automation::LineSource::Result::Line);
+    EXPECT_EQ(line, "dump");
+    EXPECT_EQ(source.next(line), automation::LineSource::Result::Pending) << "an empty queue is not the end";
+    EXPECT_EQ(source.name(), "java");
+}
+
 TEST_F(AutomationRunner, TheRunnerIdlesWhileItsInputIsPending) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

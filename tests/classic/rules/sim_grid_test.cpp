@@ -1,5 +1,5 @@
 // The generation search on SimGrid against a plain rescan of the lines.
-#include "classic/sim_grid.h"
+#include "classic/rules/sim_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // BoxImpl dealing, rewarding and the text form.
-#include "classic/box_impl.h"
+#include "puzzle/box_impl.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SimGrid bookkeeping of free cells per line.
-#include "classic/sim_grid.h"
+#include "classic/rules/sim_grid.h"
 
 void SimGrid::clear() {
     for (auto& row : grid_)

@@ -1,5 +1,5 @@
 // Reward box record: dealing, rewarding and the text form.
-#include "classic/box_impl.h"
+#include "puzzle/box_impl.h"
 
 #include <gtest/gtest.h>
 
