@@ -72,8 +72,19 @@ class Game:
             raise SystemExit("the game ended unexpectedly")
         self.raw = line
         d = json.loads(line)
+        self.ui = d.get("ui")
         self.dumps.append(d.get("classic"))
         return d
+
+    def visible(self, name):
+        """Whether the UI object of that name is on screen (it and its parents visible)."""
+        def find(node):
+            if not node or not node.get("visible", True):
+                return False
+            if node.get("name") == name:
+                return True
+            return any(find(k) for k in node.get("children", []))
+        return find(self.ui)
 
     def shot(self, name):
         if self.shots and name not in self.taken:
@@ -160,7 +171,7 @@ def play(g, max_turns):
         elif any(b["state"] == 2 for b in c["boxes"]):
             box = "n33" if not c["progress"]["twoBoxes"] else ("n32" if c["boxes"][0]["state"] == 2 else "n34")
             g.send("tap @" + box, "wait 0.3")
-        elif c["pile"] > 0 and "box.png" not in g.taken and g.shots:
+        elif c["pile"] > 0 and "box.png" not in g.taken and g.shots and g.visible("n29"):
             g.send("tap @n29", "wait 0.3")  # a box from the pile
         else:
             line = g.move(c)
