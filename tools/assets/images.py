@@ -64,6 +64,7 @@ IMAGES = [
     image("ui-src/board.png", "ui/board.svg", (524, 902)),
     image("ui-src/dialog.png", "ui/dialog.svg", (620, 760), plate(760)),
     image("ui-src/dialog_short.png", "ui/dialog.svg", (620, 660), plate(660)),
+    image("ui-src/dialog_medium.png", "ui/dialog.svg", (620, 700), plate(700)),
     image("ui-src/banner.png", "ui/banner.svg", (560, 124)),
     # ... buttons ...
     *[image(f"ui-src/button_{c}.png", "ui/button.svg", (240, 96), shades(c)) for c in BUTTON_COLOURS],

@@ -67,6 +67,7 @@ HOLDER_W, HOLDER_H = 216, 132
 # --- Dialog panel (ui-src/dialog.png) -----------------------------------------
 PANEL_W, PANEL_H = 620, 760
 PANEL_SHORT_H = 660                       # the pause dialog's plate (ui-src/dialog_short.png)
+PANEL_MEDIUM_H = 700                      # the game over's without its badge (ui-src/dialog_medium.png)
 PANEL_FACE = (8, 8, 604, 736)             # the plate inside the image
 PANEL_HEADER_H = 112                      # title band above the content well
 PANEL_WELL = (36, 120, 548, 590)
@@ -169,6 +170,7 @@ IMAGES = {
     "bg": ("ui-src/bg.png", (720, 1280)),
     "dialog": ("ui-src/dialog.png", (620, 760)),
     "dialog_short": ("ui-src/dialog_short.png", (620, PANEL_SHORT_H)),
+    "dialog_medium": ("ui-src/dialog_medium.png", (620, PANEL_MEDIUM_H)),
     "banner": ("ui-src/banner.png", (560, 124)),
     **{f"button_{c}": (f"ui-src/button_{c}.png", (240, 96))
        for c in ["green", "orange", "gray"]},
@@ -571,8 +573,11 @@ def score_lines(x, y, score_name, best_name):
 def game_over():
     kids, (x, y) = panel("Game Over")
     kids += score_lines(x, y, "n11", "n12")
-    # Play again right under the best score; the daily-challenge badge, shown
-    # only some days, at the foot of the well where its absence leaves no gap.
+    # Play again right under the best score. The daily-challenge badge shows
+    # only some days: then it sits at the foot of the well on the full plate;
+    # on other days the plate is the shorter one, so no empty band is left.
+    kids[1]["gears"] = [visible_on("gameover", "normal")]
+    kids.insert(2, image("panel_fit", "dialog_medium", (x, y), gears=[visible_on("gameover", "default")]))
     kids += [
         use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 445)), title="Play again"),
         use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 560))),
