@@ -16,7 +16,8 @@ namespace {
 using engine::Ref;
 
 // The game's look: its pictures and fonts in the assets folder.
-constexpr const char* kPlate = "ui-src/dialog.png";
+constexpr const char* kPlate = "ui-src/dialog_short.png";
+constexpr float kPlateHeight = 660, kPlateHeader = 112;  // its height and its title band's
 constexpr const char* kGreen = "ui-src/button_green.png";
 constexpr const char* kOrange = "ui-src/button_orange.png";
 constexpr const char* kRed = "ui-src/button_red.png";
@@ -53,6 +54,9 @@ Ref<ui::Object> picture(const char* file, float w, float h, ui::Color4B fallback
     return img;
 }
 
+// The title, inside the plate's title band however tall the plate is drawn.
+Ref<ui::TextField> title(const std::string& text, float w, float h);
+
 Ref<ui::TextField> label(const std::string& text, float w, float h, float size,
                          ui::Color3B color = ui::Color3B{255, 255, 255}) {
     auto t = ui::TextField::create();
@@ -65,6 +69,13 @@ Ref<ui::TextField> label(const std::string& text, float w, float h, float size,
     t->setVerticalAlign(ui::VAlign::Middle);
     t->setText(text);
     t->setTouchable(false);
+    return t;
+}
+
+Ref<ui::TextField> title(const std::string& text, float w, float h) {
+    const float band = kPlateHeader * h / kPlateHeight;
+    auto t = label(text, w, band - 10, 42);
+    t->setPosition(0, 8);
     return t;
 }
 
@@ -166,9 +177,7 @@ bool Overlay::openVideo(std::function<void()> onClose) {
     content->setName("host_video_panel");
     content->setSize(w, h);
     content->addChild(picture(kPlate, w, h, kPanel, 40));
-    auto heading = label("Watch a short video", w, 100, 44);
-    heading->setPosition(0, 14);
-    content->addChild(heading);
+    content->addChild(title("Watch a short video", w, h));
     auto hint = label("Your reward comes when it ends.", w - 80, 60, 28, ui::Color3B{221, 232, 255});
     hint->setPosition(40, 140);
     content->addChild(hint);
@@ -220,17 +229,15 @@ bool Overlay::openQuitQuestion(std::function<void()> onQuit, std::function<void(
     content->setName("host_quit_panel");
     content->setSize(w, h);
     content->addChild(picture(kPlate, w, h, kPanel, 40));
-    auto heading = label("Quit the game?", w, 100, 44);
-    heading->setPosition(0, 14);
-    content->addChild(heading);
+    content->addChild(title("Quit the game?", w, h));
     auto hint = label("Your game is saved.", w - 80, 60, 28, ui::Color3B{221, 232, 255});
     hint->setPosition(40, 130);
     content->addChild(hint);
-    auto stay = button("host_quit_no", "Keep playing", kGreen, ui::Color4B{60, 200, 94, 255}, 280, onStay);
-    stay->setPosition(30, h - 96 - 50);
+    auto stay = button("host_quit_no", "Keep playing", kGreen, ui::Color4B{60, 200, 94, 255}, 270, onStay);
+    stay->setPosition(48, h - 96 - 50);
     content->addChild(stay);
-    auto quit = button("host_quit_yes", "Quit", kRed, ui::Color4B{255, 82, 82, 255}, 220, onQuit);
-    quit->setPosition(w - 30 - 220, h - 96 - 50);
+    auto quit = button("host_quit_yes", "Quit", kRed, ui::Color4B{255, 82, 82, 255}, 200, onQuit);
+    quit->setPosition(w - 48 - 200, h - 96 - 50);
     content->addChild(quit);
 
     auto win = modalWindow("host_quit", content);
