@@ -15,7 +15,7 @@
 //   dump [FILE]            JSON state dump (standard output without FILE)
 //   quit                   ends the run
 //   NAME ARGS...           any other lower-case word: a command the running
-//                          scene adds (scene_commands.h), e.g. "place 1 6 3";
+//                          scene adds (platform/engine/scene_commands.h), e.g. "place 1 6 3";
 //                          a word no scene knows fails the line when it runs
 //
 // Coordinates are screen design units, y-down from the top-left (720 wide).

@@ -52,7 +52,7 @@ bool ScriptRunner::sendSteps() {
             --stepFrames_;
             return true;
         }
-        const TouchStep& s = steps_[nextStep_++];
+        const engine::TouchStep& s = steps_[nextStep_++];
         target_.touch(s.phase, 0, s.screen);
         if (nextStep_ < steps_.size()) stepFrames_ = steps_[nextStep_].framesBefore;
     }
@@ -180,10 +180,10 @@ bool ScriptRunner::execute(const Command& c) {
             target_.seed(c.seed);
             return true;
         case K::Scene: {
-            SceneCommand sc;
+            engine::SceneCommand sc;
             sc.name = c.target;
             sc.args = c.args;
-            if (engine::Director* d = engine::Director::current()) d->events().dispatchCustom(kCommandEvent, &sc);
+            if (engine::Director* d = engine::Director::current()) d->events().dispatchCustom(engine::kCommandEvent, &sc);
             if (!sc.handled) {
                 fail(c.line, "unknown command '" + c.target + "'");
                 return false;

@@ -10,7 +10,7 @@
 //   Failed    a bad line or a command that could not be carried out;
 //             error() names the source and line (exitStatus() 2)
 // "wait S" takes framesFor(S) frames. A word the runner does not know goes
-// to the running scene (scene_commands.h); the touches the scene answers
+// to the running scene (platform/engine/scene_commands.h); the touches the scene answers
 // with are sent like a drag's, with the frames it asks for between them. "drag" presses, then moves once after
 // each of its frames, then releases: the same touch sequence as the headless
 // platform's drag(). "tap" is a press and a release with no frame between.
@@ -29,7 +29,7 @@
 
 #include "platform/automation/inspector.h"
 #include "platform/automation/line_source.h"
-#include "platform/automation/scene_commands.h"
+#include "platform/engine/scene_commands.h"
 #include "platform/automation/script.h"
 
 namespace automation {
@@ -103,7 +103,7 @@ private:
     };
     std::optional<Drag> drag_;
     // A scene command's touches still to send, and the frames before the next.
-    std::vector<TouchStep> steps_;
+    std::vector<engine::TouchStep> steps_;
     size_t nextStep_ = 0;
     long stepFrames_ = 0;
     // Sends the steps that are due; true while some are left (a frame runs).

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/automation/headless_run.h"
-#include "platform/automation/scene_commands.h"
+#include "platform/engine/scene_commands.h"
 #include "platform/automation/script_recorder.h"
 #include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
@@ -348,9 +348,9 @@ namespace {
 // its error fails the line, and a word nobody handles is unknown.
 TEST_F(AutomationRunner, SceneCommandsSendTheTouchesTheSceneAnswersWith) {
     std::vector<std::vector<std::string>> heard;
-    automation::addSceneCommand(
+    engine::addSceneCommand(
         platform.director().events(), "place",
-        [&](automation::SceneCommand& c) {
+        [&](engine::SceneCommand& c) {
             heard.push_back(c.args);
             if (c.args.size() != 3) {
                 c.error = "takes SLOT ROW COL";

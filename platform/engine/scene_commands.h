@@ -1,6 +1,7 @@
-// Script commands a scene adds, the way it adds dump fields: game code
-// needs no automation header, only the engine's custom event
-// "automation_command", whose user data is a SceneCommand*.
+// Script commands a scene adds, the way it adds dump fields: the engine's
+// custom event "automation_command", whose user data is a SceneCommand*.
+// It lives in the engine so that game code can answer it without any
+// automation header; platform/automation's runner dispatches it.
 //
 // When a script line's word is none of the runner's own commands, the
 // runner fills a SceneCommand with the word and the words after it and
@@ -19,14 +20,15 @@
 
 #include "platform/engine/events.h"
 #include "platform/engine/math.h"
+#include "platform/engine/ref.h"
 
-namespace automation {
+namespace engine {
 
 inline constexpr const char* kCommandEvent = "automation_command";
 
 struct TouchStep {
-    engine::TouchPhase phase = engine::TouchPhase::Began;
-    engine::Vec2 screen;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 screen;
     long framesBefore = 0;
 };
 
@@ -41,9 +43,9 @@ struct SceneCommand {
 
 // Registers a handler for one command word while owner lives; the handler
 // only sees commands of that word and is marked as handling them.
-inline engine::ListenerId addSceneCommand(engine::EventDispatcher& events, const std::string& word,
+inline ListenerId addSceneCommand(EventDispatcher& events, const std::string& word,
                                           std::function<void(SceneCommand&)> fn,
-                                          const engine::RefCounted* owner) {
+                                          const RefCounted* owner) {
     return events.addCustomListener(
         kCommandEvent,
         [word, fn = std::move(fn)](void* data) {
@@ -55,4 +57,4 @@ inline engine::ListenerId addSceneCommand(engine::EventDispatcher& events, const
         owner);
 }
 
-}  // namespace automation
+}  // namespace engine
