@@ -191,6 +191,22 @@ TEST_F(SdlProgram, AnUnwritableDataFolderGivenExplicitlyIsRefused) {
     EXPECT_NE(r.err.find("the folder cannot be written"), std::string::npos) << r.err;
 }
 
+// The player's own folder that cannot be written: the game plays on, and
+// says so on screen (a recorded run uses the player's folder).
+TEST_F(SdlProgram, AnUnwritableDefaultFolderIsShownInTheGame) {
+    write("home", "a file, so no folder can be made under it");
+    const std::string env = "env HOME='" + file("home") + "' XDG_DATA_HOME=";
+    Outcome r = run("--headless --frames 40 --record '" + file("rec.txt") + "' --dump-state '" + file("state.json") + "'",
+                    "", env, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Progress will not be saved: " + file("home") + "/.local/share/puzzletessra cannot be created"),
+              std::string::npos)
+        << r.err;
+    const std::string state = read(file("state.json"));
+    EXPECT_NE(state.find("host_banner"), std::string::npos) << "the banner is on screen";
+    EXPECT_NE(state.find("cannot be created"), std::string::npos);
+}
+
 TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
     Outcome r = run("--headless --frames 5 --dump-state '" + file("state.json") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
