@@ -148,9 +148,12 @@ bool Window::fullscreen() const {
 }
 
 engine::Size WindowView::frameSize() const {
+    // The exact 9:16 shape of the frame (the viewport is the same rectangle
+    // in whole pixels), so the game sees exactly its 720 x 1280 screen.
     const engine::Size px = window_.drawableSize();
-    const PixelRect frame = fitFrame(static_cast<int>(px.width), static_cast<int>(px.height));
-    return {static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    if (px.width <= 0 || px.height <= 0) return {0, 0};
+    const float w = std::min(px.width, px.height * kFrameAspectWidth / kFrameAspectHeight);
+    return {w, w * kFrameAspectHeight / kFrameAspectWidth};
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

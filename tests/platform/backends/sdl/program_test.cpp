@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/backends/sdl/cursor_renderer.h"
 #include "platform/backends/sdl/desktop_program.h"
 #include "platform/engine/director.h"
 #include "platform/engine/scene.h"
@@ -384,6 +385,67 @@ TEST_F(SdlProgram, KeyboardPlayIsRecordedAsAScriptThatReplaysIt) {
     replay.script = file("game.txt");
     ASSERT_EQ(play(replay, false, replayed), 0);
     EXPECT_EQ(replayed, played) << "the same touches at the same frames";
+}
+
+}  // namespace
+
+// A window of any shape shows the game's whole 9:16 frame: the viewport is
+// the largest 9:16 rectangle inside it, centred, after start and after a
+// resize, and the game still sees its 720 x 1280 design screen.
+namespace {
+
+class ResizingApp : public engine::Application {
+public:
+    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
+    bool onStart() override {
+        engine::Director& d = engine::Director::instance();
+        scene = engine::Scene::create();
+        d.runScene(scene);
+        d.setDesignResolution({720, 1280}, engine::ResolutionPolicy::FixedWidth);
+        d.scheduler().scheduleOnce(scene.get(), [this] { note(); SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 1000); },
+                                   3.0f / 60, "a");
+        d.scheduler().scheduleOnce(scene.get(), [this] {
+            note();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }, 8.0f / 60, "b");
+        return true;
+    }
+    void onBackground() override { engine::Director::instance().stopAnimation(); }
+    void onForeground() override { engine::Director::instance().startAnimation(); }
+    void note() {
+        engine::Director& d = engine::Director::instance();
+        auto* r = dynamic_cast<sdl::CursorRenderer*>(d.renderer());
+        const sdl::PixelRect v = r ? r->gl().viewport() : sdl::PixelRect{};
+        seen.push_back(std::to_string(v.x) + "," + std::to_string(v.y) + " " + std::to_string(v.width) + "x" +
+                       std::to_string(v.height) + " sees " + std::to_string(static_cast<int>(d.visibleSize().width)) +
+                       "x" + std::to_string(static_cast<int>(d.visibleSize().height)));
+    }
+    engine::Ref<engine::Scene> scene;
+    std::vector<std::string> seen;
+};
+
+TEST_F(SdlProgram, TheFrameFitsTheWindowAtStartAndAfterAResize) {
+    std::unique_ptr<ResizingApp> app;
+    std::vector<std::string> seen;
+    sdl::ProgramHooks hooks;
+    hooks.startApplication = [&app]() -> engine::Application* {
+        app = std::make_unique<ResizingApp>();
+        return app.get();
+    };
+    hooks.endApplication = [&app, &seen] {
+        seen = app->seen;
+        app.reset();
+    };
+    sdl::CommandLine options;
+    options.headless = true;
+    options.dataDir = file("data");
+    options.windowWidth = 1000;
+    options.windowHeight = 700;
+    options.frames = 600;
+    ASSERT_EQ(sdl::runDesktopProgram(options, hooks), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"303,0 393x700 sees 720x1280", "219,0 562x1000 sees 720x1280"}));
 }
 
 }  // namespace
