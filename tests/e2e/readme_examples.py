@@ -7,7 +7,8 @@ An example is a line of an indented code block in README.md that starts with
 one of the game's commands (./play.sh, build/release/puzzletessra, sqlite3,
 tools/play_bot.py) inside the "Command line and scripts" section. The script
 they name, play.txt, is the code block after the line that introduces "The
-script `play.txt`". ./play.sh installs, builds and then runs the built game
+script `play.txt`". They run, as the README says, from the repository root:
+the fresh working folder holds the tree's assets/ (a link) and nothing else. ./play.sh installs, builds and then runs the built game
 with its arguments, so here the built game runs with those arguments;
 build/release/puzzletessra is the game given with --game.
 
@@ -80,6 +81,8 @@ def main():
         os.makedirs(run_dir)
         with open(os.path.join(run_dir, "play.txt"), "w") as f:
             f.write(script)
+        # The examples run from the repository root: its assets/ are there.
+        os.symlink(os.path.join(a.root, "assets"), os.path.join(run_dir, "assets"))
         for command in commands:
             words = shlex.split(command)
             if words[0] in ("./play.sh", "build/release/puzzletessra"):
@@ -94,7 +97,7 @@ def main():
                 failed += 1
                 print(r.stdout[-2000:], r.stderr[-4000:], sep="\n", file=sys.stderr)
         # Files the examples promise.
-        for made in ("out.png", "end.json", "tutorial.png", "quit.png", "mydata/store.db"):
+        for made in ("out.png", "end.json", "tutorial.png", "quit.png", "mydata/store.db", "fw.png"):
             if not os.path.exists(os.path.join(run_dir, made)):
                 print(f"FAIL the examples did not make {made}")
                 failed += 1

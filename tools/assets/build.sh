@@ -9,10 +9,13 @@
 #           layout in code, images copied from ui-src/ and res/; run after images)
 #   anims   the skeletal animations (xiaochu/, hammer/, good/, daojishi/,
 #           baoxiang/, electric/, mode_switch/): tools/assets/anim/build_anims.py
+#   effects the sample particle effects assets/effects/NAME/ (textures drawn
+#           by tools/assets/effects/textures.py, effect files written from
+#           tools/assets/effects/NAME.json by the make_effect tool, built here)
 #   sheet   a contact sheet of every image for review (ImageMagick), written
 #           to build-assets/asset-sheet.png; not an asset
 #
-# Usage: tools/assets/build.sh [images|font|sounds|sheet]...   (default: all)
+# Usage: tools/assets/build.sh [images|font|sounds|ui|anims|effects|sheet]...   (default: all)
 #
 # The outputs are committed, so the game's build never runs this. It installs
 # nothing: a missing tool is named with the Debian package that provides it.
@@ -25,7 +28,7 @@ root="$(cd "$here/../.." && pwd)"
 assets="$root/assets"
 
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui anims sheet)
+[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui anims effects sheet)
 
 missing=()
 need() {  # need COMMAND PACKAGE
@@ -47,8 +50,12 @@ for step in "${steps[@]}"; do
             ;;
         ui) need python3 python3; need rsvg-convert librsvg2-bin ;;
         anims) need python3 python3; need rsvg-convert librsvg2-bin; need identify imagemagick ;;
+        effects)
+            need python3 python3; need g++ g++
+            [ -f /usr/include/rapidjson/document.h ] || missing+=("RapidJSON headers (Debian package rapidjson-dev)")
+            ;;
         sheet) need montage imagemagick ;;
-        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui, anims or sheet)" >&2; exit 2 ;;
+        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui, anims, effects or sheet)" >&2; exit 2 ;;
     esac
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -90,6 +97,12 @@ for step in "${steps[@]}"; do
     anims)
         echo "anims:"
         python3 "$here/anim/build_anims.py" "$assets"
+        ;;
+    effects)
+        echo "effects:"
+        g++ -std=c++20 -O2 -Wall -Wextra -I"$root" -o "$work/make_effect" "$root/tools/particles/make_effect.cpp" \
+            "$root"/particles/{particle_json,particle_file_writer,particle_file_reader,input_stream}.cpp
+        python3 "$here/effects/build_effects.py" "$assets" "$work/make_effect"
         ;;
     sheet)
         mkdir -p "$root/build-assets"

@@ -2,7 +2,8 @@
 // PNG files, on each controller page that changes the look and at a few
 // moments of every transition, with the game's own skeletal animations where
 // the game puts them (the revive countdown, the mode-switch splash and icon,
-// and the praise, hammer, line sweep and chest over the classic screen).
+// and the praise, hammer, line sweep and chest over the classic screen), and
+// the sample particle effects at a few moments.
 // The play screens are dressed the way a game in progress looks (placed cells,
 // a preview, pieces in the tray, scores), so the shots can be judged as a
 // player sees them. For review by eye; not a test and not part of the game.
@@ -15,7 +16,7 @@
 // building a shot makes the program fail (after writing every shot).
 //
 // Owns nothing of the game; includes the engine, the UI toolkit, the skeleton
-// player and the SDL backend's renderer only.
+// player, the effect viewer and the SDL backend's renderer only.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "particles/effect_viewer.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/backends/sdl/gl_renderer.h"
 #include "platform/backends/sdl/screenshot.h"
@@ -524,6 +526,21 @@ std::vector<Shot> shots() {
                          snap(ms(t));
                      }
                  }});
+    // The sample particle effects (assets/effects/) as the effect viewer plays them.
+    const std::pair<const char*, std::vector<double>> effectShots[] = {
+        {"sparks", {0.05, 0.2, 0.5, 0.9}}, {"glow", {0.6, 1.6, 3.0, 4.4}}, {"firework", {0.9, 1.4, 2.0, 3.0}}};
+    for (const auto& [name, times] : effectShots)
+        v.push_back({std::string("effect-") + name, [name = std::string(name), times = times](Stage& s, const Snap& snap) {
+                         const std::string file = headless::defaultAssetsDir() + "/effects/" + name + "/ParticleEx.bin";
+                         Ref<engine::Scene> scene = EffectViewer::makeScene(file, "");
+                         if (!scene) return;
+                         engine::Director::instance().runScene(scene);
+                         double now = 0;
+                         for (double t : times) {
+                             at(s, now, t);
+                             snap(ms(t));
+                         }
+                     }});
     return v;
 }
 

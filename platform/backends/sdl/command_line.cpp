@@ -107,6 +107,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.frames = frames;
+        } else if (name == "--effect") {
+            if (!take()) return r;
+            o.effectFile = value;
+            // An optional group name follows unless the next word is an option.
+            if (!inlineValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.effectGroup = args[++i];
         } else {
             r.error = "unknown option '" + args[i] + "'";
             return r;
@@ -133,6 +138,8 @@ std::string usageText(const std::string& program) {
   --frames N           run N frames, then quit
   --record FILE        write the seed and every touch and key, frame by frame, as a
                        script that --script FILE replays
+  --effect FILE [GROUP] play the group (default: the file's first) of an effect file,
+                       again whenever it ends, instead of the game
   --help               this text
 )";
 }

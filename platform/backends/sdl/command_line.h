@@ -15,6 +15,8 @@
 //   --dump-state FILE    JSON state dump when the program ends
 //   --frames N           run N frames, then quit
 //   --record FILE        write what the player does as a script --script replays
+//   --effect FILE [GROUP] play an effect file's group (default: its first)
+//                        instead of the game
 //   --help
 // Values may also be written --name=value. Pure parsing; no side effects.
 #pragma once
@@ -39,6 +41,8 @@ struct CommandLine {
     std::string dumpState;
     std::optional<long> frames;
     std::string record;
+    std::string effectFile;   // --effect: the effect viewer instead of the game
+    std::string effectGroup;  // its optional GROUP ("" for the file's first)
     bool help = false;
 };
 

@@ -1,11 +1,12 @@
 // The desktop program's entry point: parses the command line and runs the
 // game (AppLifecycle) on the SDL backend with the desktop host and the UI
-// toolkit's inspector.
+// toolkit's inspector, or with --effect the effect viewer (particles/).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "particles/effect_viewer.h"
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
@@ -74,6 +75,14 @@ int main(int argc, char** argv) {
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
     hooks.settleHost = [] { desktop_host::waitForResults(); };
     hooks.keyboardLayout = classicKeyboardLayout;
+    if (!parsed.options.effectFile.empty()) {
+        const sdl::CommandLine& o = parsed.options;
+        hooks.startApplication = [&o]() -> engine::Application* { return &EffectViewer::install(o.effectFile, o.effectGroup); };
+        hooks.endApplication = [] { EffectViewer::uninstall(); };
+        hooks.viewName = EffectViewer::kViewName;
+        hooks.windowTitle.clear();    // the viewer's own name
+        hooks.keyboardLayout = nullptr;  // no tray, no keyboard finger
+    }
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     return sdl::runDesktopProgram(parsed.options, hooks);
 }

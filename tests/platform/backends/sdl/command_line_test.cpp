@@ -43,6 +43,28 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_TRUE(sdl::parseCommandLine({"--help"}).options.help);
 }
 
+TEST(SdlCommandLine, TheEffectViewerTakesAFileAndAnOptionalGroup) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        const char* group;
+    };
+    const Case cases[] = {
+        {{"--effect", "fx.bin"}, "fx.bin", ""},
+        {{"--effect", "fx.bin", "sparks", "--headless"}, "fx.bin", "sparks"},
+        {{"--effect", "fx.bin", "--headless"}, "fx.bin", ""},
+        {{"--effect=fx.bin", "--seed", "3"}, "fx.bin", ""},
+    };
+    for (const Case& c : cases) {
+        auto r = sdl::parseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.effectFile, c.file);
+        EXPECT_EQ(r.options.effectGroup, c.group);
+    }
+    EXPECT_FALSE(sdl::parseCommandLine({"--effect"}).ok());
+    EXPECT_FALSE(sdl::parseCommandLine({"--effect", "a", "b", "c"}).ok()) << "one group at most";
+}
+
 TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;

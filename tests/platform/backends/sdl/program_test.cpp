@@ -105,6 +105,23 @@ TEST_F(SdlProgram, AScriptRunsHeadlessAndLeavesItsScreenshotAndDumps) {
     EXPECT_TRUE(fs::exists(file("data/store.db"))) << "the store lives in the data folder";
 }
 
+TEST_F(SdlProgram, TheEffectViewerPlaysAnEffectHeadless) {
+    const std::string effect = std::string(PT_ASSETS_DIR) + "/effects/sparks/ParticleEx.bin";
+    Outcome r = run("--headless --effect '" + effect + "' --frames 12 --screenshot '" + file("fx.png") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto image = engine::Texture::load(file("fx.png"));
+    ASSERT_TRUE(image);
+    // Bright, warm pixels: sparks on the viewer's dark background.
+    int bright = 0;
+    const auto& px = image->pixels();
+    for (size_t i = 0; i + 3 < px.size(); i += 4) bright += px[i] > 180 && px[i + 1] > 120;
+    EXPECT_GT(bright, 500);
+
+    Outcome missing = run("--headless --effect '" + effect + "' nosuch --frames 2");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no group 'nosuch'"), std::string::npos) << missing.err;
+}
+
 TEST_F(SdlProgram, AScriptFromStandardInputAnswersEachDump) {
     Outcome r = run("--headless --script -", "wait 0.1\ndump\nwait 0.1\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;

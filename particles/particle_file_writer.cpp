@@ -1,0 +1,273 @@
+// Writes tables as the bytes of an effect file of a given format version.
+#include <cmath>
+
+#include "particles/particle_file.h"
+
+void encodeJFloat(float f, uint8_t& exponent, int32_t& value) {
+    exponent = 0;
+    value = 0;
+    if (!std::isfinite(f)) return;
+    double bestError = INFINITY;
+    for (int e = 0; e <= 9; ++e) {
+        const double scaled = static_cast<double>(f) * std::pow(10.0, e);
+        if (std::fabs(scaled) > 2147483647.0) break;
+        const auto v = static_cast<int32_t>(std::llround(scaled));
+        const auto back = static_cast<float>(static_cast<double>(v) / std::pow(10.0, e));
+        if (back == f) {
+            exponent = static_cast<uint8_t>(e);
+            value = v;
+            return;
+        }
+        const double err = std::fabs(static_cast<double>(back) - f);
+        if (err < bestError) {
+            bestError = err;
+            exponent = static_cast<uint8_t>(e);
+            value = v;
+        }
+    }
+}
+
+namespace {
+
+class Writer {
+public:
+    Writer(int version) : v_(version) {}
+
+    std::string out;
+
+    void int16(int32_t x) {
+        const auto u = static_cast<uint16_t>(x);
+        out.push_back(static_cast<char>(u >> 8));
+        out.push_back(static_cast<char>(u & 0xFF));
+    }
+    void int32(int32_t x) {
+        const auto u = static_cast<uint32_t>(x);
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((u >> s) & 0xFF));
+    }
+    void int32le(int32_t x) {
+        const auto u = static_cast<uint32_t>(x);
+        for (int s = 0; s <= 24; s += 8) out.push_back(static_cast<char>((u >> s) & 0xFF));
+    }
+    void int8(int x) { out.push_back(static_cast<char>(static_cast<int8_t>(x))); }
+    void flag(bool b) { out.push_back(b ? 1 : 0); }
+    void jfloat(float f) {
+        uint8_t e = 0;
+        int32_t v = 0;
+        encodeJFloat(f, e, v);
+        out.push_back(static_cast<char>(e));
+        int32(v);
+    }
+    void text(const std::string& s) {
+        // Texts longer than the 16-bit length holds are cut (the format cannot carry them).
+        const size_t n = std::min<size_t>(s.size(), 32767);
+        int16(static_cast<int32_t>(n));
+        out.append(s, 0, n);
+    }
+    void vec3(engine::Vec3 p) {
+        jfloat(p.x);
+        jfloat(p.y);
+        jfloat(p.z);
+    }
+
+    void tree(const std::map<std::string, ParticleEmitterEditorData>& emitters) {
+        int32(static_cast<int32_t>(emitters.size()));
+        for (const auto& [name, e] : emitters) {
+            text(name);
+            jfloat(e.x);
+            jfloat(e.y);
+            int32(e.zOrder);
+            if (v_ > 102) text(e.pathName);
+            tree(e.children);
+        }
+    }
+
+    void events(const std::vector<EventData>& list) {
+        int32(static_cast<int32_t>(list.size()));
+        for (const EventData& e : list) {
+            int32(static_cast<int32_t>(e.eventType));
+            jfloat(e.trigger);
+            text(e.eventName);
+            int32(e.intValue);
+            jfloat(e.floatValue);
+            text(e.eventText);
+        }
+    }
+
+    void all(const ParticleTables& t) {
+        int16(v_);
+        if (v_ > 104) text(t.header);
+        if (v_ > 105) {
+            int32(static_cast<int32_t>(t.packed.size()));
+            for (const auto& [name, p] : t.packed) {
+                text(name);
+                text(p.texture);
+                int32(static_cast<int32_t>(p.frames.size()));
+                for (const auto& [frame, rects] : p.frames) {
+                    text(frame);
+                    int32(static_cast<int32_t>(rects.size()));
+                    for (const PackedRect& r : rects) {
+                        int32(static_cast<int32_t>(static_cast<uint32_t>(r.x) << 16 | (static_cast<uint32_t>(r.y) & 0xFFFF)));
+                        int32(static_cast<int32_t>(static_cast<uint32_t>(r.width) << 16 |
+                                                   (static_cast<uint32_t>(r.height) & 0xFFFF)));
+                    }
+                }
+            }
+        }
+        int32(static_cast<int32_t>(t.groups.size()));
+        for (const auto& [name, g] : t.groups) {
+            text(name);
+            text(g.note);
+            jfloat(g.x);
+            jfloat(g.y);
+            int32(g.zOrder);
+            if (v_ > 102) text(g.pathName);
+            int32(static_cast<int32_t>(g.layers.size()));
+            for (const auto& [lname, l] : g.layers) {
+                text(lname);
+                text(l.note);
+                jfloat(l.x);
+                jfloat(l.y);
+                int32(l.zOrder);
+                if (v_ > 102) text(l.pathName);
+                tree(l.emitters);
+            }
+        }
+        int32(static_cast<int32_t>(t.particles.size()));
+        for (const auto& [key, d] : t.particles) {
+            text(d.name);
+            text(key);
+            text(d.pathName);
+            text(d.textureFile);
+            if (v_ > 105) text(d.packedName);
+            text(d.frameName);
+            if (v_ > 100) text(d.zoneName);
+            flag(d.worldSpace);
+            flag(d.orientToMotion);
+            int8(d.emissionMode);
+            int8(d.spawnShape);
+            int32(d.totalParticles);
+            jfloat(d.duration);
+            int32(d.repeatCount);
+            int8(d.subEmitterTrigger);
+            flag(d.randomRotation);
+            flag(d.removeWhenFinished);
+            flag(d.subEmittersFollow);
+            int16(d.srcBlendCode);
+            int16(d.dstBlendCode);
+            flag(d.randomSpinDirection);
+            if (v_ > 100) {
+                int8(d.clipOrder);
+                if (v_ > 104)
+                    for (bool f : d.extraFlags) flag(f);
+                if (v_ > 101) {
+                    text(d.startSound);
+                    events(d.emitterEvents);
+                    events(d.particleEvents);
+                }
+            }
+            int16(static_cast<int32_t>(d.timeLines.size()));
+            for (const auto& [type, line] : d.timeLines) {
+                int16(type);
+                jfloat(line.variance);
+                jfloat(line.period);
+                int32(static_cast<int32_t>(line.points.size()));
+                for (const auto& [time, value] : line.points) {
+                    jfloat(time);
+                    jfloat(value);
+                }
+            }
+        }
+        if (v_ > 100) {
+            int16(static_cast<int32_t>(t.zones.size()));
+            for (const auto& [name, z] : t.zones) {
+                text(name);
+                int16(static_cast<int32_t>(z.width));
+                int16(static_cast<int32_t>(z.height));
+                int32(static_cast<int32_t>(z.points.size()));
+                for (int32_t p : z.points) int32le(p);
+            }
+        }
+        if (v_ > 101) {
+            int16(static_cast<int32_t>(t.clips.size()));
+            for (const auto& [name, c] : t.clips) {
+                text(name);
+                text(c.texture);
+                int32(c.columns);
+                int32(c.rows);
+            }
+            int16(static_cast<int32_t>(t.sequences.size()));
+            for (const auto& [name, s] : t.sequences) {
+                text(name);
+                text(s.texture);
+                int8(s.columns);
+                flag(s.loop);
+                int32(static_cast<int32_t>(s.frames.size()));
+                for (const auto& [cell, hold] : s.frames) {
+                    int16(cell);
+                    int16(hold);
+                }
+            }
+        }
+        if (v_ > 102) {
+            int16(static_cast<int32_t>(t.paths.size()));
+            for (const auto& [name, p] : t.paths) {
+                text(name);
+                vec3(p.startOffset);
+                vec3(p.startVariance);
+                flag(p.loopForever);
+                int32(p.repeatCount);
+                int8(p.pathEase);
+                if (v_ > 103) flag(p.freshEachRun);
+                int32(static_cast<int32_t>(p.points.size()));
+                for (const PathPointData& pt : p.points) {
+                    int8(pt.moveKind);
+                    jfloat(pt.duration);
+                    jfloat(pt.durationVariance);
+                    int8(pt.moveEase);
+                    vec3(pt.target);
+                    vec3(pt.targetVariance);
+                    vec3(pt.control1);
+                    vec3(pt.control1Variance);
+                    vec3(pt.control2);
+                    vec3(pt.control2Variance);
+                    flag(pt.rotateRelative);
+                    flag(pt.rotateEnabled);
+                    int8(pt.rotateEase);
+                    vec3(pt.rotateAngles);
+                    vec3(pt.rotateVariance);
+                    flag(pt.scaleRelative);
+                    flag(pt.scaleEnabled);
+                    int8(pt.scaleEase);
+                    vec3(pt.scaleFactors);
+                    vec3(pt.scaleVariance);
+                    flag(pt.skewRelative);
+                    flag(pt.skewEnabled);
+                    int8(pt.skewEase);
+                    jfloat(pt.skewAngles.x);
+                    jfloat(pt.skewAngles.y);
+                    jfloat(pt.skewVariance.x);
+                    jfloat(pt.skewVariance.y);
+                    int16(static_cast<int32_t>(pt.events.size()));
+                    for (const EventData& e : pt.events) {
+                        int32(static_cast<int32_t>(e.eventType));
+                        text(e.eventName);
+                        int32le(e.intValue);
+                        jfloat(e.floatValue);
+                        text(e.eventText);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    int v_;
+};
+
+}  // namespace
+
+std::string writeParticleTables(const ParticleTables& tables, int version) {
+    Writer w(version);
+    w.all(tables);
+    return std::move(w.out);
+}
