@@ -97,6 +97,38 @@ Ref<ui::Button> button(const std::string& name, const std::string& title, const 
     return b;
 }
 
+// A panel of the game's dialog plate with its title and one line of text
+// under it; the caller adds what it holds below.
+Ref<ui::Component> plateContent(const std::string& name, float w, float h, const std::string& heading,
+                                const std::string& text) {
+    auto content = ui::Component::create();
+    content->setName(name);
+    content->setSize(w, h);
+    content->addChild(picture(kPlate, w, h, kPanel, 40));
+    content->addChild(title(heading, w, h));
+    auto hint = label(text, w - 80, 60, 28, ui::Color3B{221, 232, 255});
+    hint->setPosition(40, 135);
+    content->addChild(hint);
+    return content;
+}
+
+// A window of one line of text on a plain strip that touches go through.
+Ref<ui::Window> messageStrip(const std::string& name, const std::string& text, float w, float h,
+                             ui::Color4B fill, float corner, float fontSize) {
+    auto content = ui::Component::create();
+    content->setSize(w, h);
+    content->addChild(panel(w, h, fill, corner));
+    const float pad = corner > 0 ? 20 : 12;
+    auto line = label(text, w - 2 * pad, h, fontSize);
+    line->setPosition(pad, 0);
+    content->addChild(line);
+    auto win = ui::Window::create();
+    win->setName(name);
+    win->setContentPane(content);
+    win->setTouchable(false);  // touches go through to the game
+    return win;
+}
+
 // A modal window over the whole screen with the content centred.
 Ref<ui::Window> modalWindow(const std::string& name, Ref<ui::Component> content) {
     auto win = ui::Window::create();
@@ -151,15 +183,7 @@ bool Overlay::showToast(const std::string& text) {
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
     constexpr float w = 600, h = 96;
-    auto content = ui::Component::create();
-    content->setSize(w, h);
-    content->addChild(panel(w, h, ui::Color4B{20, 24, 40, 225}, 24));
-    content->addChild(label(text, w - 40, h, 32));
-    content->childAt(1)->setPosition(20, 0);
-    auto win = ui::Window::create();
-    win->setName("host_toast");
-    win->setContentPane(content);
-    win->setTouchable(false);  // touches go through to the game
+    auto win = messageStrip("host_toast", text, w, h, ui::Color4B{20, 24, 40, 225}, 24, 32);
     win->setPosition((root->width() - w) / 2, root->height() * 0.80f - h / 2);
     if (!win->show(root)) return false;
     toast_ = engine::Weak<ui::Window>(win.get());
@@ -173,14 +197,7 @@ bool Overlay::openVideo(std::function<void()> onClose) {
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
     constexpr float w = 600, h = 470;
-    auto content = ui::Component::create();
-    content->setName("host_video_panel");
-    content->setSize(w, h);
-    content->addChild(picture(kPlate, w, h, kPanel, 40));
-    content->addChild(title("Watch a short video", w, h));
-    auto hint = label("Your reward comes when it ends.", w - 80, 60, 28, ui::Color3B{221, 232, 255});
-    hint->setPosition(40, 140);
-    content->addChild(hint);
+    auto content = plateContent("host_video_panel", w, h, "Watch a short video", "Your reward comes when it ends.");
 
     // The bar: the game's dark track with an orange fill.
     constexpr float barW = 460, barH = 36;
@@ -225,14 +242,7 @@ bool Overlay::openQuitQuestion(std::function<void()> onQuit, std::function<void(
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
     constexpr float w = 600, h = 400;
-    auto content = ui::Component::create();
-    content->setName("host_quit_panel");
-    content->setSize(w, h);
-    content->addChild(picture(kPlate, w, h, kPanel, 40));
-    content->addChild(title("Quit the game?", w, h));
-    auto hint = label("Your game is saved.", w - 80, 60, 28, ui::Color3B{221, 232, 255});
-    hint->setPosition(40, 130);
-    content->addChild(hint);
+    auto content = plateContent("host_quit_panel", w, h, "Quit the game?", "Your game is saved.");
     auto stay = button("host_quit_no", "Keep playing", kGreen, ui::Color4B{60, 200, 94, 255}, 270, onStay);
     stay->setPosition(48, h - 96 - 50);
     content->addChild(stay);
@@ -260,16 +270,8 @@ bool Overlay::showBanner(const std::string& text) {
     hideWindow(banner_);
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
-    const float w = root->width(), h = 64;
-    auto content = ui::Component::create();
-    content->setSize(w, h);
-    content->addChild(panel(w, h, ui::Color4B{192, 38, 54, 235}, 0));
-    content->addChild(label(text, w - 24, h, 24));
-    content->childAt(1)->setPosition(12, 0);
-    auto win = ui::Window::create();
-    win->setName("host_banner");
-    win->setContentPane(content);
-    win->setTouchable(false);
+    const float h = 64;
+    auto win = messageStrip("host_banner", text, root->width(), h, ui::Color4B{192, 38, 54, 235}, 0, 24);
     win->setPosition(0, root->height() - h);
     if (!win->show(root)) return false;
     banner_ = engine::Weak<ui::Window>(win.get());

@@ -241,6 +241,47 @@ TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
 // and SDL events pushed as a desktop would send them.
 namespace {
 
+// Runs the program in this process on an application made by `make`;
+// `atEnd` sees the application before it goes. Headless, in `dataDir`.
+template <class App>
+int runInProcess(sdl::CommandLine options, const std::string& dataDir, std::function<std::unique_ptr<App>()> make,
+                 std::function<void(App&)> atEnd, sdl::ProgramHooks hooks = {}) {
+    std::unique_ptr<App> app;
+    hooks.startApplication = [&app, &make]() -> engine::Application* {
+        app = make();
+        return app.get();
+    };
+    hooks.endApplication = [&app, &atEnd] {
+        atEnd(*app);
+        app.reset();
+    };
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.frames = 600;  // a safety net: the pushed quit ends each run long before
+    return sdl::runDesktopProgram(options, hooks);
+}
+
+// An application with one empty running scene; the lifecycle hooks stop
+// and start the frame loop as the game's do.
+class SceneApp : public engine::Application {
+public:
+    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
+    bool onStart() override {
+        scene = engine::Scene::create();
+        engine::Director::instance().runScene(scene);
+        return true;
+    }
+    void onBackground() override { engine::Director::instance().stopAnimation(); }
+    void onForeground() override { engine::Director::instance().startAnimation(); }
+    engine::Ref<engine::Scene> scene;
+};
+
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 class RecordingApp : public engine::Application {
 public:
     void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
@@ -307,14 +348,12 @@ TEST_F(SdlProgram, MinimiseRestoreAndCloseReachTheApplicationOnce) {
 // with --script: the same touches reach the game at the same frames.
 namespace {
 
-class TouchLogApp : public engine::Application {
+class TouchLogApp : public SceneApp {
 public:
     explicit TouchLogApp(bool pushKeys) : pushKeys_(pushKeys) {}
-    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
     bool onStart() override {
+        SceneApp::onStart();
         engine::Director& d = engine::Director::instance();
-        scene = engine::Scene::create();
-        d.runScene(scene);
         engine::TouchListener l;
         auto note = [this](const char* phase) {
             return [this, phase](const engine::Touch& t, engine::InputEvent&) {
@@ -346,16 +385,9 @@ public:
         d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_2}); }, 4.0f / 60, "a");
         d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_LEFT}); }, 9.0f / 60, "b");
         d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_RETURN}); }, 12.0f / 60, "c");
-        d.scheduler().scheduleOnce(scene.get(), [] {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }, 20.0f / 60, "d");
+        d.scheduler().scheduleOnce(scene.get(), pushQuit, 20.0f / 60, "d");
         return true;
     }
-    void onBackground() override { engine::Director::instance().stopAnimation(); }
-    void onForeground() override { engine::Director::instance().startAnimation(); }
-    engine::Ref<engine::Scene> scene;
     std::vector<std::string> log;
 
 private:
@@ -363,27 +395,17 @@ private:
 };
 
 TEST_F(SdlProgram, KeyboardPlayIsRecordedAsAScriptThatReplaysIt) {
-    auto play = [this](sdl::CommandLine options, bool pushKeys, std::vector<std::string>& log) {
-        std::unique_ptr<TouchLogApp> app;
+    auto play = [this](const sdl::CommandLine& options, bool pushKeys, std::vector<std::string>& log) {
         sdl::ProgramHooks hooks;
-        hooks.startApplication = [&app, pushKeys]() -> engine::Application* {
-            app = std::make_unique<TouchLogApp>(pushKeys);
-            return app.get();
-        };
-        hooks.endApplication = [&app, &log] {
-            log = app->log;
-            app.reset();
-        };
         hooks.keyboardLayout = [] {
             sdl::KeyboardLayout layout;
             layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
             layout.cellStep = 40;
             return std::optional<sdl::KeyboardLayout>(layout);
         };
-        options.headless = true;
-        options.dataDir = file("data");
-        options.frames = 600;  // a safety net
-        return sdl::runDesktopProgram(options, hooks);
+        return runInProcess<TouchLogApp>(
+            options, file("data"), [pushKeys] { return std::make_unique<TouchLogApp>(pushKeys); },
+            [&log](TouchLogApp& app) { log = app.log; }, hooks);
     };
 
     sdl::CommandLine recording;
@@ -411,26 +433,20 @@ TEST_F(SdlProgram, KeyboardPlayIsRecordedAsAScriptThatReplaysIt) {
 // resize, and the game still sees its 720 x 1280 design screen.
 namespace {
 
-class ResizingApp : public engine::Application {
+class ResizingApp : public SceneApp {
 public:
-    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
     bool onStart() override {
+        SceneApp::onStart();
         engine::Director& d = engine::Director::instance();
-        scene = engine::Scene::create();
-        d.runScene(scene);
         d.setDesignResolution({720, 1280}, engine::ResolutionPolicy::FixedWidth);
         d.scheduler().scheduleOnce(scene.get(), [this] { note(); SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 1000); },
                                    3.0f / 60, "a");
         d.scheduler().scheduleOnce(scene.get(), [this] {
             note();
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            pushQuit();
         }, 8.0f / 60, "b");
         return true;
     }
-    void onBackground() override { engine::Director::instance().stopAnimation(); }
-    void onForeground() override { engine::Director::instance().startAnimation(); }
     void note() {
         engine::Director& d = engine::Director::instance();
         auto* r = dynamic_cast<sdl::CursorRenderer*>(d.renderer());
@@ -439,29 +455,18 @@ public:
                        std::to_string(v.height) + " sees " + std::to_string(static_cast<int>(d.visibleSize().width)) +
                        "x" + std::to_string(static_cast<int>(d.visibleSize().height)));
     }
-    engine::Ref<engine::Scene> scene;
     std::vector<std::string> seen;
 };
 
 TEST_F(SdlProgram, TheFrameFitsTheWindowAtStartAndAfterAResize) {
-    std::unique_ptr<ResizingApp> app;
     std::vector<std::string> seen;
-    sdl::ProgramHooks hooks;
-    hooks.startApplication = [&app]() -> engine::Application* {
-        app = std::make_unique<ResizingApp>();
-        return app.get();
-    };
-    hooks.endApplication = [&app, &seen] {
-        seen = app->seen;
-        app.reset();
-    };
     sdl::CommandLine options;
-    options.headless = true;
-    options.dataDir = file("data");
     options.windowWidth = 1000;
     options.windowHeight = 700;
-    options.frames = 600;
-    ASSERT_EQ(sdl::runDesktopProgram(options, hooks), 0);
+    ASSERT_EQ(runInProcess<ResizingApp>(
+                  options, file("data"), [] { return std::make_unique<ResizingApp>(); },
+                  [&seen](ResizingApp& app) { seen = app.seen; }),
+              0);
     EXPECT_EQ(seen, (std::vector<std::string>{"303,0 393x700 sees 720x1280", "219,0 562x1000 sees 720x1280"}));
 }
 
