@@ -2,6 +2,8 @@
 #include "app/app_lifecycle.h"
 
 #include "app/loading_scene.h"
+#include "challenge/challenge_scene.h"
+#include "classic/game_scene.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/loader.h"
 #include "platform/ui/package.h"
@@ -76,6 +78,9 @@ bool AppLifecycle::onStart() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
+    // The classic screen's mode switch opens the challenge mode (when the
+    // remote configuration offers it).
+    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
     if (auto scene = firstScene()()) director.runScene(scene);
     return true;
 }

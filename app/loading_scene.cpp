@@ -1,12 +1,21 @@
-// LoadingScene: the package, the timed bar, then the classic scene.
+// LoadingScene: the package, the timed bar, then the classic scene (or the
+// challenge scene when the program asked for it).
 #include "app/loading_scene.h"
 
+#include "challenge/challenge_scene.h"
 #include "classic/game_scene.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/ui/package.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/tween.h"
+
+namespace {
+LoadingScene::Mode g_startMode = LoadingScene::Mode::Classic;
+}  // namespace
+
+void LoadingScene::setStartMode(Mode mode) { g_startMode = mode; }
+LoadingScene::Mode LoadingScene::startMode() { return g_startMode; }
 
 engine::Ref<LoadingScene> LoadingScene::create() {
     engine::Ref<LoadingScene> s(new LoadingScene);
@@ -33,6 +42,10 @@ bool LoadingScene::init() {
             if (auto* b = weakBar.get()) b->setValue(t.value());
         })
         ->onComplete([] {
+            if (g_startMode == Mode::Challenge) {
+                if (!ChallengeScene::open()) PT_LOGE("loading", "the challenge scene could not be made");
+                return;
+            }
             if (auto next = GameScene::create()) engine::Director::instance().replaceScene(next);
             else PT_LOGE("loading", "the classic scene could not be made");
         });

@@ -194,12 +194,15 @@ void GameScene::showRevive(bool viaInterstitial) {
     track("round_revived");
     Weak<GameScene> self(this);
 
-    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self] {
+    // Whether this dialog's game has been decided (revived or sent to its
+    // end). "close" is always a way out, also while a video that was asked
+    // for has not answered (a host may never answer): it ends the game, and a
+    // reward arriving after that is ignored.
+    auto settled = std::make_shared<bool>(false);
+    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, settled] {
         GameScene* s = self.get();
-        // Closing after the video was asked for only closes the dialog: the
-        // video's result decides, so a late reward cannot revive a game that
-        // has already been sent to the game-over screen.
-        if (!s || reviveChosen) return;
+        if (!s || *settled) return;
+        *settled = true;
         reviveChosen = true;
         dyingThenGameOver(s);
     });
@@ -211,9 +214,10 @@ void GameScene::showRevive(bool viaInterstitial) {
     Weak<ui::Window> weakWindow(w.get());
 
     // The result of the revive video, on the main thread.
-    auto onReward = [self, weakWindow](bool rewarded) {
+    auto onReward = [self, weakWindow, settled](bool rewarded) {
         GameScene* s = self.get();
-        if (!s) return;
+        if (!s || *settled) return;
+        *settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         if (rewarded) {
             s->revive();
@@ -223,9 +227,10 @@ void GameScene::showRevive(bool viaInterstitial) {
         }
     };
     // Declining: the dialog goes and the game ends.
-    auto decline = [self, weakWindow] {
+    auto decline = [self, weakWindow, settled] {
         GameScene* s = self.get();
-        if (!s) return;
+        if (!s || *settled) return;
+        *settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         dyingThenGameOver(s);
     };

@@ -137,11 +137,27 @@ void GameScene::bindBoard() {
     }
 }
 
+namespace {
+std::function<void()>& challengeOpener() {
+    static std::function<void()> open;
+    return open;
+}
+constexpr int kModeSwitchTag = 181;
+}  // namespace
+
+void GameScene::setChallengeOpener(std::function<void()> open) { challengeOpener() = std::move(open); }
+
 void GameScene::updateModernIcon(bool) {
-    if (ui::Object* b = mainView->child("n181")) {
-        b->setVisible(false);
-        b->setTouchable(false);
-    }
+    ui::Object* b = mainView->child("n181");
+    if (!b) return;
+    const bool offered = challengeOpener() && host::getRemoteConfigBoolean("challenge_entry");
+    b->setVisible(offered);
+    b->setTouchable(offered);
+    b->removeClickListener(kModeSwitchTag);
+    if (offered)
+        b->addClickListener([] {
+            if (const auto& open = challengeOpener()) open();
+        }, kModeSwitchTag);
 }
 
 Vec2 GameScene::worldCenterOf(const std::string& child) const {

@@ -74,8 +74,13 @@ public:
     bool init() override;
     ~GameScene() override;
     void bindBoard();
-    // Hides the mode-switch button "n181"; the classic scene offers none.
+    // The mode-switch button "n181": hidden, unless the remote switch
+    // "challenge_entry" is on and the application installed a way into the
+    // challenge mode; then a click on it opens that mode.
     void updateModernIcon(bool);
+    // How "n181" opens the challenge mode (the application sets it; the
+    // classic scene knows nothing of the other mode). Empty: no way in.
+    static void setChallengeOpener(std::function<void()> open);
     // The running classic scene, or null.
     static GameScene* current();
 

@@ -4,8 +4,9 @@
 //
 // The search runs on simGrid only (classic/rules/sim_grid.h keeps the line counts,
 // so a rating is O(1)); the cell views are read once, when the board is copied
-// in. Every random draw goes through engine::Random::shared(), so a seed
-// replays the same trays. Where the ordering of equal ratings is open, the
+// in. Every random draw of a tray goes through the rules' own stream
+// (engine::Random::rules()), which no effect draws from, so a seed replays the
+// same trays here and in the simulator. Where the ordering of equal ratings is open, the
 // first in scan order wins, which keeps a seed's replay exact.
 #include <cstdint>
 #include <string>
@@ -74,7 +75,7 @@ MoveResult GameScene::tryMove(int shape) {
 }
 
 int8_t GameScene::selectMode(bool help) {
-    return static_cast<int8_t>(classic::selectMode(simGrid, help, shuffleNextTray, usedShapes));
+    return static_cast<int8_t>(classic::selectMode(simGrid, help, shuffleNextTray, usedShapes, engine::Random::rules()));
 }
 
 bool GameScene::createStar() {
@@ -137,7 +138,7 @@ void GameScene::produceModes() {
     }
 
     usedShapes.clear();
-    const int starSlot = createStar() ? static_cast<int>(engine::Random::shared().lrand48() % 3) : -1;
+    const int starSlot = createStar() ? static_cast<int>(engine::Random::rules().lrand48() % 3) : -1;
     for (int slot = 0; slot < 3; ++slot)
         createMode(static_cast<char>(slot), static_cast<char>(selectMode(help)), slot == starSlot);
     shuffleNextTray = false;

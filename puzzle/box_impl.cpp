@@ -50,8 +50,11 @@ void BoxImpl::reset(bool challengeKind) {
 
 void BoxImpl::reward() {
     if (accumulating) {
-        // Only the classic props are known here: prop 1 grows bonus1, any other bonus2.
+        // The prop just given grows its own bonus: 1 and 2 of the classic
+        // mode, 3 and 4 of the challenge (any other value grows bonus2).
         if (firstProp == 1) ++bonus1;
+        else if (firstProp == 3) ++bonus3;
+        else if (firstProp == 4) ++bonus4;
         else ++bonus2;
         reset(false);
         return;
@@ -69,7 +72,7 @@ std::string BoxImpl::getFormatData() const {
     return s;
 }
 
-void BoxImpl::formatData(const std::string& text) {
+bool BoxImpl::formatData(const std::string& text) {
     std::vector<std::string> f = Tools::split(text, ",");
     int v[10];
     bool ok = f.size() == 10;
@@ -80,7 +83,7 @@ void BoxImpl::formatData(const std::string& text) {
     }
     if (!ok) {
         reset(false);
-        return;
+        return false;
     }
     state = v[0];
     firstProp = v[1];
@@ -92,4 +95,5 @@ void BoxImpl::formatData(const std::string& text) {
     singleReward = v[7] == 1;
     bonus3 = v[8];
     bonus4 = v[9];
+    return true;
 }

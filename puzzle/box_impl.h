@@ -25,6 +25,7 @@ struct BoxImpl {
     // "state,firstProp,secondProp,firstCount,secondCount,bonus1,bonus2,single,bonus3,bonus4,"
     std::string getFormatData() const;
     // Reads the text form; anything but exactly ten decimal fields is not a box
-    // text and deals a fresh classic box instead.
-    void formatData(const std::string& text);
+    // text and deals a fresh classic box instead (and answers false, so a
+    // challenge caller can deal its own kind).
+    bool formatData(const std::string& text);
 };

@@ -137,12 +137,12 @@ void ShapeCatalogue::load(const std::string& path) {
     for (size_t s = 0; s < table.size(); ++s) modes[s] = std::move(table[s]);
 }
 
-int ShapeCatalogue::randomMode() {
+int ShapeCatalogue::randomMode(engine::Random& random) {
     const int n = static_cast<int>(modes.size());
-    return engine::Random::shared().uniformInt(0, n - 6);
+    return random.uniformInt(0, n - 6);
 }
 
-int ShapeCatalogue::randomChallengeMode() {
+int ShapeCatalogue::randomChallengeMode(engine::Random& random) {
     const int n = static_cast<int>(modes.size());
-    return engine::Random::shared().uniformInt(1, n - 6);
+    return random.uniformInt(1, n - 6);
 }

@@ -7,7 +7,7 @@
 //
 // Owns: the table `modes` (empty until the first successful load, never
 // cleared by a failed one, lives until process exit). Touches only the
-// engine's files, log and shared random generator. Main thread only.
+// engine's files, log and the rules' random stream. Main thread only.
 //
 // File format: a JSON array (parsed strictly: standard JSON, valid UTF-8, no
 // trailing text); shape index = position in the array. Each shape is a flat
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/random.h"
 #include "puzzle/row_col_data.h"
 
 class ShapeCatalogue {
@@ -47,9 +48,11 @@ public:
 
     // A uniformly random shape index in [0, N - 6], N = modes.size(): never
     // one of the last five shapes, which only helped generation may give.
-    static int randomMode();
+    // Drawn from the rules' own stream unless a generator is given (the
+    // simulator gives each game its own).
+    static int randomMode(engine::Random& random = engine::Random::rules());
     // The same in [1, N - 6]: the challenge mode never draws shape 0.
     // Both assume a catalogue of at least seven shapes (the game's has more);
     // with fewer they return the lower bound.
-    static int randomChallengeMode();
+    static int randomChallengeMode(engine::Random& random = engine::Random::rules());
 };

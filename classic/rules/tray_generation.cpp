@@ -177,8 +177,8 @@ MoveResult bestMove(const SimGrid& grid, int shapeIndex, const RowColShape& shap
     return bestMove(shapeIndex, prepared, occupancyOf(grid));
 }
 
-int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& usedShapes) {
-    if (!help) return ShapeCatalogue::randomMode();
+int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& usedShapes, engine::Random& random) {
+    if (!help) return ShapeCatalogue::randomMode(random);
     std::vector<MoveResult> candidates;
     const Occupancy board = occupancyOf(grid);  // the search writes nothing
     const int last = std::min<int>(kLastHelpShape, static_cast<int>(ShapeCatalogue::modes.size()) - 1);
@@ -190,9 +190,8 @@ int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& used
         candidates.push_back(prepare(cells, prepared) ? bestMove(shape, prepared, board)
                                                       : grid.tryMove(shape, cells));
     }
-    if (candidates.empty()) return ShapeCatalogue::randomMode();
+    if (candidates.empty()) return ShapeCatalogue::randomMode(random);
     if (shuffle) {
-        engine::Random& random = engine::Random::shared();
         for (int i = static_cast<int>(candidates.size()) - 1; i > 0; --i)
             std::swap(candidates[static_cast<size_t>(i)],
                       candidates[static_cast<size_t>(random.uniformInt(0, i))]);

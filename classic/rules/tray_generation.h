@@ -7,14 +7,17 @@
 // The search runs on a SimGrid (classic/rules/sim_grid.h). A chosen shape
 // is reserved (-2) on it, so the next slot's search sees it in place, and
 // recorded in `usedShapes`, so one tray never gets a shape twice by help.
-// Random draws go through engine::Random::shared() and the catalogue is
-// ShapeCatalogue::modes, as in the game, so a seed replays the same trays.
+// Random draws come from the generator the caller gives (the scene gives the
+// rules' own stream, engine::Random::rules(), which no effect draws from; the
+// simulator one per game) and the catalogue is ShapeCatalogue::modes, so a
+// seed replays the same trays in the scene and in the simulator.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
 #include "classic/rules/sim_grid.h"
+#include "platform/engine/random.h"
 #include "puzzle/board.h"
 #include "puzzle/remote_values.h"
 #include "puzzle/row_col_data.h"
@@ -58,7 +61,8 @@ MoveResult bestMove(const SimGrid& grid, int shapeIndex, const RowColShape& shap
 // usedShapes is rated; with `shuffle` the candidates are shuffled and the
 // first taken (it may fit nowhere: shape 0), else the best-rated (the first
 // in shape order among equals). The chosen placement is reserved on the grid
-// and the shape recorded in usedShapes.
-int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& usedShapes);
+// and the shape recorded in usedShapes. Draws (the random shape, the
+// shuffle) come from `random`.
+int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& usedShapes, engine::Random& random);
 
 }  // namespace classic

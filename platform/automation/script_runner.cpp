@@ -27,7 +27,7 @@ void DirectorTarget::foreground() {
     if (engine::Application* app = engine::Application::instance()) app->onForeground();
 }
 
-void Target::seed(uint64_t value) { engine::Random::shared().seed(value); }
+void Target::seed(uint64_t value) { engine::Random::seedAll(value); }
 
 bool DirectorTarget::screenshot(const std::string&, std::string& error) {
     error = "screenshots need a backend that renders (run the game program)";

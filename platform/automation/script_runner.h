@@ -44,7 +44,7 @@ public:
     virtual void foreground() = 0;
     // Writes a PNG of the current frame; false with `error` set when it cannot.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
-    // Seeds the game's shared random generator.
+    // Seeds the game's random streams (engine::Random::seedAll).
     virtual void seed(uint64_t value);
     // The UI inspector, or null when there is none.
     virtual Inspector* inspector() = 0;

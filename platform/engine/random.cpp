@@ -1,4 +1,4 @@
-// The shared generator and its distributions.
+// The game's two random streams and their distributions.
 #include "platform/engine/random.h"
 
 namespace engine {
@@ -6,6 +6,16 @@ namespace engine {
 Random& Random::shared() {
     static Random r;
     return r;
+}
+
+Random& Random::rules() {
+    static Random r;
+    return r;
+}
+
+void Random::seedAll(uint64_t s) {
+    shared().seed(s);
+    rules().seed(s);
 }
 
 void Random::seed(uint64_t s) { gen_.seed(s); }

@@ -1,7 +1,12 @@
-// The one shared random generator of the game. Every random draw (shuffles,
-// fly-away arcs, shakes, box contents, the random tray) goes through it, so a
-// seed plus an input script replays a game exactly. The distributions are our
-// own, so a seed gives the same numbers with every standard library.
+// The game's random generators. Every random draw goes through one of two
+// process-wide streams, so a seed plus an input script replays a game exactly:
+//   rules()   what the game's rules deal (the trays): nothing else draws from
+//             it, so effects can draw as often as they like without changing
+//             the game, and a game played without any view (the simulator)
+//             deals the same trays from the same seed;
+//   shared()  everything else (fly-away arcs, shakes, box contents).
+// The distributions are our own, so a seed gives the same numbers with every
+// standard library.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +16,11 @@ namespace engine {
 
 class Random {
 public:
-    // The process-wide generator (seeded with 1 until seed() is called).
+    // The process-wide streams (each seeded with 1 until seeded).
     static Random& shared();
+    static Random& rules();
+    // Seeds both streams with the same seed: a backend's start-up.
+    static void seedAll(uint64_t s);
 
     void seed(uint64_t s);
     // Uniform real in [0, 1).

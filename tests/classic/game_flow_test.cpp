@@ -321,7 +321,9 @@ TEST_F(Flow, ClosingTheOfferEndsTheGameAndTheCountdownAddsNothing) {
     EXPECT_TRUE(host.videos.empty());
 }
 
-TEST_F(Flow, ClosingWhileTheVideoIsPendingLeavesTheVerdictToTheVideo) {
+TEST_F(Flow, ClosingWhileTheVideoIsPendingEndsTheGameAndALateRewardIsIgnored) {
+    // A host may never answer: the close button is the way out, and the game
+    // ends. A reward that still arrives afterwards changes nothing.
     host.interstitial = true;
     startScene();
     reachReviveOffer(fullBoard());
@@ -330,11 +332,11 @@ TEST_F(Flow, ClosingWhileTheVideoIsPendingLeavesTheVerdictToTheVideo) {
     tapNamed("close");
     advance(1.0);
     EXPECT_EQ(dialog("continue"), nullptr);
+    advance(4.5);
+    EXPECT_NE(dialog("game_over"), nullptr);
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_FALSE(scene->busy);
-    advance(6);
-    EXPECT_EQ(dialog("game_over"), nullptr) << "a revived game is not also ended";
+    EXPECT_TRUE(scene->busy) << "an ended game is not also revived";
 }
 
 TEST_F(Flow, ResultsArrivingAfterTheSceneIsGoneAreDropped) {

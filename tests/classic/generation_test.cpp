@@ -194,7 +194,7 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
     std::set<int> firstShapes;
     for (uint64_t seed = 1; seed <= 60; ++seed) {
         scene->resetData();  // a new game: its first tray is shuffled
-        engine::Random::shared().seed(seed);
+        engine::Random::rules().seed(seed);
         const std::vector<int> shapes = newTray();
         EXPECT_FALSE(scene->shuffleNextTray) << "the shuffle is for one tray only";
         firstShapes.insert(shapes[0]);
@@ -213,14 +213,19 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
     EXPECT_EQ(newTray()[0], 29);
 }
 
-TEST_F(GenerationTest, RandomTrayDrawsFromTheSharedGeneratorSoASeedReplaysIt) {
+TEST_F(GenerationTest, RandomTrayDrawsFromTheRulesStreamSoASeedReplaysIt) {
     setBoard(kEmpty);  // 112 free cells: never helped
     helpOn();
     const int limit = static_cast<int>(BlockMode::modes.size()) - 6;
     std::vector<std::vector<int>> trays;
     for (int round = 0; round < 2; ++round) {
-        engine::Random::shared().seed(77);
-        for (int i = 0; i < 5; ++i) trays.push_back(newTray());
+        engine::Random::rules().seed(77);
+        for (int i = 0; i < 5; ++i) {
+            trays.push_back(newTray());
+            // Effects draw from the other stream as they like (the second
+            // round many times more): the trays stay the same.
+            for (int k = 0; k < round * 50; ++k) engine::Random::shared().real();
+        }
     }
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(trays[i], trays[i + 5]) << "tray " << i;
     std::set<int> seen;
@@ -334,12 +339,12 @@ TEST_F(GenerationTest, StarTrayComesEveryCreateStarScorePoints) {
     EXPECT_FALSE(scene->createStar());
 
     // A star tray takes one more draw (its slot) than a plain one.
-    engine::Random::shared().seed(5);
+    engine::Random::rules().seed(5);
     scene->score = 200;
     const std::vector<int> starTray = newTray();
     EXPECT_EQ(scene->lastStarScore, 200);
-    engine::Random::shared().seed(5);
-    engine::Random::shared().lrand48();
+    engine::Random::rules().seed(5);
+    engine::Random::rules().lrand48();
     EXPECT_EQ(newTray(), starTray);
 }
 

@@ -50,7 +50,7 @@ protected:
     PlayTest() {
         reset();
         headless::HeadlessPlatform::Options o;
-        o.seed = 20261223;
+        o.seed = 4;
         // A fixed clock: the early help depends on the time since the game
         // started, and the replay below must not depend on how fast the
         // machine runs the test.

@@ -227,19 +227,26 @@ TEST_F(ShapeCatalogueTest, RandomDrawsStayClearOfTheLastFiveShapes) {
     }
 }
 
-TEST_F(ShapeCatalogueTest, RandomDrawsGoThroughTheSharedGenerator) {
+TEST_F(ShapeCatalogueTest, RandomDrawsComeFromTheRulesStreamOrTheGivenGenerator) {
     ShapeCatalogue::modes.assign(34, RowColShape{RowColData{}});
     auto draw = [] {
         std::vector<int> v;
         for (int i = 0; i < 50; ++i) v.push_back(i % 2 ? ShapeCatalogue::randomMode() : ShapeCatalogue::randomChallengeMode());
         return v;
     };
-    engine::Random::shared().seed(99);
+    engine::Random::rules().seed(99);
     const std::vector<int> first = draw();
-    engine::Random::shared().seed(99);
+    engine::Random::rules().seed(99);
+    engine::Random::shared().seed(5);  // the other stream plays no part
     EXPECT_EQ(draw(), first);
-    engine::Random::shared().seed(100);
+    engine::Random::rules().seed(100);
     EXPECT_NE(draw(), first);
-}
 
+    engine::Random own;
+    own.seed(99);
+    std::vector<int> mine;
+    for (int i = 0; i < 50; ++i)
+        mine.push_back(i % 2 ? ShapeCatalogue::randomMode(own) : ShapeCatalogue::randomChallengeMode(own));
+    EXPECT_EQ(mine, first);
+}
 }  // namespace

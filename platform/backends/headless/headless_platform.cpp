@@ -61,7 +61,7 @@ HeadlessPlatform::HeadlessPlatform(Options o) {
     renderer_ = renderer.get();
     d.setRenderer(std::move(renderer));
     d.setView(std::make_unique<engine::FixedView>("headless", o.frameSize));
-    engine::Random::shared().seed(o.seed);
+    engine::Random::seedAll(o.seed);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {

@@ -99,6 +99,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--record") {
             if (!take()) return r;
             o.record = value;
+        } else if (name == "--mode") {
+            if (!take()) return r;
+            if (value != "classic" && value != "challenge") {
+                r.error = "--mode takes classic or challenge, not '" + value + "'";
+                return r;
+            }
+            o.mode = value;
         } else if (name == "--frames") {
             if (!take()) return r;
             long frames = 0;
@@ -138,6 +145,7 @@ std::string usageText(const std::string& program) {
   --frames N           run N frames, then quit
   --record FILE        write the seed and every touch and key, frame by frame, as a
                        script that --script FILE replays
+  --mode MODE          the mode the loading screen opens: classic (default) or challenge
   --effect FILE [GROUP] play the group (default: the file's first) of an effect file,
                        again whenever it ends, instead of the game
   --help               this text

@@ -15,6 +15,7 @@
 //   --dump-state FILE    JSON state dump when the program ends
 //   --frames N           run N frames, then quit
 //   --record FILE        write what the player does as a script --script replays
+//   --mode MODE          classic (default) or challenge: the mode the game opens
 //   --effect FILE [GROUP] play an effect file's group (default: its first)
 //                        instead of the game
 //   --help
@@ -41,6 +42,7 @@ struct CommandLine {
     std::string dumpState;
     std::optional<long> frames;
     std::string record;
+    std::string mode = "classic";
     std::string effectFile;   // --effect: the effect viewer instead of the game
     std::string effectGroup;  // its optional GROUP ("" for the file's first)
     bool help = false;

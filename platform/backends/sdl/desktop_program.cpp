@@ -207,7 +207,7 @@ int Program::setUp() {
     // player gets a new game each time unless --seed says otherwise.
     const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
     seed_ = o_.seed ? *o_.seed : automated ? 1 : std::random_device{}();
-    engine::Random::shared().seed(seed_);
+    engine::Random::seedAll(seed_);
     if (!o_.record.empty()) {
         std::string error;
         recorder_ = automation::ScriptRecorder::open(o_.record, seed_, error);

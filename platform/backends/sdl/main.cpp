@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "app/loading_scene.h"
 #include "particles/effect_viewer.h"
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         std::fputs(sdl::usageText(program).c_str(), stdout);
         return 0;
     }
+
+    if (parsed.options.mode == "challenge") LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
 
     sdl::ProgramHooks hooks;
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };

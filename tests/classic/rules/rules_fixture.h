@@ -20,7 +20,7 @@ class RulesTest : public ::testing::Test {
 protected:
     RulesTest() : platform_(headless::HeadlessPlatform::Options{}) {
         ShapeCatalogue::load("ModesRowCol.json");
-        engine::Random::shared().seed(20261225);
+        engine::Random::seedAll(20261225);
     }
 
     // '#' occupied (colour 1), anything else free.

@@ -86,7 +86,7 @@ TEST_F(TrayGenerationTest, AHelpedTrayNeverDealsAShapeTwice) {
     SimGrid grid = gridOf(rows);
     std::map<int, bool> used;
     std::vector<int> dealt;
-    for (int slot = 0; slot < 3; ++slot) dealt.push_back(classic::selectMode(grid, true, false, used));
+    for (int slot = 0; slot < 3; ++slot) dealt.push_back(classic::selectMode(grid, true, false, used, engine::Random::rules()));
     EXPECT_EQ(dealt[0], 29) << "the 3 x 3 square fills a hole";
     EXPECT_EQ(std::set<int>(dealt.begin(), dealt.end()).size(), 3u)
         << dealt[0] << ", " << dealt[1] << ", " << dealt[2];
@@ -103,7 +103,7 @@ TEST_F(TrayGenerationTest, AHelpedTrayNeverDealsAShapeTwice) {
 TEST_F(TrayGenerationTest, WithNoRoomEveryHelpedSlotGetsShapeZero) {
     SimGrid grid = gridOf(std::vector<std::string>(14, "########"));
     std::map<int, bool> used;
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(classic::selectMode(grid, true, false, used), 0);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(classic::selectMode(grid, true, false, used, engine::Random::rules()), 0);
 }
 
 TEST_F(TrayGenerationTest, UnhelpedSlotsAreRandomDrawsOutsideTheLastFive) {
@@ -111,7 +111,7 @@ TEST_F(TrayGenerationTest, UnhelpedSlotsAreRandomDrawsOutsideTheLastFive) {
     std::map<int, bool> used;
     std::set<int> seen;
     for (int i = 0; i < 400; ++i) {
-        const int s = classic::selectMode(grid, false, false, used);
+        const int s = classic::selectMode(grid, false, false, used, engine::Random::rules());
         ASSERT_GE(s, 0);
         ASSERT_LE(s, static_cast<int>(ShapeCatalogue::modes.size()) - 6);
         seen.insert(s);

@@ -15,7 +15,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     auto r = sdl::parseCommandLine({"--data-dir", "/tmp/d", "--assets=/a", "--seed", "18446744073709551615",
                                     "--window", "450x800", "--headless", "--host-config", "cfg.json",
                                     "--script", "-", "--screenshot", "out.png", "--dump-state=state.json",
-                                    "--frames", "30", "--fullscreen", "--record", "game.txt"});
+                                    "--frames", "30", "--fullscreen", "--record", "game.txt", "--mode", "challenge"});
     ASSERT_TRUE(r.ok()) << r.error;
     const sdl::CommandLine& o = r.options;
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -31,6 +31,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_EQ(o.frames, 30);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.record, "game.txt");
+    EXPECT_EQ(o.mode, "challenge");
     EXPECT_FALSE(o.help);
 
     auto none = sdl::parseCommandLine({});
@@ -40,6 +41,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_FALSE(none.options.fullscreen);
     EXPECT_TRUE(none.options.record.empty());
     EXPECT_EQ(none.options.windowWidth, 0);
+    EXPECT_EQ(none.options.mode, "classic");
     EXPECT_TRUE(sdl::parseCommandLine({"--help"}).options.help);
 }
 
@@ -80,6 +82,7 @@ TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
         {{"--window", "450x800x2"}, "--window takes WIDTHxHEIGHT"},
         {{"--window", "99999x800"}, "--window takes WIDTHxHEIGHT"},
         {{"--frames", "0"}, "--frames takes a whole number of 1 or more"},
+        {{"--mode", "modern"}, "--mode takes classic or challenge"},
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fulscreen"}, "unknown option '--fulscreen'"},

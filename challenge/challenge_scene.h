@@ -1,0 +1,203 @@
+// ChallengeScene: the challenge mode. One engine scene with its own 14 x 8
+// board of cell views and overlay cells, one current piece and a preview of
+// the next, its score, bar, boxes, pile, props, dialogs and saved state. It
+// shares no object with the classic scene; the rules it plays by are the
+// plain functions of board_rules.h and progress_rules.h, and the stored state
+// is read and written through saved_state.h.
+//
+// The scene's behaviour is split into one file per concern; this header is
+// the whole interface and state:
+//   challenge_scene.cpp  assembly (init, bindBoard, the piece supply, listeners)
+//   drag.cpp             the sideways drag, the landing preview, the placement
+//                        cycle (landing, row clearing, bottom drop, game over)
+//   scoring.cpp          score, best score, the bar, boxes and the pile
+//   props.cpp            rotate, bomb and coloured ball
+//   game_flow.cpp        start, reset, loss, revive, dying, game over, pause, teaching
+//   saving.cpp           backupData / restoreData and the board and pieces texts
+//   box_dialog.cpp       the box dialog and the reward flights
+//   dump.cpp             the scene's state for automation (script "dump")
+//
+// Coordinates: UI positions (y-down) of the main component unless a name says
+// world (y-up). Cell (r, c) is centred at boardOrigin + (63 c, 63 r).
+//
+// State is public so the tests and the automation dump can read it; only the
+// scene's own operations change it. Main thread only. Callbacks that can
+// outlive the scene (tweens, actions, dialog handlers, reward listeners) are
+// bound to the scene or a node under it, or check a Weak<ChallengeScene>.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "challenge/rules/board_rules.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/component.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/root.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/window.h"
+#include "puzzle/block.h"
+#include "puzzle/block_mode.h"
+#include "puzzle/box_impl.h"
+#include "puzzle/popup_windows.h"
+
+class ChallengeScene : public engine::Scene {
+public:
+    static constexpr int kRows = puzzle::kRows, kCols = puzzle::kCols;
+    static constexpr float kPitch = puzzle::kPitch;
+    template <class T>
+    using Grid = puzzle::Grid<T>;
+
+    // ================= Assembly and piece supply (challenge_scene.cpp) =================
+    static engine::Ref<ChallengeScene> create();
+    bool init() override;
+    ~ChallengeScene() override;
+    void bindBoard();
+    // Refills the supply; `then` runs once the new next piece has appeared.
+    // Does nothing (and never runs `then`) while there is a current piece.
+    void createModes(std::function<void()> then);
+    bool isEmptyCell(int r, int c) const { return cells[r][c]->isDropped(); }
+    // The running challenge scene, or null.
+    static ChallengeScene* current();
+    // Replaces the running scene with a new challenge scene (false when it
+    // cannot be made).
+    static bool open();
+
+    engine::Ref<ui::Root> uiRoot;
+    engine::Ref<ui::Component> mainView;  // component "main_new"
+    engine::Vec2 boardOrigin;
+    Grid<std::unique_ptr<Block>> cells;
+    Grid<std::unique_ptr<Block>> effectCells;
+    engine::Ref<BlockMode> currentPiece, nextPiece;
+    engine::Vec2 currentHome;
+    int32_t teachIndexAtStart = 0;
+
+    // ================= Drag and placement (drag.cpp) =================
+    void bindModes();
+    void checkIsIn();
+    bool checkCanIn(int col, int angle) const;
+    void cancelTip();
+    void setModeToMap(std::function<void()> then);
+    void checkDisLines(std::function<void()> then);
+    void checkBootomDrop(std::function<void()> then);
+    void runXiaochuAni(int row, int col, int angle);
+    void checkGameOver();
+    // The placement cycle from setModeToMap to the game-over test.
+    void runPlacementCycle();
+    // Ends a drag in progress: the preview goes, the hint stops blinking and
+    // the piece (if any) goes back to its slot.
+    void endDrag();
+    // The board as the rules read it: the colour of every occupied cell.
+    puzzle::Board boardState() const;
+    // The rotation the current piece lands in: the end of a turn that is
+    // still running, else the piece's rotation (whole degrees, 0..359).
+    int pieceAngle() const;
+    // The entry column under the current piece's first cell, from where the
+    // piece is and the rotation it lands in (may be off the board).
+    int entryColumn() const;
+    void onTouchBegin(ui::TouchEvent& e);
+    void onTouchMove(ui::TouchEvent& e);
+    void onTouchEnd(ui::TouchEvent& e);
+
+    ui::Object* touchArea = nullptr;  // "n35"
+    engine::Rect startArea;           // global UI rectangle of the slot "n186"
+    std::vector<Block*> tipCells;
+    int32_t dragTouchId = -1;
+    bool dragging = false;
+    bool lifted = false;
+    engine::Vec2 touchStart;  // global UI position where the drag began
+    int32_t targetRow = 0, targetCol = 0;
+    bool dead = false;
+    bool teaching = false;
+
+    // ================= Score, bar, boxes, pile (scoring.cpp) =================
+    void addScore(int points);
+    void bindScore();
+    void addProgress(int points);
+    int getMaxProgress() const;
+    void bindProgress();
+    void updateProgressBox();
+    void updateBoxStatus(ui::Object* button, const BoxImpl& box);
+    void updateTotalBoxCount();
+    void flyBox(engine::Vec2 worldPos);
+    void showFirstBoxGuide(ui::Object* button);
+    void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
+    void onPileClick();
+
+    int32_t score = 0, bestScore = 0;
+    int32_t progress = 0, progressInterval = 1;
+    bool twoBoxes = false;
+    int32_t totalBoxes = 0;
+    bool firstBoxGuide = false;
+    BoxImpl firstBox, secondBox, leftBox;
+    ui::ProgressBar* progressBar = nullptr;  // "n4"
+    ui::Object* singleBoxButton = nullptr;   // "n33"
+    ui::Object* firstBoxButton = nullptr;    // "n32"
+    ui::Object* secondBoxButton = nullptr;   // "n34"
+
+    // ================= Props (props.cpp) =================
+    void bindProps();
+    void onRotateClick();
+    void onBallClick();
+    void onBombClick();
+    void onUsePropColoredBall();
+
+    int32_t coloredBallCount = 0, bombCount = 0;
+    bool ballEffectRunning = false;
+    engine::Ref<ui::Tween> turnTween;
+
+    // ================= Game flow (game_flow.cpp) =================
+    void startGame();
+    void resetData();
+    void restartGame();
+    void onPreDead();
+    void showDying(std::function<void()> then);
+    void showRevive(bool viaInterstitial);
+    void revive();
+    void showGameOver();
+    void showGameOver_(bool);
+    void showPause();
+    void runTeach();
+    // A modal, full-screen popup of component `component` of "tessra", not
+    // shown yet (popupWindows holds it while it is on screen). `onClose` runs
+    // when its "close" button closes it.
+    engine::Ref<ui::Window> createPopupWindow(const std::string& component,
+                                              std::function<void()> onClose);
+
+    bool reviveAvailable = false;
+    puzzle::PopupWindows popupWindows{*this};
+
+    // ================= Saving (saving.cpp) =================
+    void backupData();
+    void backupGameBoard();
+    void restoreData();
+    void restoreGameBoard();
+
+    // ================= Box dialog (box_dialog.cpp) =================
+    void openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward, bool pileBox);
+    void openBoxAni(std::function<void()> then);
+    // The icons' flight to their button; the props were granted already, the
+    // button's count follows when the last icon lands.
+    void flyPropAni(int prop, int amount);
+    // Adds a box reward to its count (prop 3 bombs, anything else balls).
+    void grantProp(int prop, int amount);
+
+    // ================= Automation (dump.cpp) =================
+    std::string dumpState() const;
+
+    // Helpers.
+    engine::Vec2 cellCenter(int r, int c) const {
+        return puzzle::cellCenter(boardOrigin, r, c);
+    }
+    static void track(const std::string& event);
+
+protected:
+    ChallengeScene();
+
+private:
+    bool assembled_ = false;
+};

@@ -1,0 +1,270 @@
+// The sideways drag of the current piece with its landing preview, and the
+// placement cycle: the cells fly in, full rows spin out, everything below the
+// first empty row drops off, the supply moves on and the game-over test runs.
+// Where a piece lands, what clears and drops and whether a move is left come
+// from board_rules.h; this file shows the answers on the cells.
+#include <cmath>
+
+#include "audio/slot_audio.h"
+#include "challenge/challenge_scene.h"
+#include "platform/engine/actions.h"
+#include "platform/engine/director.h"
+#include "platform/skeleton/skeleton_node.h"
+
+using engine::Ref;
+using engine::Vec2;
+using engine::Weak;
+
+namespace {
+constexpr float kLiftDistance = 30;  // finger travel that takes the piece out of its slot
+constexpr float kLift = 120;         // how far above its slot a carried piece floats
+constexpr float kFlyIn = 0.6f;       // the cells' flight onto the board
+constexpr float kDropDelay = 0.35f;  // after the spin-out, before the bottom drop
+constexpr float kAfterDrop = 0.5f;
+constexpr float kPi = 3.14159265358979f;
+}  // namespace
+
+void ChallengeScene::bindModes() {
+    touchArea = mainView->child("n35");
+    if (!touchArea) return;
+    touchArea->setTouchable(true);
+    if (ui::Object* slot = mainView->child("n186")) {
+        const engine::Size s = slot->size();
+        const Vec2 home = mainView->localToGlobal(currentHome);
+        startArea = engine::Rect(home.x - s.width / 2, home.y - s.height / 2, s.width, s.height);
+    }
+    touchArea->addTouchListener(ui::TouchPhase::Begin, [this](ui::TouchEvent& e) { onTouchBegin(e); }, 1);
+    touchArea->addTouchListener(ui::TouchPhase::Move, [this](ui::TouchEvent& e) { onTouchMove(e); }, 1);
+    touchArea->addTouchListener(ui::TouchPhase::End, [this](ui::TouchEvent& e) { onTouchEnd(e); }, 1);
+}
+
+puzzle::Board ChallengeScene::boardState() const {
+    puzzle::Board b;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            if (cells[r][c]->isDropped()) b.set(r, c, cells[r][c]->colour);
+    return b;
+}
+
+int ChallengeScene::pieceAngle() const {
+    if (!currentPiece) return 0;
+    if (turnTween && turnTween->running())
+        return static_cast<int>(turnTween->endValue()) % 360;
+    return static_cast<int>(currentPiece->rotation());
+}
+
+int ChallengeScene::entryColumn() const {
+    if (!currentPiece || currentPiece->cells.empty()) return -1;
+    // The first cell's centre, turned by the rotation the piece lands in (the
+    // piece turns clockwise about its origin) and scaled with the piece.
+    const Vec2 local = currentPiece->cells[0]->position();
+    const float a = static_cast<float>(pieceAngle()) * kPi / 180.0f;
+    const float x = local.x * std::cos(a) - local.y * std::sin(a);
+    const float globalX = mainView->localToGlobal(currentPiece->position()).x +
+                          x * currentPiece->scaleX();
+    const float boardX = mainView->localToGlobal(boardOrigin).x;
+    return static_cast<int>(std::lround((globalX - boardX) / kPitch));
+}
+
+void ChallengeScene::checkIsIn() {
+    targetRow = kRows - 1;
+    targetCol = 0;
+    if (!currentPiece) return;
+    const int col = entryColumn();
+    if (col < 0 || col >= kCols) return;
+    targetCol = col;
+    const auto landed = challenge::landing(boardState(), BlockMode::modes[currentPiece->shapeIndex],
+                                           pieceAngle(), col);
+    cancelTip();
+    for (const puzzle::Cell& p : landed) {
+        Block* b = cells[p.row][p.col].get();
+        b->setShadow(1);
+        tipCells.push_back(b);
+    }
+}
+
+bool ChallengeScene::checkCanIn(int col, int angle) const {
+    return currentPiece &&
+           challenge::canEnter(boardState(), BlockMode::modes[currentPiece->shapeIndex], angle, col);
+}
+
+void ChallengeScene::cancelTip() {
+    for (Block* b : tipCells)
+        if (!b->isDropped()) b->reset();
+    tipCells.clear();
+}
+
+void ChallengeScene::onTouchBegin(ui::TouchEvent& e) {
+    // No drag without a piece to drag: between a placement and the slide of
+    // the next piece the slot is empty.
+    if (teaching || dead || dragging || lifted || !currentPiece) return;
+    if (!startArea.contains(e.position)) return;
+    dragTouchId = e.touchId;
+    dragging = true;
+    touchStart = e.position;
+    e.captureTouch();
+    e.stopPropagation();
+    if (auto* hint = mainView->child<ui::Component>("n192")) {
+        hint->displayNode()->runAction(engine::RepeatForever::create(
+            engine::seq({engine::FadeTo::create(0.5f, 50), engine::FadeTo::create(0.5f, 255)})));
+    }
+}
+
+void ChallengeScene::onTouchMove(ui::TouchEvent& e) {
+    if (!dragging || e.touchId != dragTouchId || !currentPiece) return;
+    // The start and every move are taken in the same (global) space.
+    const int dx = static_cast<int>(e.position.x - touchStart.x);
+    if (!lifted) {
+        if (e.position.distance(touchStart) < kLiftDistance) return;
+        lifted = true;
+        currentPiece->setPosition(currentHome.x, currentHome.y - kLift);
+        currentPiece->scaleTo(1.0f);
+    }
+    currentPiece->setPosition(currentHome.x + static_cast<float>(dx), currentHome.y - kLift);
+    cancelTip();
+    checkIsIn();
+}
+
+void ChallengeScene::endDrag() {
+    cancelTip();
+    dragging = false;
+    lifted = false;
+    dragTouchId = -1;
+    if (currentPiece) {
+        currentPiece->scaleTo(0.4f);
+        currentPiece->moveTo(currentHome);
+    }
+    if (auto* hint = mainView->child<ui::Component>("n192")) {
+        hint->displayNode()->stopAllActions();
+        hint->displayNode()->setOpacity(255);
+    }
+}
+
+void ChallengeScene::onTouchEnd(ui::TouchEvent& e) {
+    if (!dragging || e.touchId != dragTouchId) return;
+    dragTouchId = -1;
+    if (lifted && currentPiece) {
+        if (tipCells.empty() || dead) {
+            currentPiece->scaleTo(0.4f);
+            currentPiece->moveTo(currentHome);
+            cancelTip();
+            lifted = false;
+        } else {
+            runPlacementCycle();
+        }
+    } else if (lifted) {
+        lifted = false;  // the piece went (a bomb) while it was held
+    }
+    dragging = false;
+    if (auto* hint = mainView->child<ui::Component>("n192")) {
+        hint->displayNode()->stopAllActions();
+        hint->displayNode()->setOpacity(255);
+    }
+}
+
+void ChallengeScene::runPlacementCycle() {
+    lifted = true;
+    Weak<ChallengeScene> self(this);
+    setModeToMap([self] {
+        ChallengeScene* s = self.get();
+        if (!s) return;
+        s->checkDisLines([self] {
+            ChallengeScene* sc = self.get();
+            if (!sc) return;
+            sc->lifted = false;
+            sc->createModes([self] {
+                if (ChallengeScene* g = self.get()) g->checkGameOver();
+            });
+        });
+    });
+}
+
+void ChallengeScene::setModeToMap(std::function<void()> then) {
+    if (!currentPiece) return;
+    const int colour = currentPiece->colour;
+    for (size_t i = 0; i < tipCells.size(); ++i) {
+        Block* b = tipCells[i];
+        const Vec2 to = b->getPosition();
+        Vec2 from = to;
+        if (i < currentPiece->cells.size()) {
+            ui::Object* view = currentPiece->cells[i].get();
+            from = mainView->globalToLocal(view->localToGlobal({view->width() / 2, view->height() / 2}));
+        }
+        b->setDroppable(false, colour);
+        b->setPosition(from.x, from.y);
+        Weak<ui::Object> weakView(b->view.get());
+        ui::Tweens::to(from, to, kFlyIn)
+            ->setEase(engine::Ease::QuarticOut)
+            ->setTarget(b->view.get())
+            ->onUpdate([weakView](ui::Tween& t) {
+                if (ui::Object* v = weakView.get()) v->setPosition(t.point());
+            })
+            ->onComplete([weakView, to] {
+                if (ui::Object* v = weakView.get()) v->setPosition(to);
+            });
+    }
+    SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
+    addScore(static_cast<int>(tipCells.size()));
+    if (turnTween) turnTween->kill(true);
+    currentPiece->removeFromParent();
+    currentPiece = nullptr;
+    scheduleOnce(
+        [this, then] {
+            cancelTip();
+            if (then) then();
+        },
+        kFlyIn);
+}
+
+void ChallengeScene::checkDisLines(std::function<void()> then) {
+    const std::vector<int> rows = challenge::fullRows(boardState());
+    for (int r : rows) {
+        for (int c = 0; c < kCols; ++c) cells[r][c]->cleanUpChallenge();
+        runXiaochuAni(r, 4, 90);
+    }
+    if (rows.empty()) {
+        if (then) then();
+        return;
+    }
+    addScore(challenge::rowClearScore(static_cast<int>(rows.size())));
+    scheduleOnce([this, then] { checkBootomDrop(then); }, kDropDelay);
+}
+
+void ChallengeScene::checkBootomDrop(std::function<void()> then) {
+    const std::vector<puzzle::Cell> drop = challenge::dropCells(boardState());
+    for (const puzzle::Cell& p : drop) cells[p.row][p.col]->cleanUp(1);
+    addScore(challenge::dropScore(static_cast<int>(drop.size())));
+    scheduleOnce([then] {
+        if (then) then();
+    }, kAfterDrop);
+}
+
+void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
+    Ref<skeleton::SkeletonNode> fx =
+        skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
+    engine::Node* main = mainView->displayNode();
+    engine::Node* cell = cells[row][col]->view->displayNode();
+    Vec2 p = main->convertToNodeSpace(cell->convertToWorldSpace({0, 0}));
+    if (angle == 0) p.x += cell->contentSize().width / 2;
+    else if (angle == 90) p.y += cell->contentSize().height / 2;
+    fx->setPosition(p);
+    fx->setRotation(static_cast<float>(angle));
+    fx->setAnchorAffectsPosition(true);
+    fx->setAnchorPoint({0.5f, 0.5f});
+    main->addChild(fx, 2000);
+    fx->setSkin("default");
+    Weak<skeleton::SkeletonNode> weak(fx.get());
+    fx->setCompletionListener([weak](int, const std::string&) {
+        engine::Director::instance().scheduler().runOnMainThread([weak] {
+            if (skeleton::SkeletonNode* n = weak.get()) n->removeFromParent();
+        });
+    });
+    fx->setAnimation(0, "bomb", false);
+}
+
+void ChallengeScene::checkGameOver() {
+    if (dead || !currentPiece) return;
+    if (!challenge::noMoveLeft(boardState(), BlockMode::modes[currentPiece->shapeIndex])) return;
+    dead = true;
+    onPreDead();
+}

@@ -1,0 +1,150 @@
+// The challenge scene's state as JSON, for scripts and outside programs that
+// play the mode: the board and where it is on screen, the two pieces, the
+// landing preview, score, bar, boxes, pile, props and the flags of the game.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "challenge/challenge_scene.h"
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writePiece(Writer& w, const char* key, const BlockMode* p, int angle) {
+    w.Key(key);
+    if (!p) {
+        w.Null();
+        return;
+    }
+    w.StartObject();
+    w.Key("shape");
+    w.Int(p->shapeIndex);
+    w.Key("rotation");
+    w.Int(angle);
+    w.Key("position");
+    w.StartArray();
+    w.Double(p->x());
+    w.Double(p->y());
+    w.EndArray();
+    w.Key("scale");
+    w.Double(p->scaleX());
+    w.Key("visible");
+    w.Bool(p->visible());
+    w.EndObject();
+}
+
+void writeBox(Writer& w, const char* key, const BoxImpl& b) {
+    w.Key(key);
+    w.StartObject();
+    w.Key("state");
+    w.Int(b.state);
+    w.Key("firstProp");
+    w.Int(b.firstProp);
+    w.Key("firstCount");
+    w.Int(b.firstCount);
+    w.Key("secondProp");
+    w.Int(b.secondProp);
+    w.Key("secondCount");
+    w.Int(b.secondCount);
+    w.Key("singleReward");
+    w.Bool(b.singleReward);
+    w.EndObject();
+}
+
+}  // namespace
+
+std::string ChallengeScene::dumpState() const {
+    rapidjson::StringBuffer buf;
+    Writer w(buf);
+    w.StartObject();
+    w.Key("scene");
+    w.String("challenge");
+    // The board's place on screen: the centre of cell (0, 0) in screen design
+    // units and the pitch, so an outside program can aim at any column.
+    const engine::Vec2 origin = mainView->localToGlobal(boardOrigin);
+    w.Key("boardOrigin");
+    w.StartArray();
+    w.Double(origin.x);
+    w.Double(origin.y);
+    w.EndArray();
+    w.Key("pitch");
+    w.Double(kPitch);
+    // Rows top first: '#' occupied, '~' landing preview, '.' empty.
+    w.Key("board");
+    w.StartArray();
+    for (int r = 0; r < kRows; ++r) {
+        std::string row;
+        for (int c = 0; c < kCols; ++c) {
+            const Block& b = *cells[r][c];
+            row += b.isDropped() ? '#' : b.isShadow() ? '~' : '.';
+        }
+        w.String(row.c_str());
+    }
+    w.EndArray();
+    const engine::Vec2 home = mainView->localToGlobal(currentHome);
+    w.Key("currentHome");
+    w.StartArray();
+    w.Double(home.x);
+    w.Double(home.y);
+    w.EndArray();
+    writePiece(w, "current", currentPiece.get(), pieceAngle());
+    writePiece(w, "next", nextPiece.get(), nextPiece ? static_cast<int>(nextPiece->rotation()) : 0);
+    w.Key("preview");
+    w.StartArray();
+    for (const Block* b : tipCells) {
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                if (cells[r][c].get() == b) {
+                    w.StartArray();
+                    w.Int(r);
+                    w.Int(c);
+                    w.EndArray();
+                }
+    }
+    w.EndArray();
+    w.Key("score");
+    w.Int(score);
+    w.Key("best");
+    w.Int(bestScore);
+    w.Key("progress");
+    w.StartObject();
+    w.Key("value");
+    w.Int(progress);
+    w.Key("stage");
+    w.Int(progressInterval);
+    w.Key("max");
+    w.Int(getMaxProgress());
+    w.Key("twoBoxes");
+    w.Bool(twoBoxes);
+    writeBox(w, "firstBox", firstBox);
+    writeBox(w, "secondBox", secondBox);
+    w.EndObject();
+    w.Key("pile");
+    w.Int(totalBoxes);
+    writeBox(w, "pileBox", leftBox);
+    w.Key("firstBoxGuide");
+    w.Bool(firstBoxGuide);
+    w.Key("bombs");
+    w.Int(bombCount);
+    w.Key("balls");
+    w.Int(coloredBallCount);
+    w.Key("ballRunning");
+    w.Bool(ballEffectRunning);
+    w.Key("dead");
+    w.Bool(dead);
+    w.Key("teaching");
+    w.Bool(teaching);
+    w.Key("lifted");
+    w.Bool(lifted);
+    w.Key("dragging");
+    w.Bool(dragging);
+    w.Key("reviveAvailable");
+    w.Bool(reviveAvailable);
+    w.Key("dialogs");
+    w.StartArray();
+    for (const auto& p : popupWindows.windows())
+        if (p->isShowing()) w.String(p->name().c_str());
+    w.EndArray();
+    w.EndObject();
+    return buf.GetString();
+}

@@ -1,0 +1,351 @@
+// The life of one challenge game: start, reset and restart, the loss with its
+// notice, the revive offer with its countdown and video, the revive that
+// empties the board, the dying sweep, the game-over screen, the pause dialog
+// and the first visit's lesson; and the popup windows the dialogs use.
+//
+// Callbacks that can outlive the scene (transition ends, skeleton
+// completions, reward results, window leave hooks) hold a Weak; delayed calls
+// are scheduled on the scene node, so they die with it.
+#include <memory>
+
+#include "audio/slot_audio.h"
+#include "challenge/challenge_scene.h"
+#include "challenge/rules/progress_rules.h"
+#include "classic/game_scene.h"
+#include "data/data_util.h"
+#include "host/host_sdk.h"
+#include "platform/engine/director.h"
+#include "platform/engine/log.h"
+#include "platform/skeleton/skeleton_node.h"
+#include "platform/ui/button.h"
+#include "platform/ui/controller.h"
+#include "platform/ui/package.h"
+#include "platform/ui/transition.h"
+#include "puzzle/reward_request.h"
+
+using engine::Ref;
+using engine::Weak;
+
+namespace {
+
+constexpr const char* kPackage = "tessra";
+constexpr const char* kTag = "challenge";
+
+void dyingThenGameOver(ChallengeScene* scene) {
+    Weak<ChallengeScene> self(scene);
+    scene->showDying([self] {
+        if (ChallengeScene* s = self.get()) s->scheduleOnce([s] { s->showGameOver(); }, 1.0f);
+    });
+}
+
+}  // namespace
+
+void ChallengeScene::startGame() {
+    dead = false;
+    reviveAvailable = true;
+    SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
+}
+
+void ChallengeScene::resetData() {
+    firstBox.reset(true);
+    secondBox.reset(true);
+    leftBox.accumulating = true;
+    leftBox.reset(true);
+    totalBoxes = 0;
+    progress = 0;
+    progressInterval = 1;
+    bindProgress();
+    score = 0;
+    bindScore();
+    updateTotalBoxCount();
+    DataUtil::getInstance()->setProp(3, 0);
+    DataUtil::getInstance()->setProp(4, 0);
+    coloredBallCount = 0;
+    bombCount = 0;
+    bindProps();
+    firstBoxGuide = true;
+    dead = false;
+    engine::Director::instance().store().setBool("firstBox", true);
+}
+
+void ChallengeScene::restartGame() {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            if (!cells[r][c]->isDropped()) continue;
+            const int colour = cells[r][c]->colour;
+            cells[r][c]->reset();
+            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+        }
+    if (dragging || lifted) endDrag();
+    resetData();
+    // Each game judges its losses afresh: a loss below the threshold in the
+    // last game must not take the revive from this one.
+    reviveAvailable = true;
+}
+
+void ChallengeScene::onPreDead() {
+    if (dragging || lifted) endDrag();
+    reviveAvailable = challenge::reviveAfterLoss(reviveAvailable, score, bestScore,
+                                                 host::getRemoteConfigDouble("score_revive"),
+                                                 host::getRemoteConfigBoolean("has_revive"));
+    Weak<ChallengeScene> self(this);
+    auto afterNotice = [self] {
+        ChallengeScene* s = self.get();
+        if (!s) return;
+        if (!s->reviveAvailable) {
+            dyingThenGameOver(s);
+        } else if (host::hasRewardedInterstitial()) {
+            s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
+        } else if (host::hasRewardAd("default")) {
+            s->scheduleOnce([s] { s->showRevive(false); }, 1.0f);
+        } else {
+            // No video to revive with: the game ends.
+            dyingThenGameOver(s);
+        }
+    };
+    Ref<ui::Component> notice = ui::Package::createComponent(kPackage, "Cant_move");
+    ui::Transition* t0 = notice ? notice->transition("t0") : nullptr;
+    if (!t0) {
+        PT_LOGE(kTag, "\"%s\": \"Cant_move\" or its transition \"t0\" is missing", kPackage);
+        afterNotice();
+        return;
+    }
+    mainView->addChild(notice);
+    notice->makeFullScreen();
+    notice->setTouchable(false);
+    Weak<ui::Component> weakNotice(notice.get());
+    t0->play([weakNotice, afterNotice] {
+        if (ui::Component* n = weakNotice.get()) n->removeFromParent();
+        afterNotice();
+    });
+}
+
+void ChallengeScene::showDying(std::function<void()> then) {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            if (!cells[r][c]->isDropped()) continue;
+            effectCells[r][c]->setColor(cells[r][c]->colour);
+            Block* overlay = effectCells[r][c].get();
+            Weak<ui::Object> weakView(overlay->view.get());
+            // The call is bound to the overlay's view: it goes with it.
+            overlay->view->displayNode()->scheduleOnce(
+                [this, r, c, weakView] {
+                    if (weakView.get()) effectCells[r][c]->dying();
+                },
+                0.2f * static_cast<float>(r));
+        }
+    scheduleOnce(std::move(then), 2.8f);
+}
+
+void ChallengeScene::showRevive(bool viaInterstitial) {
+    track("round_revived");
+    // One choice per dialog: the countdown's end, "n4" and "close" can all
+    // arrive; the first one decides and the others are ignored. A reward
+    // arriving after the player closed the dialog is ignored too.
+    auto chosen = std::make_shared<bool>(false);
+    auto settled = std::make_shared<bool>(false);
+    Weak<ChallengeScene> self(this);
+
+    Ref<ui::Window> w = createPopupWindow("continue", [self, settled] {
+        ChallengeScene* s = self.get();
+        // "close" always leads out, also after a video was asked for that
+        // never answered: the game goes to its end.
+        if (!s || *settled) return;
+        *settled = true;
+        dyingThenGameOver(s);
+    });
+    if (!w) {
+        dyingThenGameOver(this);
+        return;
+    }
+    w->show(uiRoot.get());
+    Weak<ui::Window> weakWindow(w.get());
+
+    auto end = [self, weakWindow, settled] {
+        if (*settled) return;
+        *settled = true;
+        if (ui::Window* win = weakWindow.get()) win->hide();
+        if (ChallengeScene* s = self.get()) dyingThenGameOver(s);
+    };
+    auto onReward = [self, weakWindow, settled, end](bool rewarded) {
+        ChallengeScene* s = self.get();
+        if (!s || *settled) return;
+        if (!rewarded) {
+            end();
+            return;
+        }
+        *settled = true;
+        if (ui::Window* win = weakWindow.get()) win->hide();
+        s->revive();
+        track("video_shown_to_revive");
+    };
+    auto choose = [viaInterstitial, chosen, settled, onReward, end](bool timeUp) {
+        if (*chosen || *settled) return;
+        *chosen = true;
+        if (viaInterstitial) {
+            if (host::hasRewardedInterstitial()) {
+                puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
+                return;
+            }
+            end();
+        } else if (timeUp) {
+            end();
+        } else if (host::hasRewardAd()) {
+            puzzle::requestRewardVideo("default", onReward);
+        } else {
+            end();
+        }
+    };
+
+    ui::Component* content = w->contentPane();
+    ui::Object* holder = content->child("n10");
+    if (!holder) holder = content;
+    Ref<skeleton::SkeletonNode> countdown =
+        skeleton::SkeletonNode::create("daojishi/daojishipan.json", "daojishi/daojishipan.atlas", 1.0f);
+    countdown->setAnchorPoint({0.5f, 0.5f});
+    countdown->setAnchorAffectsPosition(true);
+    countdown->setPosition({0, 0});
+    holder->displayNode()->addChild(countdown);
+    if (ui::Object* watch = content->child("n4"))
+        watch->addClickListener([choose, chosen] {
+            if (*chosen) return;
+            track("revived_click");
+            choose(false);
+        });
+    countdown->setCompletionListener([choose](int, const std::string&) {
+        engine::Director::instance().scheduler().runOnMainThread([choose] { choose(true); });
+    });
+    countdown->setAnimation(0, "daojishi", false);
+}
+
+void ChallengeScene::revive() {
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            if (!cells[r][c]->isDropped()) continue;
+            const int colour = cells[r][c]->colour;
+            cells[r][c]->reset();
+            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+        }
+    dead = false;
+}
+
+void ChallengeScene::showGameOver() {
+    const std::string c = host::getConfig(8);
+    if (DataUtil::getInstance()->shouldShowRate(c)) {
+        showGameOver_(false);
+    } else {
+        scheduleOnce([this] { showGameOver_(false); }, 0.5f);
+    }
+}
+
+void ChallengeScene::showGameOver_(bool) {
+    Ref<ui::Window> w = createPopupWindow("game_over", {});
+    ui::Component* content = w ? w->contentPane() : nullptr;
+    if (w) w->show(uiRoot.get());
+    if (content)
+        if (ui::Controller* page = content->controller("gameover")) page->setSelectedPage("normal");
+    SlotAudio::shared()->playSound("sound/sfx_score.mp3", false);
+
+    if (content) {
+        Weak<ChallengeScene> self(this);
+        Weak<ui::Window> weakWindow(w.get());
+        if (ui::Object* again = content->child("n9"))
+            again->addClickListener([self, weakWindow] {
+                ChallengeScene* s = self.get();
+                if (!s) return;
+                track("game_over_play");
+                if (ui::Window* win = weakWindow.get()) win->hide();
+                s->restartGame();
+            });
+        if (ui::Object* share = content->child("n4")) share->addClickListener([] { host::share(); });
+        GameScene::bindSoundToggle(content->child<ui::Button>("n7"));
+    }
+
+    const int finalScore = score;
+    if (bestScore < finalScore) bestScore = finalScore;
+    score = 0;
+    engine::Director::instance().store().setInt("challengeBestScorre", bestScore);
+
+    if (content) {
+        Weak<ui::Object> gameField(content->child("n11"));
+        Weak<ui::Object> bestField(content->child("n12"));
+        const int best = bestScore;
+        ui::Tweens::to(0.0f, 1.0f, 1.0f)
+            ->setEase(engine::Ease::None)
+            ->setTarget(content)
+            ->onUpdate([gameField, bestField, best, finalScore](ui::Tween& t) {
+                if (ui::Object* f = bestField.get()) f->setText(std::to_string(static_cast<int>(t.value() * best)));
+                if (ui::Object* f = gameField.get())
+                    f->setText(std::to_string(static_cast<int>(t.value() * finalScore)));
+            });
+    }
+}
+
+void ChallengeScene::showPause() {
+    if (dead) return;
+    host::track("pause_click");
+    Ref<ui::Window> w = createPopupWindow("pause", {});
+    if (!w) return;
+    w->show(uiRoot.get());
+    ui::Component* content = w->contentPane();
+    Weak<ChallengeScene> self(this);
+    Weak<ui::Window> weakWindow(w.get());
+    if (ui::Object* resume = content->child("n8"))
+        resume->addClickListener([weakWindow] {
+            if (ui::Window* win = weakWindow.get()) win->hide();
+        });
+    if (ui::Object* again = content->child("n13"))
+        again->addClickListener([self, weakWindow] {
+            if (ui::Window* win = weakWindow.get()) win->hide();
+            if (ChallengeScene* s = self.get()) s->restartGame();
+        });
+    if (ui::Object* share = content->child("n2")) share->addClickListener([] { host::share(); });
+    GameScene::bindSoundToggle(content->child<ui::Button>("n4"));
+}
+
+void ChallengeScene::runTeach() {
+    for (int c = 0; c < kCols; ++c) {
+        if (c != 4) {
+            cells[0][c]->setDroppable(false, 1);
+            cells[0][c]->showAsFill(0);
+        }
+        if (c < 3 || c > 5) {
+            cells[1][c]->setDroppable(false, 1);
+            cells[1][c]->showAsFill(0);
+        }
+    }
+    cancelTip();
+    tipCells = {cells[0][4].get(), cells[1][3].get(), cells[1][4].get(), cells[1][5].get()};
+
+    Weak<ChallengeScene> self(this);
+    auto finish = [self] {
+        ChallengeScene* s = self.get();
+        if (!s) return;
+        s->teaching = false;
+        s->coloredBallCount = 2;
+        s->bombCount = 2;
+        s->bindProps();
+    };
+    auto shoot = [self] {
+        ChallengeScene* s = self.get();
+        if (!s || !s->currentPiece) return;
+        const engine::Vec2 p = s->currentPiece->position();
+        s->currentPiece->setPosition(p.x, p.y - 120);
+        s->currentPiece->setVisible(true);
+        s->runPlacementCycle();
+    };
+    ui::Transition* t3 = mainView->transition("t3");
+    if (!t3) {
+        PT_LOGE(kTag, "\"main_new\" of \"%s\": the lesson transition \"t3\" is missing", kPackage);
+        shoot();
+        finish();
+        return;
+    }
+    t3->setHook("shoot", shoot);
+    t3->play(finish);
+}
+
+Ref<ui::Window> ChallengeScene::createPopupWindow(const std::string& component,
+                                                  std::function<void()> onClose) {
+    return popupWindows.create(kPackage, component, std::move(onClose));
+}

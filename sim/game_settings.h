@@ -1,0 +1,25 @@
+// GameSettings: everything one simulated configuration sets for its games:
+// the remote values (as the desktop host reads them from --host-config), the
+// player's choice at the revive offer, the simulated clock and the player's
+// history before the game.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/hosts/desktop/remote_config.h"
+
+namespace sim {
+
+struct GameSettings {
+    std::string name = "defaults";  // shown in the reports
+    std::shared_ptr<const desktop_host::RemoteConfig> remote = std::make_shared<desktop_host::RemoteConfig>();
+    bool revive = true;          // the player watches the video when a revive is offered
+    double moveSeconds = 4.0;    // the clock the help's time limit reads advances this per placement
+    double reviveSeconds = 30.0; // and this per revive (notice, countdown, video)
+    int gamesPlayed = 0;         // games started before this one
+    int bestScore = 0;           // best score before this game
+    int maxPlacements = 3000;    // a game still going is cut after this many placements
+};
+
+}  // namespace sim

@@ -1,0 +1,92 @@
+// The bots' bit-board model (lookahead.h).
+#include "sim/lookahead.h"
+
+#include <algorithm>
+
+namespace sim {
+
+Lookahead::Lookahead(const std::vector<RowColShape>& shapes) {
+    for (const RowColShape& shape : shapes) {
+        Mask m;
+        if (!shape.empty()) {
+            m.usable = true;
+            m.minRow = m.maxRow = shape[0].row;
+            m.minCol = m.maxCol = shape[0].col;
+            for (const RowColData& cell : shape) {
+                if (cell.row <= -Board::kRows || cell.row >= Board::kRows || cell.col <= -Board::kCols ||
+                    cell.col >= Board::kCols)
+                    m.usable = false;
+                m.minRow = std::min(m.minRow, cell.row);
+                m.maxRow = std::max(m.maxRow, cell.row);
+                m.minCol = std::min(m.minCol, cell.col);
+                m.maxCol = std::max(m.maxCol, cell.col);
+            }
+            if (m.usable) {
+                m.rows.assign(static_cast<size_t>(m.maxRow - m.minRow + 1), 0);
+                for (const RowColData& cell : shape) {
+                    uint16_t& row = m.rows[static_cast<size_t>(cell.row - m.minRow)];
+                    const auto bit = static_cast<uint16_t>(1u << (cell.col - m.minCol));
+                    if (row & bit) m.usable = false;  // a cell listed twice lands on itself
+                    row |= bit;
+                    m.cells.emplace_back(cell.row - m.minRow, cell.col);
+                }
+            }
+        }
+        masks_.push_back(std::move(m));
+    }
+}
+
+bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size()) return false;
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    if (!m.usable || row + m.minRow < 0 || row + m.maxRow >= Board::kRows || col + m.minCol < 0 ||
+        col + m.maxCol >= Board::kCols)
+        return false;
+    const int top = row + m.minRow, shift = col + m.minCol;
+    for (size_t k = 0; k < m.rows.size(); ++k)
+        if (board.rows[static_cast<size_t>(top) + k] & (m.rows[k] << shift)) return false;
+    return true;
+}
+
+unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size()) return 0;
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    if (!m.usable || row + m.minRow < 0 || row + m.maxRow >= Board::kRows) return 0;
+    const int first = std::max(0, -m.minCol), last = std::min(Board::kCols - 1, Board::kCols - 1 - m.maxCol);
+    if (first > last) return 0;
+    unsigned fits = ((1u << (last + 1)) - 1) & ~((1u << first) - 1);
+    const int top = row + m.minRow;
+    // Bit c of a cell's `taken`: placing the shape at column c puts this cell
+    // on a taken one.
+    for (const auto& [k, dc] : m.cells) {
+        const unsigned taken = board.rows[static_cast<size_t>(top + k)];
+        fits &= ~(dc >= 0 ? taken >> dc : taken << -dc);
+    }
+    return fits & Board::kFullRow;
+}
+
+int Lookahead::place(Board& board, int shape, int row, int col) const {
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    const int top = row + m.minRow, shift = col + m.minCol;
+    for (size_t k = 0; k < m.rows.size(); ++k)
+        board.rows[static_cast<size_t>(top) + k] |= static_cast<uint16_t>(m.rows[k] << shift);
+    return clearFullLines(board);
+}
+
+int Lookahead::clearFullLines(Board& board) {
+    unsigned fullColumns = Board::kFullRow;
+    for (uint16_t r : board.rows) fullColumns &= r;
+    int lines = Board::cellsIn(fullColumns);
+    const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
+    for (uint16_t& r : board.rows) {
+        if (r == Board::kFullRow) {
+            r = 0;
+            ++lines;
+        } else {
+            r &= keep;
+        }
+    }
+    return lines;
+}
+
+}  // namespace sim

@@ -1,0 +1,306 @@
+// The HTML report (report.h): one page, the charts drawn as inline SVG.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "sim/report.h"
+
+namespace sim {
+
+namespace {
+
+const char* const kColours[] = {"#2b6cb0", "#dd6b20", "#38a169", "#c53030",
+                                "#805ad5", "#d69e2e", "#319795", "#b83280"};
+const char* colour(size_t i) { return kColours[i % (sizeof kColours / sizeof kColours[0])]; }
+
+std::string num(double v, int decimals = 1) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::string label(const Summary& s) { return s.config + " / " + s.bot; }
+
+// A round upper end for an axis whose quarters are round too.
+double niceCeil(double v) {
+    if (v <= 0) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(v)));
+    for (double m : {1.0, 1.2, 1.6, 2.0, 2.4, 3.0, 4.0, 6.0, 8.0, 10.0})
+        if (m * p >= v * (1 - 1e-9)) return m * p;
+    return 10 * p;
+}
+
+struct Series {
+    std::string name;
+    std::vector<std::pair<double, double>> points;
+};
+
+constexpr double kCurveShare = 0.01;
+constexpr int kW = 640, kH = 300, kLeft = 60, kRight = 16, kTop = 30, kBottom = 44;
+
+void axes(std::ostringstream& svg, const std::string& title, const std::string& xName, const std::string& yName,
+          double xMax, double yMax, bool yPercent) {
+    const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
+    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"13\">" << htmlEscape(title)
+        << "</text>\n";
+    for (int i = 0; i <= 4; ++i) {
+        const double y = kTop + ph - ph * i / 4.0;
+        const double v = yMax * i / 4.0;
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kLeft + pw << "\" y1=\"" << num(y) << "\" y2=\"" << num(y)
+            << "\" stroke=\"#e2e8f0\"/>";
+        svg << "<text x=\"" << kLeft - 6 << "\" y=\"" << num(y + 4) << "\" text-anchor=\"end\">"
+            << (yPercent ? num(100 * v, 0) + "%" : num(v, v < 10 && v != 0 ? 2 : 0)) << "</text>\n";
+        const double x = kLeft + pw * i / 4.0;
+        svg << "<text x=\"" << num(x) << "\" y=\"" << kTop + ph + 16 << "\" text-anchor=\"middle\">"
+            << num(xMax * i / 4.0, 0) << "</text>\n";
+    }
+    svg << "<text x=\"" << kLeft + pw / 2 << "\" y=\"" << kH - 8 << "\" text-anchor=\"middle\">" << htmlEscape(xName)
+        << "</text>\n";
+    svg << "<text x=\"14\" y=\"" << kTop + ph / 2 << "\" text-anchor=\"middle\" transform=\"rotate(-90 14 "
+        << kTop + ph / 2 << ")\">" << htmlEscape(yName) << "</text>\n";
+    svg << "<rect x=\"" << kLeft << "\" y=\"" << kTop << "\" width=\"" << pw << "\" height=\"" << ph
+        << "\" fill=\"none\" stroke=\"#a0aec0\"/>\n";
+}
+
+std::string legend(const std::vector<std::string>& names) {
+    std::string out = "<div class=\"legend\">";
+    for (size_t i = 0; i < names.size(); ++i)
+        out += "<span><i style=\"background:" + std::string(colour(i)) + "\"></i>" + htmlEscape(names[i]) +
+               "</span>";
+    return out + "</div>\n";
+}
+
+std::string lineChart(const std::string& title, const std::string& xName, const std::string& yName,
+                      const std::vector<Series>& series, bool yPercent) {
+    double xMax = 1, yMax = 0;
+    for (const Series& s : series)
+        for (const auto& [x, y] : s.points) {
+            xMax = std::max(xMax, x);
+            yMax = std::max(yMax, y);
+        }
+    xMax = niceCeil(xMax);
+    yMax = yPercent ? 1.0 : niceCeil(yMax);
+    const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
+    std::ostringstream svg;
+    svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
+    axes(svg, title, xName, yName, xMax, yMax, yPercent);
+    for (size_t i = 0; i < series.size(); ++i) {
+        svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << colour(i) << "\" points=\"";
+        // At most one point per horizontal pixel keeps long runs small.
+        int lastPx = -1;
+        for (const auto& [x, y] : series[i].points) {
+            const int px = static_cast<int>(kLeft + pw * x / xMax);
+            if (px == lastPx) continue;
+            lastPx = px;
+            svg << px << "," << num(kTop + ph - ph * std::min(y, yMax) / yMax) << " ";
+        }
+        svg << "\"/>\n";
+    }
+    svg << "</svg>\n";
+    std::vector<std::string> names;
+    for (const Series& s : series) names.push_back(s.name);
+    return svg.str() + legend(names);
+}
+
+// Histograms of one sample per summary on shared bins; the last bin also
+// holds everything beyond it (the axis ends at the largest 99th percentile).
+std::string histogram(const std::string& title, const std::string& xName, const std::vector<Summary>& summaries,
+                      std::vector<double> Summary::*sample, double upper) {
+    constexpr int kBins = 40;
+    const double top = niceCeil(std::max(upper, 1.0));
+    const double width = top / kBins;
+    std::vector<Series> series;
+    for (const Summary& s : summaries) {
+        std::vector<double> counts(kBins, 0);
+        for (double v : s.*sample) counts[static_cast<size_t>(std::clamp(static_cast<int>(v / width), 0, kBins - 1))]++;
+        Series line{label(s), {}};
+        const double n = std::max<double>(1, static_cast<double>((s.*sample).size()));
+        // A step outline: flat over each bin.
+        for (int b = 0; b < kBins; ++b) {
+            line.points.push_back({b * width, counts[static_cast<size_t>(b)] / n});
+            line.points.push_back({(b + 1) * width, counts[static_cast<size_t>(b)] / n});
+        }
+        series.push_back(std::move(line));
+    }
+    double yMax = 0;
+    for (const Series& s : series)
+        for (const auto& p : s.points) yMax = std::max(yMax, p.second);
+    const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
+    yMax = niceCeil(yMax);
+    std::ostringstream svg;
+    svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
+    axes(svg, title, xName, "share of games", top, yMax, true);
+    for (size_t i = 0; i < series.size(); ++i) {
+        svg << "<polyline fill=\"none\" stroke-width=\"1.6\" stroke=\"" << colour(i) << "\" points=\"";
+        for (const auto& [x, y] : series[i].points)
+            svg << num(kLeft + pw * x / top) << "," << num(kTop + ph - ph * y / yMax) << " ";
+        svg << "\"/>\n";
+    }
+    svg << "</svg>\n";
+    std::vector<std::string> names;
+    for (const Series& s : series) names.push_back(s.name);
+    return svg.str() + legend(names);
+}
+
+// Bars on a logarithmic scale: one-line clears are a hundred times more
+// common than the rest, which would vanish on a linear one.
+std::string clearsChart(const std::vector<Summary>& summaries) {
+    double top = 0, bottom = 0;
+    for (const Summary& s : summaries)
+        for (size_t L = 1; L < s.clearsPerGame.size(); ++L) {
+            const double v = s.clearsPerGame[L];
+            if (v <= 0) continue;
+            top = top == 0 ? v : std::max(top, v);
+            bottom = bottom == 0 ? v : std::min(bottom, v);
+        }
+    const int hiExp = top > 0 ? static_cast<int>(std::ceil(std::log10(top))) : 1;
+    const int loExp = std::min(hiExp - 1, bottom > 0 ? static_cast<int>(std::floor(std::log10(bottom))) : 0);
+    const int pw = kW - kLeft - kRight, ph = kH - kTop - kBottom;
+    auto yOf = [&](double v) {
+        const double e = std::clamp(std::log10(v), static_cast<double>(loExp), static_cast<double>(hiExp));
+        return kTop + ph - ph * (e - loExp) / (hiExp - loExp);
+    };
+    const int groups = GameRecord::kMaxLines;
+    const double groupW = static_cast<double>(pw) / groups;
+    const double barW = groupW * 0.8 / static_cast<double>(std::max<size_t>(1, summaries.size()));
+    std::ostringstream svg;
+    svg << "<svg viewBox=\"0 0 " << kW << " " << kH << "\" width=\"" << kW << "\" height=\"" << kH
+        << "\" xmlns=\"http://www.w3.org/2000/svg\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#2d3748\">\n";
+    svg << "<text x=\"" << kW / 2 << "\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"13\">"
+           "Clears per game by lines cleared at once (log scale)</text>\n";
+    for (int e = loExp; e <= hiExp; ++e) {
+        const double y = yOf(std::pow(10.0, e));
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kLeft + pw << "\" y1=\"" << num(y) << "\" y2=\"" << num(y)
+            << "\" stroke=\"#e2e8f0\"/><text x=\"" << kLeft - 6 << "\" y=\"" << num(y + 4) << "\" text-anchor=\"end\">"
+            << num(std::pow(10.0, e), std::max(0, -e)) << "</text>\n";
+    }
+    for (int g = 0; g < groups; ++g) {
+        const double x0 = kLeft + groupW * g + groupW * 0.1;
+        svg << "<text x=\"" << num(kLeft + groupW * (g + 0.5)) << "\" y=\"" << kTop + ph + 16
+            << "\" text-anchor=\"middle\">" << (g + 1) << (g + 1 == groups ? "+" : "") << "</text>\n";
+        for (size_t i = 0; i < summaries.size(); ++i) {
+            const double v = summaries[i].clearsPerGame[static_cast<size_t>(g + 1)];
+            const double h = v > 0 ? kTop + ph - yOf(v) : 0;
+            svg << "<rect x=\"" << num(x0 + barW * static_cast<double>(i)) << "\" y=\"" << num(kTop + ph - h)
+                << "\" width=\"" << num(barW) << "\" height=\"" << num(h) << "\" fill=\"" << colour(i)
+                << "\"><title>" << htmlEscape(label(summaries[i])) << ": " << num(v, 3) << "</title></rect>\n";
+        }
+    }
+    svg << "<text x=\"" << kLeft + pw / 2 << "\" y=\"" << kH - 8 << "\" text-anchor=\"middle\">lines</text>\n";
+    svg << "</svg>\n";
+    std::vector<std::string> names;
+    for (const Summary& s : summaries) names.push_back(label(s));
+    return svg.str() + legend(names);
+}
+
+}  // namespace
+
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
+
+void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const RunInfo& info) {
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+           "<title>puzzletessra difficulty simulation</title>\n<style>\n"
+           "body{font:14px/1.4 sans-serif;margin:24px;color:#1a202c;max-width:1400px}\n"
+           "table{border-collapse:collapse;margin:12px 0}td,th{border:1px solid #cbd5e0;padding:3px 8px;"
+           "text-align:right}th:first-child,td:first-child{text-align:left}\n"
+           ".charts{display:flex;flex-wrap:wrap;gap:24px}.legend span{margin-right:14px}"
+           ".legend i{display:inline-block;width:12px;height:12px;margin-right:4px;vertical-align:-1px}\n"
+           "</style></head><body>\n<h1>Difficulty simulation</h1>\n";
+    out << "<p>" << info.games << " games per configuration and bot, seed " << info.seed << "; revive "
+        << (info.revive ? "taken when offered" : "always declined") << "; a placement takes " << num(info.moveSeconds)
+        << " s and a revive " << num(info.reviveSeconds) << " s of simulated time; the player had started "
+        << info.gamesPlayed << " games before, best score " << info.bestScore << ".</p>\n<ul>\n";
+    for (size_t i = 0; i < info.configFiles.size(); ++i)
+        out << "<li>configuration " << i + 1 << ": "
+            << htmlEscape(info.configFiles[i].empty() ? "the desktop host's defaults" : info.configFiles[i])
+            << "</li>\n";
+    out << "</ul>\n";
+
+    // The figures, one column per configuration and bot.
+    struct Row {
+        const char* name;
+        std::string (*value)(const Summary&);
+    };
+    static const Row rows[] = {
+        {"games", [](const Summary& s) { return std::to_string(s.games); }},
+        {"score: mean", [](const Summary& s) { return num(s.score.mean); }},
+        {"score: 10th / 50th / 90th percentile",
+         [](const Summary& s) {
+             return num(s.score.at(10), 0) + " / " + num(s.score.at(50), 0) + " / " + num(s.score.at(90), 0);
+         }},
+        {"score: 99th percentile / max",
+         [](const Summary& s) { return num(s.score.at(99), 0) + " / " + num(s.score.max, 0); }},
+        {"placements: mean", [](const Summary& s) { return num(s.placements.mean); }},
+        {"placements: 10th / 50th / 90th percentile",
+         [](const Summary& s) {
+             return num(s.placements.at(10), 0) + " / " + num(s.placements.at(50), 0) + " / " +
+                    num(s.placements.at(90), 0);
+         }},
+        {"early help started", [](const Summary& s) { return num(100 * s.helpStartedShare) + "%"; }},
+        {"early help ended after placements (median / 90th)",
+         [](const Summary& s) { return num(s.helpEnd.at(50), 0) + " / " + num(s.helpEnd.at(90), 0); }},
+        {"early help ended at simulated seconds (median)", [](const Summary& s) { return num(s.helpEndSeconds, 0); }},
+        {"helped trays", [](const Summary& s) { return num(100 * s.helpedTrayShare) + "%"; }},
+        {"trays with a piece that fitted nowhere", [](const Summary& s) { return num(100 * s.stuckTrayShare) + "%"; }},
+        {"revive offered", [](const Summary& s) { return num(100 * s.reviveOfferedShare) + "%"; }},
+        {"revived", [](const Summary& s) { return num(100 * s.revivedShare) + "%"; }},
+        {"points after a revive (mean / median)",
+         [](const Summary& s) { return num(s.pointsAfterRevive.mean) + " / " + num(s.pointsAfterRevive.at(50), 0); }},
+        {"games cut at the placement cap", [](const Summary& s) { return num(100 * s.cutShare) + "%"; }},
+    };
+    out << "<table><tr><th></th>";
+    for (size_t i = 0; i < summaries.size(); ++i)
+        out << "<th style=\"color:" << colour(i) << "\">" << htmlEscape(label(summaries[i])) << "</th>";
+    out << "</tr>\n";
+    for (const Row& row : rows) {
+        out << "<tr><td>" << htmlEscape(row.name) << "</td>";
+        for (const Summary& s : summaries) out << "<td>" << htmlEscape(row.value(s)) << "</td>";
+        out << "</tr>\n";
+    }
+    out << "</table>\n<div class=\"charts\">\n";
+
+    std::vector<Series> survival, curve;
+    for (const Summary& s : summaries) {
+        Series a{label(s), {{0, 1}}}, b{label(s), {{0, 0}}};
+        for (size_t k = 0; k < s.survival.size(); ++k) {
+            a.points.push_back({static_cast<double>(k + 1), s.survival[k]});
+            // The mean of the last few games left is noise: the curve stops
+            // where fewer than 1% of the games are still going.
+            if (s.survival[k] >= kCurveShare) b.points.push_back({static_cast<double>(k + 1), s.meanScore[k]});
+        }
+        survival.push_back(std::move(a));
+        curve.push_back(std::move(b));
+    }
+    out << "<div>" << lineChart("Games still going", "placements", "share of games", survival, true) << "</div>\n";
+    out << "<div>" << lineChart("Mean score of the games still going (while 1% or more are)", "placements", "score",
+                                curve, false)
+        << "</div>\n";
+    double scoreTop = 0, lengthTop = 0;
+    for (const Summary& s : summaries) {
+        scoreTop = std::max(scoreTop, s.score.at(99));
+        lengthTop = std::max(lengthTop, s.placements.at(99));
+    }
+    out << "<div>" << histogram("Final scores", "score", summaries, &Summary::scores, scoreTop) << "</div>\n";
+    out << "<div>" << histogram("Game lengths", "placements", summaries, &Summary::lengths, lengthTop) << "</div>\n";
+    out << "<div>" << clearsChart(summaries) << "</div>\n";
+    out << "</div>\n</body></html>\n";
+}
+
+}  // namespace sim

@@ -1,0 +1,172 @@
+// The challenge bar and its boxes on screen, the pile, and the box dialog:
+// the first-box offer, the free take, the videos, and the grant that is
+// recorded with the opening.
+#include "tests/challenge/challenge_fixture.h"
+
+#include "platform/ui/controller.h"
+
+namespace challengetest {
+namespace {
+
+using Boxes = ChallengeTest;
+
+std::string barPage(ChallengeScene& s) { return s.mainView->controller("progressbar_box")->selectedPage(); }
+
+TEST_F(Boxes, StagesAlternateOneAndTwoBoxesReadyAtTheirMarks) {
+    startScene();
+    scene->firstBoxGuide = false;
+    EXPECT_EQ(barPage(*scene), "one_box");
+    scene->addProgress(249);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
+    scene->addProgress(1);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    scene->addProgress(250);  // full: the ready box goes onto the pile
+    EXPECT_EQ(scene->progressInterval, 2);
+    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->totalBoxes, 1);
+    EXPECT_EQ(barPage(*scene), "two_box");
+    EXPECT_EQ(scene->getMaxProgress(), 1000);
+    scene->addProgress(349);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
+    scene->addProgress(1);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    scene->addProgress(300);
+    EXPECT_EQ(scene->secondBox.state, BoxImpl::kReady);
+    // Boxes of a new stage are the mode's own: bombs and balls.
+    for (const BoxImpl& b : {scene->firstBox, scene->secondBox})
+        EXPECT_TRUE(b.firstProp == 3 || b.firstProp == 4) << b.firstProp;
+}
+
+TEST_F(Boxes, OneGainFromBelowTheFirstMarkToFullMovesBothBoxesToThePile) {
+    startScene();
+    scene->progressInterval = 2;
+    scene->bindProgress();
+    scene->addProgress(100);
+    scene->addProgress(2000);
+    EXPECT_EQ(scene->totalBoxes, 2);
+    EXPECT_EQ(scene->progressInterval, 3);
+    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(barPage(*scene), "one_box");
+    advance(2);  // both chests have flown to the pile
+    EXPECT_TRUE(scene->mainView->child("n29")->visible());
+    EXPECT_EQ(scene->mainView->childByPath("n29.n5")->text(), "2");
+}
+
+TEST_F(Boxes, AFirstVisitOffersTwoOfTheFirstPropForFreeUntilTheBarFills) {
+    startScene();
+    EXPECT_TRUE(scene->firstBoxGuide);
+    scene->firstBox.firstProp = 3;
+    scene->addProgress(250);
+    ASSERT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    scene->bombCount = 0;
+    tapNamed("n33");
+    ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"});
+    EXPECT_EQ(scene->popupWindows.windows().back()->contentPane()->controller("prop_button")->selectedPage(), "up_silver");
+    tapNamed("n31");
+    // Granted and recorded in one step: nothing waits for the icons.
+    EXPECT_EQ(scene->bombCount, 2);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+    EXPECT_FALSE(scene->mainView->child("n33")->visible());
+    advance(4);
+    EXPECT_EQ(scene->mainView->childByPath("n20.n10")->text(), "2");
+}
+
+TEST_F(Boxes, TheFreeTakeTheFourTimesVideoAndTheTakeAllVideo) {
+    struct Case {
+        const char* what;
+        int stage;
+        int firstProp, firstCount, secondProp, secondCount;
+        bool single;
+        const char* button;
+        bool video;
+        int bombs, balls;
+    };
+    const Case cases[] = {
+        {"one reward, free", 1, 4, 3, 3, 1, true, "n27", false, 0, 3},
+        {"one reward, four times for a video", 1, 4, 3, 3, 1, true, "n28", true, 0, 12},
+        {"more than ten icons: all granted", 1, 3, 5, 4, 1, true, "n28", true, 20, 0},
+        {"two rewards, the chosen one", 2, 3, 1, 4, 2, false, "n27", false, 1, 0},
+        {"two rewards, both for a video", 2, 3, 1, 4, 2, false, "n30", true, 1, 2},
+        {"a prop that is neither bomb nor ball is a ball", 1, 7, 2, 3, 1, true, "n27", false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        scene->firstBoxGuide = false;
+        scene->progressInterval = c.stage;
+        scene->firstBox = BoxImpl{};
+        scene->firstBox.firstProp = c.firstProp;
+        scene->firstBox.firstCount = c.firstCount;
+        scene->firstBox.secondProp = c.secondProp;
+        scene->firstBox.secondCount = c.secondCount;
+        scene->firstBox.singleReward = c.single;
+        scene->bindProgress();
+        scene->addProgress(c.stage == 1 ? 250 : 350);
+        ASSERT_EQ(scene->firstBox.state, BoxImpl::kReady) << c.what;
+        tapNamed(c.stage == 1 ? "n33" : "n32");
+        ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"}) << c.what;
+        tapNamed(c.button);
+        if (c.video) {
+            EXPECT_EQ(scene->bombCount + scene->coloredBallCount, 0) << c.what;
+            host.finishLatestVideo(true);
+            frames(2);
+        }
+        EXPECT_EQ(scene->bombCount, c.bombs) << c.what;
+        EXPECT_EQ(scene->coloredBallCount, c.balls) << c.what;
+        EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened) << c.what;
+        advance(4);
+        EXPECT_TRUE(openDialogs().empty()) << c.what;
+        EXPECT_EQ(scene->bombCount, c.bombs) << c.what;
+    }
+}
+
+TEST_F(Boxes, LeavingTheModeWhileTheIconsFlyKeepsTheReward) {
+    startScene();
+    scene->firstBoxGuide = false;
+    scene->firstBox.firstProp = 4;
+    scene->firstBox.firstCount = 2;
+    scene->addProgress(250);
+    tapNamed("n33");
+    tapNamed("n27");
+    frames(2);
+    reenter();
+    EXPECT_EQ(scene->coloredBallCount, 2);
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+}
+
+TEST_F(Boxes, ThePileOpensThroughAVideoAndItsAmountsGrow) {
+    startScene();
+    scene->firstBoxGuide = false;
+    scene->totalBoxes = 2;
+    scene->updateTotalBoxCount();
+    scene->leftBox.reset(true);
+    const int prop = scene->leftBox.firstProp;
+    const int amount = scene->leftBox.firstCount;
+    tapNamed("n29");
+    ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"});
+    tapNamed("n32");
+    host.finishLatestVideo(true);
+    frames(2);
+    EXPECT_EQ(prop == 3 ? scene->bombCount : scene->coloredBallCount, amount);
+    EXPECT_EQ(scene->totalBoxes, 1);
+    EXPECT_TRUE(scene->leftBox.firstProp == 3 || scene->leftBox.firstProp == 4);
+    EXPECT_TRUE(scene->leftBox.singleReward);
+    // Dealt again from the grown amounts: the prop just given is worth one
+    // more next time.
+    const int grown = scene->leftBox.firstProp == prop ? scene->leftBox.firstCount : scene->leftBox.secondCount;
+    EXPECT_EQ(grown, amount + 1);
+}
+
+TEST_F(Boxes, BoxesAndThePileWaitWhileTheGameIsLost) {
+    startScene();
+    scene->addProgress(250);
+    scene->totalBoxes = 1;
+    scene->updateTotalBoxCount();
+    scene->dead = true;
+    tapNamed("n33");
+    tapNamed("n29");
+    EXPECT_TRUE(openDialogs().empty());
+}
+
+}  // namespace
+}  // namespace challengetest

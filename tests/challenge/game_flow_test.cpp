@@ -1,0 +1,199 @@
+// A challenge game's end: the loss and its notice, the revive rule, the revive
+// dialog's single choice and its ways out, the dying sweep and game over,
+// play again, pause, and the first visit's lesson.
+#include "tests/challenge/challenge_fixture.h"
+
+namespace challengetest {
+namespace {
+
+using GameFlow = ChallengeTest;
+
+constexpr int kSingle = 0, kBarAcross2 = 1;
+
+// A board where the single goes into the bottom of column 0 and the bar of two
+// that follows fits nowhere.
+const std::vector<std::string> kLastMove = {"........", "........", "........", "........", "........",
+                                            "........", "........", "........", "........", "........",
+                                            "........", "........", "#.#.####", ".#.#####"};
+
+class Loss : public ChallengeTest {
+protected:
+    // Plays the last move with the given score and best; returns after the notice.
+    void lose(int score, int best) {
+        scene->score = score;
+        scene->bestScore = best;
+        setBoard(kLastMove);
+        setPieces(kSingle, kBarAcross2);
+        shoot(0);
+        ASSERT_TRUE(scene->dead);
+        advance(3);  // the notice and the wait after it
+    }
+    bool gameOverShown() const {
+        for (const std::string& d : openDialogs())
+            if (d == "game_over") return true;
+        return false;
+    }
+    bool reviveShown() const {
+        for (const std::string& d : openDialogs())
+            if (d == "continue") return true;
+        return false;
+    }
+};
+
+TEST_F(Loss, AReviveIsOfferedFromHalfTheBestUp) {
+    struct Case {
+        const char* what;
+        int score, best;
+        bool offered;
+    };
+    // The loss itself adds 1 point (the single).
+    const Case cases[] = {
+        {"0 of 0 never", -1, 0, false},
+        {"half the best", 49, 100, true},
+        {"below half", 40, 100, false},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        lose(c.score, c.best);
+        EXPECT_EQ(scene->reviveAvailable, c.offered) << c.what;
+        EXPECT_EQ(reviveShown(), c.offered) << c.what;
+        if (!c.offered) {
+            advance(4.5);  // the dying sweep, then the game-over screen
+            EXPECT_TRUE(gameOverShown()) << c.what;
+        }
+    }
+}
+
+TEST_F(Loss, AReviveEmptiesTheBoardAndTheNextLossIsJudgedAgain) {
+    startScene();
+    lose(99, 200);
+    ASSERT_TRUE(reviveShown());
+    tapNamed("n4");
+    ASSERT_FALSE(host.videos.empty());
+    host.finishLatestVideo(true);
+    frames(3);
+    EXPECT_FALSE(scene->dead);
+    EXPECT_FALSE(reviveShown());
+    advance(1);
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(scene->score, 100);
+    // Another loss at half the best: offered again.
+    lose(99, 200);
+    EXPECT_TRUE(reviveShown());
+}
+
+TEST_F(Loss, TheDialogTakesOneChoiceAndALateRewardChangesNothing) {
+    startScene();
+    lose(99, 200);
+    ASSERT_TRUE(reviveShown());
+    host.videos.clear();
+    tapNamed("n4");
+    tapNamed("n4");
+    EXPECT_EQ(host.videos.size(), 1u);
+    // The video never answers: the countdown runs out without effect and the
+    // dialog's close button still leads out.
+    advance(6);
+    EXPECT_TRUE(reviveShown());
+    tapNamed("close");
+    advance(1);
+    EXPECT_FALSE(reviveShown());
+    advance(5);
+    EXPECT_TRUE(gameOverShown());
+    host.finishLatestVideo(true);
+    frames(3);
+    EXPECT_TRUE(scene->dead);
+}
+
+TEST_F(Loss, AVideoClosedEarlyOrTheCountdownsEndLeadToGameOver) {
+    for (bool viaCountdown : {false, true}) {
+        startOver();
+        lose(99, 200);
+        ASSERT_TRUE(reviveShown());
+        if (viaCountdown) {
+            advance(8);
+        } else {
+            tapNamed("n4");
+            host.finishLatestVideo(false);
+            frames(2);
+        }
+        EXPECT_FALSE(reviveShown()) << viaCountdown;
+        advance(5);
+        EXPECT_TRUE(gameOverShown()) << viaCountdown;
+        EXPECT_TRUE(scene->dead) << viaCountdown;
+    }
+}
+
+TEST_F(Loss, PlayAgainClearsTheGameKeepsTheBestAndThePiecesAndOffersRevivesAgain) {
+    startScene();
+    scene->bombCount = 3;
+    scene->coloredBallCount = 2;
+    scene->progress = 120;
+    lose(40, 100);  // below half: no revive in this game
+    EXPECT_FALSE(scene->reviveAvailable);
+    advance(5);
+    ASSERT_TRUE(gameOverShown());
+    EXPECT_EQ(platform->store().getInt("challengeBestScorre", 0), 100);
+    const int current = scene->currentPiece->shapeIndex;
+    tapNamed("n9");
+    advance(1);
+    EXPECT_FALSE(gameOverShown());
+    EXPECT_FALSE(scene->dead);
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->bestScore, 100);
+    EXPECT_EQ(scene->bombCount, 0);
+    EXPECT_EQ(scene->coloredBallCount, 0);
+    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->currentPiece->shapeIndex, current);
+    // The new game judges its own losses.
+    EXPECT_TRUE(scene->reviveAvailable);
+    lose(49, 100);
+    EXPECT_TRUE(reviveShown());
+}
+
+TEST_F(GameFlow, PauseOpensUnlessTheGameIsLostAndItsRestartStartsAgain) {
+    startScene();
+    scene->dead = true;
+    tapNamed("n17");
+    EXPECT_TRUE(openDialogs().empty());
+    scene->dead = false;
+    scene->score = 30;
+    tapNamed("n17");
+    ASSERT_EQ(openDialogs(), std::vector<std::string>{"pause"});
+    tapNamed("n13");
+    advance(1);
+    EXPECT_TRUE(openDialogs().empty());
+    EXPECT_EQ(scene->score, 0);
+}
+
+TEST_F(GameFlow, TheFirstVisitsLessonClearsTwoRowsAndGivesTwoOfEachProp) {
+    fresh();
+    scene = ChallengeScene::create();
+    ASSERT_TRUE(scene);
+    platform->director().runScene(scene);
+    frames(1);
+    // The lesson piece waits for the lesson: no drag during the splash.
+    EXPECT_TRUE(scene->teaching);
+    ASSERT_TRUE(scene->currentPiece);
+    EXPECT_EQ(scene->currentPiece->shapeIndex, 16);
+    const engine::Vec2 start = slotCenter();
+    platform->touchDown(0, start);
+    platform->touchMove(0, start + engine::Vec2{0, -60});
+    frames(1);
+    EXPECT_FALSE(scene->dragging);
+    platform->touchUp(0, start + engine::Vec2{0, -60});
+    advance(2.0);  // the splash ends, the lesson prepares its rows
+    EXPECT_EQ(platform->store().getInt("challengeTeachIndex", 0), 1);
+    EXPECT_EQ(board()[0], "####.###");
+    EXPECT_EQ(board()[1], "###...##");
+    advance(4);
+    EXPECT_FALSE(scene->teaching);
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(scene->score, 34);
+    EXPECT_EQ(scene->coloredBallCount, 2);
+    EXPECT_EQ(scene->bombCount, 2);
+    EXPECT_TRUE(scene->currentPiece);
+}
+
+}  // namespace
+}  // namespace challengetest

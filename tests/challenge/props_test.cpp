@@ -1,0 +1,166 @@
+// The challenge props by touch: the bomb, the coloured ball, their videos,
+// and the props' refusals while the game is lost or a drag holds the piece.
+#include "tests/challenge/challenge_fixture.h"
+
+namespace challengetest {
+namespace {
+
+using Props = ChallengeTest;
+
+constexpr int kSingle = 0, kBarAcross2 = 1, kBarDown2 = 2, kBarAcross3 = 3;
+
+std::vector<std::string> rows(std::initializer_list<std::pair<int, const char*>> set) {
+    std::vector<std::string> b(14, "........");
+    for (auto [r, text] : set) b[r] = text;
+    return b;
+}
+
+TEST_F(Props, ABombThrowsThePieceAwayAndTheNextSlidesIn) {
+    startScene();
+    scene->bombCount = 2;
+    scene->bindProps();
+    setPieces(kBarAcross3, kBarDown2);
+    BlockMode* next = scene->nextPiece.get();
+    tapNamed("n20");
+    EXPECT_FALSE(scene->currentPiece);
+    EXPECT_EQ(scene->bombCount, 1);
+    advance(1);
+    ASSERT_TRUE(scene->currentPiece);
+    EXPECT_EQ(scene->currentPiece.get(), next);
+    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome);
+    ASSERT_TRUE(scene->nextPiece);
+    EXPECT_NE(scene->nextPiece.get(), next);
+    EXPECT_FALSE(scene->dead);
+
+    // With no current piece (the next one still sliding in) a bomb is not spent.
+    tapNamed("n20");
+    frames(2);
+    tapNamed("n20");
+    EXPECT_EQ(scene->bombCount, 0);
+    advance(1);
+    scene->bombCount = 1;
+    tapNamed("n20");
+    frames(3);
+    ASSERT_FALSE(scene->currentPiece);
+    tapNamed("n20");
+    EXPECT_EQ(scene->bombCount, 0);
+}
+
+TEST_F(Props, APieceABombBringsInThatFitsNowhereLosesTheGame) {
+    startScene();
+    setBoard(rows({{12, "#.#.####"}, {13, ".#.#####"}}));
+    scene->bombCount = 1;
+    setPieces(kSingle, kBarAcross2);
+    tapNamed("n20");
+    advance(1);
+    EXPECT_TRUE(scene->dead);
+    EXPECT_EQ(notices(), 1);
+}
+
+TEST_F(Props, ABombDuringADragEndsTheDragCleanly) {
+    startScene();
+    scene->bombCount = 1;
+    setPieces(kBarAcross3, kSingle);
+    carryTo(2);
+    ASSERT_FALSE(scene->tipCells.empty());
+    tapNamedWithSecondFinger("n20");
+    frames(1);
+    EXPECT_FALSE(scene->dragging);
+    EXPECT_FALSE(scene->lifted);
+    EXPECT_TRUE(scene->tipCells.empty());
+    EXPECT_EQ(board(), rows({}));
+    release();  // the finger comes up later: nothing happens
+    advance(1.5);
+    EXPECT_EQ(board(), rows({}));
+    EXPECT_EQ(scene->score, 0);
+    // The next piece can be played.
+    ASSERT_TRUE(scene->currentPiece);
+    shoot(4);
+    EXPECT_GT(scene->score, 0);
+}
+
+TEST_F(Props, TheBallStrikesTheFourLowestOccupiedRowsOnePointPerCell) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, after;
+        int points;
+    };
+    const Case cases[] = {
+        {"cells only in rows 0 and 1", rows({{0, "##..#..."}, {1, "...#...."}}), rows({}), 4},
+        {"lowest row 13, whatever the fill",
+         rows({{8, "#......."}, {9, "##......"}, {10, "###....."}, {11, "#......."}, {12, "........"},
+               {13, "#######."}}),
+         rows({{8, "#......."}, {9, "##......"}}), 3 + 1 + 0 + 7},
+        {"an empty board: nothing", rows({}), rows({}), 0},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        setBoard(c.before);
+        scene->coloredBallCount = 1;
+        scene->bindProps();
+        tapNamed("n19");
+        EXPECT_TRUE(scene->ballEffectRunning) << c.what;
+        EXPECT_EQ(scene->coloredBallCount, 0) << c.what;
+        advance(3);
+        EXPECT_EQ(board(), c.after) << c.what;
+        EXPECT_EQ(scene->score, c.points) << c.what;
+        EXPECT_FALSE(scene->ballEffectRunning) << c.what;
+    }
+}
+
+TEST_F(Props, ASecondBallInFlightIsRefusedAndCostsNothing) {
+    startScene();
+    scene->coloredBallCount = 2;
+    tapNamed("n19");
+    tapNamed("n19");
+    EXPECT_EQ(scene->coloredBallCount, 1);
+    advance(3);
+    tapNamed("n19");
+    EXPECT_EQ(scene->coloredBallCount, 0);
+}
+
+TEST_F(Props, VideosGiveTwoOnlyWhenNoneIsLeft) {
+    startScene();
+    host.videos.clear();
+    scene->bombCount = 0;
+    scene->coloredBallCount = 0;
+    tapNamed("n20");
+    ASSERT_EQ(host.videos.size(), 1u);
+    host.finishLatestVideo(true);
+    frames(2);
+    EXPECT_EQ(scene->bombCount, 2);
+    tapNamed("n19");
+    ASSERT_EQ(host.videos.size(), 2u);
+    host.finishLatestVideo(false);  // closed early: nothing
+    frames(2);
+    EXPECT_EQ(scene->coloredBallCount, 0);
+    tapNamed("n19");
+    host.finishLatestVideo(true);
+    frames(2);
+    EXPECT_EQ(scene->coloredBallCount, 2);
+    // With props left, a press uses one and asks for no video.
+    tapNamed("n19");
+    EXPECT_EQ(host.videos.size(), 3u);
+    host.rewardAd = false;
+    scene->bombCount = 0;
+    tapNamed("n20");
+    EXPECT_EQ(host.videos.size(), 3u);
+}
+
+TEST_F(Props, PropsWaitWhileTheGameIsLost) {
+    startScene();
+    setBoard(rows({{13, "#......."}}));
+    scene->bombCount = 1;
+    scene->coloredBallCount = 1;
+    scene->dead = true;
+    tapNamed("n20");
+    tapNamed("n19");
+    frames(2);
+    EXPECT_EQ(scene->bombCount, 1);
+    EXPECT_EQ(scene->coloredBallCount, 1);
+    EXPECT_TRUE(scene->currentPiece);
+    EXPECT_FALSE(scene->ballEffectRunning);
+}
+
+}  // namespace
+}  // namespace challengetest

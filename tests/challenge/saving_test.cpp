@@ -1,0 +1,133 @@
+// The challenge mode's state across visits and app starts: what leaving the
+// mode stores, what entering restores, lost games, the save point, damaged
+// stored values, and the game-over test after a restore.
+#include "tests/challenge/challenge_fixture.h"
+
+namespace challengetest {
+namespace {
+
+using Saving = ChallengeTest;
+
+const std::string kEmptyBoard = [] {
+    std::string s;
+    for (int r = 0; r < 14; ++r) s += "0,0,0,0,0,0,0,0,_";
+    return s;
+}();
+
+TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
+    startScene();
+    setPieces(12, 5);
+    scene->bombCount = 3;
+    scene->score = 77;
+    scene->bestScore = 300;
+    scene->progress = 40;
+    reenter();
+    // Entering read them and erased the board and pieces texts.
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), "");
+    EXPECT_EQ(platform->store().getString("challengeModes", "x"), "");
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
+    EXPECT_EQ(scene->currentPiece->shapeIndex, 12);
+    EXPECT_EQ(scene->nextPiece->shapeIndex, 5);
+    EXPECT_EQ(scene->bombCount, 3);
+    EXPECT_EQ(scene->score, 77);
+    EXPECT_EQ(scene->bestScore, 300);
+    EXPECT_EQ(scene->progress, 40);
+
+    // What leaving stores: the empty board's text and the two shapes.
+    scene->currentPiece->shapeIndex = 12;
+    scene->backupData();
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
+    EXPECT_EQ(platform->store().getString("challengeModes", ""), "12,5,");
+}
+
+TEST_F(Saving, AGameLostWhenLeavingComesBackFreshWithItsBest) {
+    startScene();
+    setBoard({"#......."});
+    scene->backupData();  // an earlier save with one cell
+    const std::string earlier = platform->store().getString("challengeGameBoard", "");
+    scene->score = 90;
+    scene->bestScore = 120;
+    scene->bombCount = 2;
+    scene->dead = true;
+    reenter();
+    EXPECT_TRUE(platform->store().getBool("challengeDead", false));
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), earlier);  // not read
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->bombCount, 0);
+    EXPECT_EQ(scene->bestScore, 120);
+    EXPECT_FALSE(scene->dead);
+}
+
+TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
+    startScene();
+    restartApp([](engine::KeyValueStore& s) { s.setString("challengeModes", "-1,7,"); });
+    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
+    EXPECT_EQ(scene->nextPiece->shapeIndex, 7);
+}
+
+TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
+    startScene();
+    std::string board;
+    for (int r = 0; r < 14; ++r) board += r == 13 ? "1,x,1,1,1,1,1,0,_" : "0,0,0,0,0,0,0,0,_";
+    restartApp([&](engine::KeyValueStore& s) {
+        s.setString("challengeGameBoard", board);
+        s.setString("challengeModes", "99,abc,");
+        s.setInt("challengeProInterval", 0);
+        s.setInt("challengePro", 2600);
+        s.setString("challengeFirstBox", "garbage");
+    });
+    // Row 13 has eight values, one of them damaged: that cell stays empty.
+    EXPECT_EQ(this->board()[13], "#.#####.");
+    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
+    EXPECT_LT(scene->currentPiece->shapeIndex, 34);
+    EXPECT_EQ(scene->progressInterval, 1);
+    EXPECT_EQ(scene->getMaxProgress(), 500);
+    // A damaged box is dealt again as the mode's own.
+    EXPECT_TRUE(scene->firstBox.firstProp == 3 || scene->firstBox.firstProp == 4);
+    // A bar beyond its maximum fills with the next points.
+    scene->addScore(1);
+    EXPECT_EQ(scene->progressInterval, 2);
+    EXPECT_EQ(scene->progress, 0);
+}
+
+TEST_F(Saving, TheSavePointKeepsAVisitThatIsKilledInTheBackground) {
+    startScene();
+    setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
+    setPieces(3, 4);
+    scene->score = 55;
+    scene->bestScore = 55;
+    platform->director().events().dispatchCustom("backup", nullptr);
+    restartApp();
+    EXPECT_EQ(board()[13], "##......");
+    EXPECT_EQ(scene->currentPiece->shapeIndex, 3);
+    EXPECT_EQ(scene->score, 55);
+    EXPECT_EQ(scene->bestScore, 55);
+}
+
+TEST_F(Saving, ARestoredPieceThatFitsNowhereLosesTheGame) {
+    startScene();
+    std::string board;
+    for (int r = 0; r < 14; ++r) board += r == 13 ? "0,1,0,1,1,1,1,1,_" : r == 12 ? "1,0,1,0,1,1,1,1,_" : "0,0,0,0,0,0,0,0,_";
+    restartApp([&](engine::KeyValueStore& s) {
+        s.setString("challengeGameBoard", board);
+        s.setString("challengeModes", "1,0,");
+    });
+    EXPECT_TRUE(scene->dead);
+}
+
+TEST_F(Saving, AFirstVisitDealsTheModesOwnBoxesAndTheFirstBoxOffer) {
+    startScene();
+    for (const BoxImpl* b : {&scene->firstBox, &scene->secondBox, &scene->leftBox})
+        EXPECT_TRUE(b->firstProp == 3 || b->firstProp == 4) << b->firstProp;
+    EXPECT_TRUE(scene->leftBox.accumulating);
+    EXPECT_TRUE(scene->firstBoxGuide);
+    // Once the bar has filled, a later visit has no offer.
+    scene->progressInterval = 3;
+    reenter();
+    EXPECT_FALSE(scene->firstBoxGuide);
+}
+
+}  // namespace
+}  // namespace challengetest

@@ -1,0 +1,230 @@
+// A whole seeded challenge game through the script runner, as an outside
+// program would play it: the loading screen opening the challenge mode, the
+// first visit's lesson, placements to a ready box and its dialog, a loss, the
+// revive through the (simulated) video, a second loss, the game-over screen
+// and a new game, then over to the classic mode and back into the challenge
+// with its game where it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <sstream>
+#include <thread>
+
+#include "app/app_lifecycle.h"
+#include "app/loading_scene.h"
+#include "challenge/challenge_scene.h"
+#include "challenge/rules/board_rules.h"
+#include "classic/game_scene.h"
+#include "platform/automation/inspector.h"
+#include "platform/automation/script_runner.h"
+#include "platform/backends/headless/headless_platform.h"
+#include "platform/hosts/desktop/desktop_host.h"
+#include "tests/support/game_reset.h"
+
+namespace {
+
+using engine::Vec2;
+
+class Lines : public automation::LineSource {
+public:
+    void push(const std::string& line) { lines_.push_back(line); }
+    Result next(std::string& line) override {
+        if (lines_.empty()) return Result::Pending;
+        line = lines_.front();
+        lines_.pop_front();
+        return Result::Line;
+    }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::deque<std::string> lines_;
+    std::string name_ = "challenger";
+};
+
+class ChallengePlay : public ::testing::Test {
+protected:
+    ChallengePlay() {
+        testsupport::resetGameSingletons();
+        headless::HeadlessPlatform::Options o;
+        o.seed = 20261225;
+        platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
+        desktop_host::Options host;
+        host.configFile = std::string(PT_FIXTURES_DIR) + "/challenge_host.json";
+        desktop_host::install(host);
+        inspector = automation::makeUiInspector();
+        target = std::make_unique<automation::DirectorTarget>(inspector.get());
+        runner = std::make_unique<automation::ScriptRunner>(source, *target, stdout);
+        LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
+    }
+    ~ChallengePlay() override {
+        LoadingScene::setStartMode(LoadingScene::Mode::Classic);
+        desktop_host::uninstall();
+        runner.reset();
+        platform.reset();
+        AppLifecycle::uninstall();
+        testsupport::resetGameSingletons();
+    }
+
+    void play(const std::vector<std::string>& lines) {
+        for (auto& l : lines) source.push(l);
+        for (int guard = 0; guard < 100000; ++guard) {
+            auto s = runner->step();
+            ASSERT_NE(s, automation::ScriptRunner::Status::Failed) << runner->error();
+            if (s == automation::ScriptRunner::Status::Idle || s == automation::ScriptRunner::Status::Finished)
+                return;
+            platform->frame();
+        }
+        FAIL() << "the runner never waited";
+    }
+    ChallengeScene* game() { return dynamic_cast<ChallengeScene*>(platform->director().runningScene()); }
+    bool windowOpen(const std::string& component) {
+        ChallengeScene* g = game();
+        if (!g) return false;
+        for (ui::Window* w : g->uiRoot->windows())
+            if (w->contentPane() && w->contentPane()->itemName() == component) return true;
+        return false;
+    }
+    static std::string pt(Vec2 p) {
+        std::ostringstream s;
+        s << std::lround(p.x) << " " << std::lround(p.y);
+        return s.str();
+    }
+
+    // One turn of a player who completes rows when it can and otherwise lays
+    // cells into well-filled rows (or, to lose, does the opposite): the turns
+    // of the rotate button, then the drag that brings the first cell over the
+    // chosen column.
+    bool playOneMove(bool toLose = false) {
+        ChallengeScene* g = game();
+        if (!g || !g->currentPiece || g->dead || g->lifted) return false;
+        const puzzle::Board board = g->boardState();
+        const RowColShape& shape = BlockMode::modes[g->currentPiece->shapeIndex];
+        const int now = g->pieceAngle();
+        int bestTurns = -1, bestCol = 0;
+        long bestRating = 0;
+        for (int turns = 0; turns < 4; ++turns)
+            for (int col = 0; col < 8; ++col) {
+                const auto cells = challenge::landing(board, shape, (now + 90 * turns) % 360, col);
+                if (cells.empty()) continue;
+                int full = 0, fill = 0;
+                std::map<int, int> rows;
+                for (const auto& c : cells) rows[c.row] += 1;
+                for (auto [r, n] : rows) {
+                    int had = 0;
+                    for (int c = 0; c < 8; ++c) had += board.occupied(r, c) ? 1 : 0;
+                    if (had + n == 8) ++full;
+                    fill += had * n;
+                }
+                const long rating = (toLose ? -1 : 1) * (full * 10000L + fill * 10L) - turns;
+                if (bestTurns < 0 || rating > bestRating) {
+                    bestTurns = turns;
+                    bestCol = col;
+                    bestRating = rating;
+                }
+            }
+        if (bestTurns < 0) return false;
+        for (int t = 0; t < bestTurns; ++t) play({"tap @n184", "wait 0.15"});
+        g = game();
+        const Vec2 local = g->currentPiece->cells[0]->position();
+        const float a = engine::degToRad(static_cast<float>(g->pieceAngle()));
+        const float firstX = local.x * std::cos(a) - local.y * std::sin(a);
+        const Vec2 home = g->mainView->localToGlobal(g->currentHome);
+        const float want = g->mainView->localToGlobal(g->cellCenter(0, bestCol)).x;
+        const Vec2 end{want - firstX, home.y - 60};
+        play({"drag " + pt(home) + " " + pt(end) + " 0.4", "wait 2.2"});
+        return true;
+    }
+    void waitForVideoResult(const std::function<bool()>& done) {
+        // The simulated video answers from the host's own thread.
+        for (int i = 0; i < 600 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            play({"wait 0.1"});
+        }
+    }
+
+    std::unique_ptr<headless::HeadlessPlatform> platform;
+    std::unique_ptr<automation::Inspector> inspector;
+    std::unique_ptr<automation::DirectorTarget> target;
+    Lines source;
+    std::unique_ptr<automation::ScriptRunner> runner;
+};
+
+TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBack) {
+    ASSERT_TRUE(platform->start(AppLifecycle::install()));
+    play({"wait 3.3"});
+    ASSERT_NE(game(), nullptr) << "the loading screen opens the challenge scene";
+    EXPECT_TRUE(game()->teaching);
+    play({"wait 6"});
+    ASSERT_FALSE(game()->teaching);
+    EXPECT_EQ(game()->score, 34);
+    EXPECT_EQ(game()->bombCount, 2);
+    EXPECT_EQ(game()->coloredBallCount, 2);
+
+    bool boxOpened = false;
+    int losses = 0;
+    for (int turn = 0; turn < 600 && losses < 2; ++turn) {
+        ChallengeScene* g = game();
+        ASSERT_NE(g, nullptr);
+        if (g->dead) {
+            play({"wait 3"});
+            ASSERT_TRUE(windowOpen("continue")) << "every loss offers a revive at a threshold of 0";
+            ++losses;
+            if (losses == 1) {
+                play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end (3 s)
+                waitForVideoResult([this] { return !game()->dead; });
+                ASSERT_FALSE(game()->dead) << "the video revives";
+                EXPECT_EQ(game()->boardState(), puzzle::Board{}) << "a revive empties the board";
+                play({"wait 1"});
+            } else {
+                play({"tap @close", "wait 6"});
+            }
+            continue;
+        }
+        if (!boxOpened && g->firstBox.state == BoxImpl::kReady) {
+            const int bombs = g->bombCount, balls = g->coloredBallCount;
+            const int prop = g->firstBox.firstProp;
+            play({"tap @n33", "wait 0.5"});
+            ASSERT_TRUE(windowOpen("open_box"));
+            play({"tap @n31", "wait 4"});  // the first-box offer: two of the first prop
+            EXPECT_FALSE(windowOpen("open_box"));
+            EXPECT_EQ(game()->bombCount, bombs + (prop == 3 ? 2 : 0));
+            EXPECT_EQ(game()->coloredBallCount, balls + (prop == 3 ? 0 : 2));
+            EXPECT_EQ(game()->firstBox.state, BoxImpl::kOpened);
+            boxOpened = true;
+            continue;
+        }
+        // Good play to the box, then play to lose, so the game ends soon.
+        if (!playOneMove(boxOpened)) play({"wait 0.5"});
+    }
+    EXPECT_TRUE(boxOpened) << "the bar made a box ready";
+    ASSERT_EQ(losses, 2);
+    ASSERT_TRUE(windowOpen("game_over"));
+    const int best = game()->bestScore;
+    EXPECT_GT(best, 34);
+    EXPECT_EQ(platform->store().getInt("challengeBestScorre", 0), best);
+    play({"tap @n9", "wait 1"});
+    EXPECT_FALSE(windowOpen("game_over"));
+    EXPECT_FALSE(game()->dead);
+    EXPECT_EQ(game()->score, 0);
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(playOneMove());
+    const puzzle::Board board = game()->boardState();
+    const int current = game()->currentPiece->shapeIndex, next = game()->nextPiece->shapeIndex;
+    const int score = game()->score;
+
+    // Over to the classic mode and back through its mode switch.
+    play({"tap @n187", "wait 0.5"});
+    ASSERT_NE(GameScene::current(), nullptr);
+    EXPECT_EQ(game(), nullptr);
+    play({"wait 1", "tap @n181", "wait 2.5"});
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->boardState(), board);
+    EXPECT_EQ(game()->currentPiece->shapeIndex, current);
+    EXPECT_EQ(game()->nextPiece->shapeIndex, next);
+    EXPECT_EQ(game()->score, score);
+    EXPECT_EQ(game()->bestScore, best);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Plays the challenge mode from outside, turn by turn, through the automation
+script on the game's standard input, and takes screenshots of what it meets.
+
+It starts `puzzletessra --headless --mode challenge --script -`, watches the
+first visit's lesson, then shoots pieces up into the board (turning them with
+the rotate button first when a turn lands better), opens ready boxes and pile
+boxes, uses a coloured ball when the bottom rows fill up, revives once
+through the simulated video, loses again, plays again from the game-over
+screen, places a few pieces, goes over to the classic mode and back (through
+the classic screen's mode switch, which the host configuration turns on) and
+checks that the game is where it was.
+
+    tools/play_challenge_bot.py --game build/release/puzzletessra --shots /tmp/shots
+
+Screenshots (when --shots is given): teaching.png, play.png (a piece held
+with its landing preview), box.png, revive.png, game_over.png. Exit status 0
+when every step was reached, 1 otherwise (the message says which was not).
+"""
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LIFT = 120  # a carried piece floats this far above its slot
+
+
+def rotate(angle, row, col):
+    if angle == 90:
+        return col, -row
+    if angle == 180:
+        return -row, -col
+    if angle == 270:
+        return -col, row
+    return row, col
+
+
+class Game:
+    def __init__(self, args):
+        data_dir = args.data_dir or tempfile.mkdtemp(prefix="pt-challenge-bot-")
+        config = os.path.join(data_dir, "bot-host.json")
+        with open(config, "w") as f:
+            json.dump({"challenge_entry": True, "desktop_interstitial_available": False}, f)
+        cmd = [args.game, "--headless", "--mode", "challenge", "--seed", str(args.seed),
+               "--data-dir", data_dir, "--host-config", config, "--script", "-"]
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.shots = args.shots
+        with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
+            self.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
+        self.taken = set()
+        self.raw = ""
+
+    def send(self, *lines):
+        for line in lines:
+            self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def dump(self):
+        self.send("dump")
+        line = self.proc.stdout.readline()
+        if not line:
+            raise SystemExit("the game ended unexpectedly")
+        self.raw = line
+        return json.loads(line)
+
+    def shot(self, name):
+        if self.shots and name not in self.taken:
+            self.taken.add(name)
+            self.send("screenshot " + os.path.join(self.shots, name))
+
+    # --- the landing rules, as the game plays them ---
+    def landing(self, board, shape, angle, col):
+        cells = [rotate(angle, r, c) for r, c in self.shapes[shape]]
+        at = [(13 + r, col + c) for r, c in cells]
+        up = max(r for r, _ in at) - 13
+        at = [(r - up, c) for r, c in at]
+        best = None
+        while all(0 <= r < 14 and 0 <= c < 8 and board[r][c] != "#" for r, c in at):
+            best = at
+            at = [(r - 1, c) for r, c in at]
+        return best
+
+    def choose(self, board, shape, to_lose=False):
+        """The (rating, turns, column) of the best landing: rows completed
+        first, then cells laid into well-filled rows; or, to_lose, the one
+        that completes and fills least (the bot plays to lose once it has
+        seen what it came for, so a game ends in a reasonable number of turns)."""
+        best = None
+        for turns in range(4):
+            for col in range(8):
+                cells = self.landing(board, shape, turns * 90, col)
+                if not cells:
+                    continue
+                rows = {}
+                for r, _ in cells:
+                    rows[r] = rows.get(r, 0) + 1
+                full = sum(1 for r, n in rows.items() if board[r].count("#") + n == 8)
+                fill = sum(board[r].count("#") * n for r, n in rows.items())
+                rating = (full, fill, -turns) if not to_lose else (-full, -fill, -turns)
+                if best is None or rating > best[0]:
+                    best = (rating, turns, col)
+        return best
+
+    def first_cell_dx(self, shape, angle):
+        """x of the piece's first cell from the piece's origin at full scale."""
+        cells = self.shapes[shape]
+        cols = [c for _, c in cells]
+        rows = [r for r, _ in cells]
+        col_shift = -(min(cols) + max(cols)) / 2
+        row_centre = (min(rows) + max(rows)) / 2
+        r0, c0 = cells[0]
+        ox, oy = (c0 + col_shift) * 63, (r0 - row_centre) * 63
+        a = math.radians(angle)
+        return ox * math.cos(a) - oy * math.sin(a)
+
+    def drag_line(self, c, col, hold=False):
+        hx, hy = c["currentHome"]
+        shape, angle = c["current"]["shape"], c["current"]["rotation"]
+        bx = c["boardOrigin"][0] + c["pitch"] * col
+        ex = bx - self.first_cell_dx(shape, angle)
+        if hold:
+            return ["down 0 %d %d" % (hx, hy), "move 0 %d %d" % (hx, hy - 60), "wait 0.1",
+                    "move 0 %d %d" % (round(ex), hy - 60), "wait 0.2"]
+        return ["drag %d %d %d %d 0.4" % (round(hx), round(hy), round(ex), round(hy - 60))]
+
+
+def wait_until(g, test, seconds, step=0.25):
+    t = 0.0
+    while t < seconds:
+        d = g.dump()
+        if test(d):
+            return d
+        g.send("wait %g" % step)
+        t += step
+    return None
+
+
+def play(g, max_turns):
+    reached = {"lesson": False, "box": False, "revive": False, "second loss": False,
+               "game over": False, "play again": False, "back from classic": False}
+    revived = False
+    opening = ""
+    played_after_restart = 0
+    saved = None
+    for turn in range(max_turns):
+        d = g.dump()
+        if d.get("scene") and "classic" in d and "challenge" not in d:
+            g.send("wait 1", "tap @n181", "wait 2.5")  # back into the challenge
+            continue
+        c = d.get("challenge")
+        if not c:
+            g.send("wait 0.5")
+            continue
+        dialogs = c["dialogs"]
+        if '"host_video"' in g.raw:
+            g.send("wait 3.5")  # the simulated video plays to its end (3 s)
+        elif "game_over" in dialogs:
+            reached["game over"] = True
+            g.send("wait 1.5")
+            g.shot("game_over.png")
+            g.send("tap @n9", "wait 1")
+            reached["play again"] = True
+        elif "open_box" in dialogs:
+            g.send("wait 0.6")
+            g.shot("box.png")
+            reached["box"] = True
+            # The first-box offer takes with "n31", a pile box opens through a
+            # video ("n32"), a bar box is taken free with "n27".
+            take = "n31" if c["firstBoxGuide"] else ("n32" if opening == "pile" else "n27")
+            g.send("tap @" + take, "wait 0.5")
+        elif "continue" in dialogs:
+            g.send("wait 0.5")
+            g.shot("revive.png")
+            if not revived:
+                g.send("tap @n4", "wait 0.5")
+                revived = True
+                reached["revive"] = True
+            else:
+                reached["second loss"] = True
+                g.send("tap @close", "wait 1")
+        elif c["dead"] or c["teaching"] or not c["current"] or c["lifted"]:
+            g.send("wait 0.3")
+        elif reached["play again"] and played_after_restart >= 3 and not reached["back from classic"]:
+            saved = (c["board"], c["current"]["shape"], c["next"]["shape"] if c["next"] else None, c["score"])
+            g.send("tap @n187", "wait 2", "tap @n181", "wait 2.5")
+            back = wait_until(g, lambda x: "challenge" in x and x["challenge"]["current"] and
+                              not x["challenge"]["teaching"], 20)
+            if not back:
+                break
+            b = back["challenge"]
+            now = (b["board"], b["current"]["shape"], b["next"]["shape"] if b["next"] else None, b["score"])
+            if now != saved:
+                print("the game came back changed:", saved, now, file=sys.stderr)
+                break
+            reached["back from classic"] = True
+            return reached
+        elif any(box["state"] == 2 for box in (c["progress"]["firstBox"], c["progress"]["secondBox"])):
+            p = c["progress"]
+            name = "n33" if not p["twoBoxes"] else ("n32" if p["firstBox"]["state"] == 2 else "n34")
+            opening = "bar"
+            g.send("tap @" + name, "wait 0.4")
+        elif c["pile"] > 0 and not c["firstBoxGuide"]:
+            opening = "pile"
+            g.send("tap @n29", "wait 0.4")
+        else:
+            board = c["board"]
+            bottom = sum(row.count("#") for row in board[10:])
+            if c["balls"] > 0 and bottom >= 16 and not c["ballRunning"] and not reached["box"]:
+                g.send("tap @n19", "wait 1.5")
+                continue
+            # Good play until a box has been opened, then play to lose.
+            best = g.choose(board, c["current"]["shape"], to_lose=reached["box"] and not reached["game over"])
+            if best is None:
+                g.send("wait 0.5")
+                continue
+            _, turns, col = best
+            for _ in range(turns):
+                g.send("tap @n184", "wait 0.15")
+            c = g.dump()["challenge"]
+            if turn >= 6 and "play.png" not in g.taken and g.shots:
+                g.send(*g.drag_line(c, col, hold=True))
+                g.shot("play.png")
+                g.send("up 0 %d %d" % (c["currentHome"][0], c["currentHome"][1] - 60))
+            else:
+                g.send(*g.drag_line(c, col))
+            g.send("wait 2")
+            if reached["play again"]:
+                played_after_restart += 1
+    return reached
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    p.add_argument("--game", default=os.path.join(HERE, "..", "build", "release", "puzzletessra"))
+    p.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
+    p.add_argument("--data-dir", default="")
+    p.add_argument("--seed", type=int, default=7)
+    p.add_argument("--shots", default="")
+    p.add_argument("--turns", type=int, default=800)
+    args = p.parse_args()
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    g = Game(args)
+    g.send("wait 3.6")  # the loading screen
+    # The splash, then the first visit's lesson.
+    lesson = wait_until(g, lambda d: "challenge" in d and d["challenge"]["teaching"] and
+                        d["challenge"]["board"][0] == "####.###", 6)
+    if lesson:
+        g.send("wait 0.6")
+        g.shot("teaching.png")
+    done = wait_until(g, lambda d: "challenge" in d and not d["challenge"]["teaching"], 10)
+    reached = play(g, args.turns)
+    reached["lesson"] = bool(lesson and done)
+    g.send("quit")
+    g.proc.wait(timeout=60)
+    missing = [k for k, v in reached.items() if not v]
+    print("every step reached" if not missing else "not reached: " + ", ".join(missing), file=sys.stderr)
+    return 0 if not missing else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
