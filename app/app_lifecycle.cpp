@@ -64,6 +64,8 @@ void AppLifecycle::initContextAttributes() {
     setContextAttributes(attrs);
 }
 
+void AppLifecycle::onPrepare() { LoadingScene::prepare(); }
+
 bool AppLifecycle::onStart() {
     engine::Director& director = engine::Director::instance();
     // A backend installs its own view first; without one the game gets a

@@ -54,6 +54,8 @@ public:
     ~AppLifecycle() override;
 
     void initContextAttributes() override;
+    // Starts decoding the UI package's images (LoadingScene::prepare).
+    void onPrepare() override;
     bool onStart() override;
     void onBackground() override;
     void onForeground() override;

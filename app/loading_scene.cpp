@@ -22,9 +22,17 @@ engine::Ref<LoadingScene> LoadingScene::create() {
     return s->init() ? s : nullptr;
 }
 
+void LoadingScene::prepare() {
+    // The loading screen's own images are among them: its first frame waits
+    // only for those; the rest arrive while the bar fills. The bar's time does
+    // not depend on any of them.
+    if (const ui::Package* pkg = ui::Package::add("tessra"))
+        engine::Director::instance().textures().preload(pkg->imageFiles());
+}
+
 bool LoadingScene::init() {
     if (!Scene::init()) return false;
-    ui::Package::add("tessra");
+    prepare();  // nothing new when it ran before the window
     root_ = ui::Root::create(this, 1000);
     ui::ProgressBar* bar = nullptr;
     if (auto view = ui::Package::createComponent("tessra", "loading")) {

@@ -2,7 +2,10 @@
 // "loading" screen with its bar filling in a fixed three seconds, and then
 // replaces itself with the classic scene (or, when asked for at start-up, the
 // challenge scene). It waits for nothing else: the bar is timed, and touches
-// on it change nothing.
+// on it change nothing. Only the loading screen's own images are decoded
+// before its first frame; the package's other images decode on worker
+// threads while the bar fills (the engine uploads them on the main thread as
+// they arrive).
 #pragma once
 
 #include "platform/engine/scene.h"
@@ -14,6 +17,10 @@ public:
 
     // The scene, or null when the engine scene cannot be set up.
     static engine::Ref<LoadingScene> create();
+    // Adds the UI package and starts decoding its images on worker threads;
+    // needs only the engine's files. Run before the window exists, it lets
+    // the decoding overlap the window's creation; init() does it otherwise.
+    static void prepare();
     bool init() override;
 
     // The mode the loading screen opens: the classic one unless the program

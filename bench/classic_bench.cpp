@@ -12,19 +12,23 @@
 //   TrayPieces          making the three piece views alone (with the removal
 //                       of the earlier ones), for comparison.
 //   CheckModesFullTray  checkModes with three pieces that fit on an open board.
-//   CheckModesNoFit     checkModes at its worst: three pieces that fit only
-//                       turned, so every target is scanned unturned and at the
-//                       three other angles, and the hint is shown.
+//   CheckModesNoFit     three pieces that fit only turned, so every target is
+//                       scanned unturned and at the three other angles, and
+//                       the hint is shown.
+//   CheckModesDense     the real worst case: dense random boards (85 placed
+//                       blocks) with random trays.
 //
 // Runs on the headless backend with the game's real assets and a host
 // answering only the remote values that switch the help on.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "classic/game_scene.h"
+#include "classic/rules/tray_check.h"
 #include "data/data_util.h"
 #include "host/host_sdk.h"
 #include "platform/backends/headless/headless_platform.h"
@@ -133,7 +137,7 @@ void HelpedTraySearch(benchmark::State& state) {
     GameScene& s = *game.scene;
     for (auto _ : state) {
         s.copyBoardToSimGrid();
-        s.usedShapes.clear();
+        s.dealing.usedShapes.clear();
         for (int slot = 0; slot < 3; ++slot) benchmark::DoNotOptimize(s.selectMode(true));
     }
 }
@@ -169,9 +173,9 @@ void CheckModesNoFit(benchmark::State& state) {
     if (!ready(state, game)) return;
     game.setBoard(kColumnHole);
     game.setTray({10, 10, 10});
-    game.scene->rotateCount = 1;
+    game.scene->props.rotate = 1;
     game.scene->checkModes();  // arms rotate mode once; later passes only hint
-    if (!game.scene->rotateMode || game.scene->busy) {
+    if (!game.scene->props.rotateMode || game.scene->round.busy) {
         state.SkipWithError("the tray should be saved by the rotate prop");
         return;
     }
@@ -182,6 +186,52 @@ void CheckModesNoFit(benchmark::State& state) {
     }
 }
 BENCHMARK(CheckModesNoFit)->Unit(benchmark::kMicrosecond);
+
+// The real worst case: dense random boards, 85 of the 112 cells placed (a
+// seeded draw, the same boards every run), each with a tray of three random
+// shapes, the rotate prop owned. Boards this full leave few places, so most
+// pieces are scanned at every target and at all four angles. Measured on the
+// tray re-examination itself (classic::examineTray, what checkModes runs), so
+// a lost tray does not end the game between iterations.
+void CheckModesDense(benchmark::State& state) {
+    BenchGame game;  // loads the shape catalogue
+    if (!ready(state, game)) return;
+    constexpr int kBoards = 32, kPlaced = 85;
+    struct Case {
+        puzzle::Board board;
+        classic::Tray tray;
+    };
+    std::vector<Case> cases;
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const uint64_t shapeCount = BlockMode::modes.size();
+    for (int b = 0; b < kBoards; ++b) {
+        Case c;
+        for (int placed = 0; placed < kPlaced;) {
+            const int cell = static_cast<int>(next() % (puzzle::kRows * puzzle::kCols));
+            if (c.board.occupied(cell / puzzle::kCols, cell % puzzle::kCols)) continue;
+            c.board.set(cell / puzzle::kCols, cell % puzzle::kCols, 1);
+            ++placed;
+        }
+        for (auto& piece : c.tray) piece = classic::TrayPiece{static_cast<int>(next() % shapeCount), 0};
+        cases.push_back(c);
+    }
+    size_t i = 0, lost = 0;
+    for (auto _ : state) {
+        const Case& c = cases[i++ % cases.size()];
+        const classic::TrayCheck check = classic::examineTray(c.board, c.tray, true);
+        lost += check.outcome == classic::TrayCheck::Outcome::Lost;
+        benchmark::DoNotOptimize(check.placements.data());
+    }
+    state.counters["placed"] = kPlaced;
+    state.counters["lost_share"] = static_cast<double>(lost) / static_cast<double>(std::max<size_t>(i, 1));
+}
+BENCHMARK(CheckModesDense)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

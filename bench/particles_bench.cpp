@@ -126,6 +126,7 @@ void BM_ParticleGlRender(benchmark::State& state) {
     const engine::DrawList& list = w.platform.director().drawScene();
     const engine::FrameInfo frame{{0, 0}, {720, 1280}, {16, 22, 38, 255}};
     for (auto _ : state) {
+        renderer->invalidate();  // the same list again would be kept, not drawn
         renderer->render(list, frame);
         glFinish();
     }

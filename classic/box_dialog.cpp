@@ -312,8 +312,7 @@ void GameScene::flyPropAni(int prop, int amount) {
                              if (engine::ColorLayer* l = weakLayer.get()) l->removeFromParent();
                              GameScene* s = self.get();
                              if (!s) return;
-                             int& count = hammer ? s->hammerCount : s->rotateCount;
-                             count = saturating(int64_t{count} + amount);
+                             s->props.add(hammer ? PropsInventory::kHammer : PropsInventory::kRotate, amount);
                              s->updateItems();
                          })}));
     }

@@ -12,11 +12,11 @@
 // that is gone is never called back.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
+#include "classic/rules/progress.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -30,13 +30,8 @@ using engine::Weak;
 namespace {
 
 constexpr const char* kTag = "classic";
-constexpr int kPointsPerStage = 500;
 // Click tags of the box buttons and the pile: binding again replaces them.
 constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
-// Marks on the bar, as fractions of its maximum. Compared in single
-// precision like the fraction itself, so a bar at exactly 350 of 1000 has
-// reached 0.35.
-constexpr float kFirstMark = 0.35f, kSecondMark = 0.65f, kSingleMark = 0.5f;
 constexpr int kFlyZ = 2000, kGuideZ = 9999;
 constexpr float kFlySeconds = 1.5f;
 constexpr float kGuideStep = 0.3f, kGuideSeconds = 5.0f;
@@ -51,9 +46,7 @@ Vec2 mainPointInNode(ui::Component& mainView, Vec2 uiPoint) {
 
 }  // namespace
 
-int GameScene::getMaxProgress() {
-    return kPointsPerStage * progressInterval;
-}
+int GameScene::getMaxProgress() { return boxes.maxProgress(); }
 
 void GameScene::bindProgress() {
     progressBar = mainView->child<ui::ProgressBar>("n4");
@@ -68,18 +61,16 @@ void GameScene::bindProgress() {
 
     // A saved stage below 1 or negative points are not a bar anyone filled:
     // such a bar would have no maximum, or never reach one.
-    if (progressInterval < 1 || progress < 0) {
+    const int32_t savedStage = boxes.progressInterval, savedPoints = boxes.progress;
+    if (boxes.repair())
         PT_LOGW(kTag,
                 "progress bar at stage %d with %d points is not a valid bar: starting at stage 1",
-                progressInterval, progress);
-        progressInterval = std::max(progressInterval, 1);
-        progress = std::max(progress, 0);
-    }
+                savedStage, savedPoints);
 
     updateProgressBox();
     if (progressBar) {
         progressBar->setMax(static_cast<float>(getMaxProgress()));
-        progressBar->setValue(static_cast<float>(progress));
+        progressBar->setValue(static_cast<float>(boxes.progress));
     }
 
     struct Binding {
@@ -98,14 +89,14 @@ void GameScene::bindProgress() {
 }
 
 void GameScene::updateProgressBox() {
-    twoBoxes = (progressInterval - 1) % 3 != 0;
+    boxes.refreshStage();
     if (ui::Controller* c = mainView->controller("progressbar_box"))
-        c->setSelectedPage(twoBoxes ? "two_box" : "one_box");
-    if (twoBoxes) {
-        updateBoxStatus(firstBoxButton, firstBox);
-        updateBoxStatus(secondBoxButton, secondBox);
+        c->setSelectedPage(boxes.twoBoxes ? "two_box" : "one_box");
+    if (boxes.twoBoxes) {
+        updateBoxStatus(firstBoxButton, boxes.firstBox);
+        updateBoxStatus(secondBoxButton, boxes.secondBox);
     } else {
-        updateBoxStatus(singleBoxButton, firstBox);
+        updateBoxStatus(singleBoxButton, boxes.firstBox);
     }
 }
 
@@ -134,52 +125,41 @@ void GameScene::updateBoxStatus(ui::Object* button, BoxImpl box) {
 }
 
 void GameScene::addProgress(int points) {
-    // Saturating: a bar restored with an absurd count must not overflow.
-    const int64_t sum = static_cast<int64_t>(progress) + points;
-    progress = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
-    if (progressBar) progressBar->setValue(static_cast<float>(progress));
-    const float f = static_cast<float>(progress) / static_cast<float>(getMaxProgress());
+    const classic::ProgressGain gain = boxes.add(points);
+    if (progressBar) progressBar->setValue(static_cast<float>(boxes.progress));
 
-    auto makeReady = [](BoxImpl& box, ui::Object* button, GameScene& s) {
-        box.state = BoxImpl::kReady;
-        s.updateBoxStatus(button, box);
+    auto showReady = [this](const BoxImpl& box, ui::Object* button) {
+        updateBoxStatus(button, box);
         SlotAudio::shared()->playSound("sound/sfx_chestOn.mp3", false);
         track("boxgetnum");
     };
-    if (twoBoxes) {
-        if (f >= kFirstMark && firstBox.state == BoxImpl::kLocked)
-            makeReady(firstBox, firstBoxButton, *this);
-        if (f >= kSecondMark && secondBox.state == BoxImpl::kLocked)
-            makeReady(secondBox, secondBoxButton, *this);
-    } else if (f >= kSingleMark && firstBox.state == BoxImpl::kLocked) {
-        makeReady(firstBox, singleBoxButton, *this);
+    if (boxes.twoBoxes) {
+        if (gain.firstReady) showReady(boxes.firstBox, firstBoxButton);
+        if (gain.secondReady) showReady(boxes.secondBox, secondBoxButton);
+    } else if (gain.firstReady) {
+        showReady(boxes.firstBox, singleBoxButton);
         showFirstBoxGuide(singleBoxButton);
     }
 
-    if (f < 1.0f) return;
-    firstBoxGuide = false;
-    engine::Director::instance().store().setBool("firstBox", false);
+    if (!gain.full) return;
+    boxes.guideDone(engine::Director::instance().store());
     if (host::getRemoteConfigBoolean("box")) {
         auto toPile = [this](const BoxImpl& box, ui::Object* button) {
             if (box.state != BoxImpl::kReady) return;
-            totalBoxes += 1;
+            boxes.totalBoxes += 1;
             flyBox(button ? button->localToWorld({button->width() / 2, button->height() / 2})
                           : mainView->localToWorld({0, 0}));
         };
-        if (twoBoxes) {
-            toPile(firstBox, firstBoxButton);
-            toPile(secondBox, secondBoxButton);
+        if (boxes.twoBoxes) {
+            toPile(boxes.firstBox, firstBoxButton);
+            toPile(boxes.secondBox, secondBoxButton);
         } else {
-            toPile(firstBox, singleBoxButton);
+            toPile(boxes.firstBox, singleBoxButton);
         }
     }
     // The next stage starts empty: points beyond the maximum are dropped.
-    progressInterval += 1;
-    firstBox.reset(false);
-    secondBox.reset(false);
+    boxes.nextStage();
     updateProgressBox();
-    progress = 0;
     if (progressBar) {
         progressBar->setMax(static_cast<float>(getMaxProgress()));
         progressBar->setValue(0);
@@ -187,27 +167,27 @@ void GameScene::addProgress(int points) {
 }
 
 void GameScene::onBoxClick(int which) {
-    if (busy) return;
-    BoxImpl GameScene::*box = &GameScene::firstBox;
+    if (round.busy) return;
+    BoxImpl BoxProgress::*box = &BoxProgress::firstBox;
     ui::Object* button = nullptr;
     switch (which) {
         case kSingleBoxTag:
-            if (twoBoxes) return;
+            if (boxes.twoBoxes) return;
             button = singleBoxButton;
             break;
         case kFirstBoxTag:
-            if (!twoBoxes) return;
+            if (!boxes.twoBoxes) return;
             button = firstBoxButton;
             break;
         case kSecondBoxTag:
-            if (!twoBoxes) return;
-            box = &GameScene::secondBox;
+            if (!boxes.twoBoxes) return;
+            box = &BoxProgress::secondBox;
             button = secondBoxButton;
             break;
         default:
             return;
     }
-    if ((this->*box).state != BoxImpl::kReady) return;
+    if ((boxes.*box).state != BoxImpl::kReady) return;
 
     // The dialog may stay open while points still arrive (a hammer strike
     // clearing lines): when the bar has moved on to its next stage by the
@@ -215,21 +195,21 @@ void GameScene::onBoxClick(int which) {
     // stage's box must not be marked opened in its place.
     Weak<GameScene> self(this);
     Weak<ui::Object> weakButton(button);
-    const int stage = progressInterval;
+    const int stage = boxes.progressInterval;
     auto onResult = [self, weakButton, box, stage](bool rewarded) {
         GameScene* s = self.get();
-        if (!s || !rewarded || s->progressInterval != stage) return;
-        BoxImpl& b = s->*box;
+        if (!s || !rewarded || s->boxes.progressInterval != stage) return;
+        BoxImpl& b = s->boxes.*box;
         if (b.state != BoxImpl::kReady) return;
         b.reward();
         s->updateBoxStatus(weakButton.get(), b);
     };
     if (which == kSingleBoxTag) {
         // The box of a one-box stage always opens with one reward.
-        firstBox.singleReward = true;
-        openBox(onResult, firstBox, 1, false);
+        boxes.firstBox.singleReward = true;
+        openBox(onResult, boxes.firstBox, 1, false);
     } else {
-        const BoxImpl& b = this->*box;
+        const BoxImpl& b = boxes.*box;
         openBox(onResult, b, b.singleReward ? 1 : 0, false);
     }
 }
@@ -240,28 +220,28 @@ void GameScene::updateTotalBoxCount() {
         PT_LOGE(kTag, "component \"main\" of \"tessra\": the pile \"n29\" is missing");
         return;
     }
-    const bool any = totalBoxes > 0;
+    const bool any = boxes.totalBoxes > 0;
     pile->setVisible(any);
     pile->setTouchable(any);
     auto* component = pile->as<ui::Component>();
     if (ui::Object* count = component ? component->child("n5") : nullptr)
-        count->setText(std::to_string(totalBoxes));
+        count->setText(std::to_string(boxes.totalBoxes));
     pile->removeClickListener(kPileTag);
     pile->addClickListener([this] { onPileClick(); }, kPileTag);
 }
 
 void GameScene::onPileClick() {
-    if (busy || totalBoxes <= 0) return;
+    if (round.busy || boxes.totalBoxes <= 0) return;
     Weak<GameScene> self(this);
     openBox(
         [self](bool rewarded) {
             GameScene* s = self.get();
             if (!s || !rewarded) return;
-            s->leftBox.reward();  // its main prop's amount grows and it is dealt again
-            s->totalBoxes = std::max(s->totalBoxes - 1, 0);
+            s->boxes.leftBox.reward();  // its main prop's amount grows and it is dealt again
+            s->boxes.totalBoxes = std::max(s->boxes.totalBoxes - 1, 0);
             s->updateTotalBoxCount();
         },
-        leftBox, 1, true);
+        boxes.leftBox, 1, true);
 }
 
 void GameScene::flyBox(Vec2 worldPos) {
@@ -287,7 +267,7 @@ void GameScene::flyBox(Vec2 worldPos) {
 }
 
 void GameScene::showFirstBoxGuide(ui::Object* button) {
-    if (!firstBoxGuide || !button) return;
+    if (!boxes.firstBoxGuide || !button) return;
     Ref<engine::Sprite> hand = engine::Sprite::create("res/hand.png");
     if (!hand) return;
     engine::Node* main = mainView->displayNode();

@@ -114,7 +114,7 @@ void GameScene::dropItemWithGravity(int stage) {
             0.8f);
         return;
     }
-    hammerMode = true;
+    props.hammerMode = true;
     float longest = 0;
     for (int r = kRows - 1; r >= 0; --r)
         for (int c = 0; c < kCols; ++c)
@@ -122,7 +122,7 @@ void GameScene::dropItemWithGravity(int stage) {
     scheduleOnce(
         [this] {
             if (checkDisLinesAndCleanUp(true)) dropItemWithGravity(2);
-            else hammerMode = false;
+            else props.hammerMode = false;
         },
         longest);
 }

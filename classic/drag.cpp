@@ -6,16 +6,16 @@
 #include <cstdlib>
 
 #include "audio/slot_audio.h"
+#include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
+#include "classic/rules/scoring.h"
 
 using engine::Vec2;
 
-namespace {
-constexpr float kLiftDistance = 30;  // finger travel that takes a piece out of the tray
-constexpr float kLift = 140;         // how far above its slot a carried piece floats
-constexpr float kFollow = 1.456f;    // the piece moves this much farther than the finger
-constexpr float kCorrection = 21;    // offset beyond which a blocked snap tries the neighbour
-}  // namespace
+using classic::drag::kCorrection;
+using classic::drag::kFollow;
+using classic::drag::kLift;
+using classic::drag::kLiftDistance;
 
 void GameScene::bindModes() {
     trayArea = mainView->child("n35");
@@ -153,7 +153,7 @@ bool GameScene::checkDisLines() {
 }
 
 void GameScene::setModeToMap() {
-    usedShapes.clear();
+    dealing.forgetDealt();
     forEachTargetCell([](Block& b, int colour) { b.setDroppable(false, colour); });
 }
 
@@ -186,7 +186,7 @@ int8_t GameScene::validModeRot(BlockMode* piece) {
 }
 
 void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
-    if (busy || dragging || lifted) return;
+    if (round.busy || dragging || lifted) return;
     lastFitRow = lastFitCol = -1;
     const float slotWidth = trayArea->width() / 3 + 5;
     const int slot = static_cast<int>((e.position.x - trayArea->x()) / slotWidth);
@@ -204,7 +204,7 @@ void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
 }
 
 void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
-    if (!dragging || busy || e.touchId != dragTouchId) return;
+    if (!dragging || round.busy || e.touchId != dragTouchId) return;
     BlockMode* piece = tray[dragSlot].get();
     if (!piece) return;
     const int dx = static_cast<int>(e.position.x - touchStart.x);
@@ -234,7 +234,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         dragging = lifted = false;
         return;
     }
-    if (busy) {
+    if (round.busy) {
         // The game was lost while the piece was held: nothing is placed, but
         // the drag ends, or no touch on the tray would ever be taken again.
         piece->scaleTo(0.4f);
@@ -243,7 +243,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         return;
     }
     if (!lifted) {
-        if (rotateMode) {
+        if (props.rotateMode) {
             turnPiece(dragSlot);
         } else {
             piece->scaleTo(0.4f);
@@ -258,9 +258,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
         lifted = dragging = false;
         return;
     }
-    // The first two lessons accept one target only.
-    if ((teachStep == 1 && (targetRow != 6 || targetCol != 3)) ||
-        (teachStep == 2 && (targetRow != 7 || targetCol != 4))) {
+    if (tutorial.acceptsDrop && !tutorial.acceptsDrop(targetRow, targetCol)) {
         dragging = lifted = false;
         piece->scaleTo(0.4f);
         piece->moveTo(dragHome);
@@ -275,14 +273,13 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     setModeToMap();
     SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
     lastDropPos = placed->position();
-    onAddScore(static_cast<int>(placed->cells.size()), lastDropPos, 0, 0);
+    onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), lastDropPos,
+               0, 0);
     placed->removeFromParent();
     tray[dragSlot] = nullptr;
-    if (rotateMode) onUseRot(true);
-    checkDisLinesAndCleanUp(teachStep > 3);
-    if (teachStep >= 1 && teachStep <= 3) {
-        ++teachStep;
-        onTeach();
-    }
+    if (props.rotateMode) onUseRot(true);
+    const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
+    checkDisLinesAndCleanUp(!lesson);
+    if (lesson && tutorial.afterPlacement) tutorial.afterPlacement();
     lifted = dragging = false;
 }

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "classic/game_scene.h"
+#include "classic/rules/progress.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/skeleton/skeleton_node.h"
 
@@ -188,50 +189,50 @@ std::string GameScene::dumpState() const {
     w.EndArray();
 
     w.Key("score");
-    w.Int(score);
+    w.Int(scores.score);
     w.Key("bestScore");
-    w.Int(bestScore);
+    w.Int(scores.bestScore);
     w.Key("props");
     w.StartObject();
     w.Key("hammer");
-    w.Int(hammerCount);
+    w.Int(props.hammer);
     w.Key("rotate");
-    w.Int(rotateCount);
+    w.Int(props.rotate);
     w.Key("bomb");
-    w.Int(bombCount);
+    w.Int(props.bomb);
     w.Key("hammerMode");
-    w.Bool(hammerMode);
+    w.Bool(props.hammerMode);
     w.Key("rotateMode");
-    w.Bool(rotateMode);
+    w.Bool(props.rotateMode);
     w.EndObject();
     w.Key("progress");
     w.StartObject();
     w.Key("value");
-    w.Int(progress);
+    w.Int(boxes.progress);
     w.Key("stage");
-    w.Int(progressInterval);
+    w.Int(boxes.progressInterval);
     w.Key("max");
-    w.Int(500 * progressInterval);
+    w.Int(classic::maxProgress(boxes.progressInterval));
     w.Key("twoBoxes");
-    w.Bool(twoBoxes);
+    w.Bool(boxes.twoBoxes);
     w.EndObject();
     w.Key("boxes");
     w.StartArray();
-    writeBox(w, firstBox);
-    writeBox(w, secondBox);
+    writeBox(w, boxes.firstBox);
+    writeBox(w, boxes.secondBox);
     w.EndArray();
     w.Key("pileBox");
-    writeBox(w, leftBox);
+    writeBox(w, boxes.leftBox);
     w.Key("pile");
-    w.Int(totalBoxes);
+    w.Int(boxes.totalBoxes);
     w.Key("busy");
-    w.Bool(busy);
+    w.Bool(round.busy);
     w.Key("reviveAvailable");
-    w.Bool(reviveAvailable);
+    w.Bool(round.reviveAvailable);
     w.Key("teachStep");
     w.Int(teachStep);
     w.Key("roundsPlayed");
-    w.Int(roundsPlayed);
+    w.Int(round.roundsPlayed);
     w.Key("dialogs");
     w.StartArray();
     if (uiRoot) {

@@ -51,11 +51,11 @@ void dyingThenGameOver(GameScene* scene) {
 
 void GameScene::startGame() {
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
-    simpleStrategyPending = true;
-    busy = false;
-    reviveAvailable = true;
+    dealing.simpleStrategyPending = true;
+    round.busy = false;
+    round.reviveAvailable = true;
     DataUtil* data = DataUtil::getInstance();
-    scoreAtRevive = data->getScore(3);
+    round.scoreAtRevive = data->getScore(3);
 
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
@@ -69,10 +69,10 @@ void GameScene::startGame() {
 
     produceModes();
 
-    gameStartTime = Tools::now();
+    round.gameStartTime = Tools::now();
     data->addTotalPlayTimes(1);
     data->updateRateTodayPlayTimes(1);
-    roundsPlayed += 1;
+    round.roundsPlayed += 1;
     host::track("round_all_start_today");
 
     // Daily counter: the games started on the local day of the last counted start.
@@ -92,29 +92,20 @@ void GameScene::startGame() {
 }
 
 void GameScene::resetData() {
-    firstBox.reset(false);
-    secondBox.reset(false);
-    leftBox.reset(false);
-    totalBoxes = 0;
-    progressInterval = 1;
-    progress = 0;
+    boxes.reset(engine::Director::instance().store());
     bindProgress();
-    score = 0;
-    shuffleNextTray = true;
+    scores.score = 0;
+    dealing.shuffleNextTray = true;
     bindScore();
     updateTotalBoxCount();
-    DataUtil* data = DataUtil::getInstance();
-    data->setProp(2, 0);
-    data->setProp(1, 0);
-    hammerCount = 0;
-    rotateCount = 0;
+    props.clear();
     // A new game starts with no prop armed: an armed rotate mode with a count
     // of 0 would take the count below 0 at the next placement. The pieces are
     // turned back here directly rather than through resetRotations(), whose
     // re-check of the tray would judge the old board (and could declare it
     // lost) moments before startGame() clears it.
-    rotateMode = false;
-    bombMode = false;
+    props.rotateMode = false;
+    props.bombMode = false;
     for (size_t k = 0; k < tray.size(); ++k) {
         if (turnTweens[k]) {
             turnTweens[k]->kill();
@@ -123,11 +114,7 @@ void GameScene::resetData() {
         if (tray[k] && tray[k]->rotation() != 0) tray[k]->setRotation(0);
     }
     bindItems();
-    grandScore = 0;
-    lastStarScore = 0;
-    sliceCount = 0;
-    firstBoxGuide = true;
-    engine::Director::instance().store().setBool("firstBox", true);
+    dealing.resetCounters();
 }
 
 void GameScene::restartGame() {
@@ -137,18 +124,18 @@ void GameScene::restartGame() {
 }
 
 void GameScene::dead() {
-    busy = true;
+    round.busy = true;
 
     puzzle::HostRemoteValues remote;
-    reviveAvailable = classic::reviveOffered(reviveAvailable, score, bestScore, remote);
+    round.reviveAvailable = classic::reviveOffered(round.reviveAvailable, scores.score, scores.bestScore, remote);
 
     Weak<GameScene> self(this);
     auto afterNotice = [self] {
         GameScene* s = self.get();
         if (!s) return;
-        if (s->reviveAvailable) {
-            s->scoreAtRevive = s->score;
-            DataUtil::getInstance()->setScore(3, s->scoreAtRevive);
+        if (s->round.reviveAvailable) {
+            s->round.scoreAtRevive = s->scores.score;
+            DataUtil::getInstance()->setScore(3, s->round.scoreAtRevive);
             if (host::hasRewardedInterstitial()) {
                 s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
                 return;
@@ -193,17 +180,18 @@ void GameScene::showDying(std::function<void()> then) {
 void GameScene::showRevive(bool viaInterstitial) {
     track("round_revived");
     Weak<GameScene> self(this);
+    // This dialog's state, shared by its handlers. "close" is always a way
+    // out, also while a video that was asked for has not answered (a host may
+    // never answer): it ends the game, and a reward arriving after that is
+    // ignored.
+    auto prompt = std::make_shared<RevivePrompt>();
+    revivePrompt = prompt;
 
-    // Whether this dialog's game has been decided (revived or sent to its
-    // end). "close" is always a way out, also while a video that was asked
-    // for has not answered (a host may never answer): it ends the game, and a
-    // reward arriving after that is ignored.
-    auto settled = std::make_shared<bool>(false);
-    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, settled] {
+    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, prompt] {
         GameScene* s = self.get();
-        if (!s || *settled) return;
-        *settled = true;
-        reviveChosen = true;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
+        prompt->chosen = true;
         dyingThenGameOver(s);
     });
     if (!w) {
@@ -214,10 +202,10 @@ void GameScene::showRevive(bool viaInterstitial) {
     Weak<ui::Window> weakWindow(w.get());
 
     // The result of the revive video, on the main thread.
-    auto onReward = [self, weakWindow, settled](bool rewarded) {
+    auto onReward = [self, weakWindow, prompt](bool rewarded) {
         GameScene* s = self.get();
-        if (!s || *settled) return;
-        *settled = true;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         if (rewarded) {
             s->revive();
@@ -227,16 +215,16 @@ void GameScene::showRevive(bool viaInterstitial) {
         }
     };
     // Declining: the dialog goes and the game ends.
-    auto decline = [self, weakWindow, settled] {
+    auto decline = [self, weakWindow, prompt] {
         GameScene* s = self.get();
-        if (!s || *settled) return;
-        *settled = true;
+        if (!s || prompt->settled) return;
+        prompt->settled = true;
         if (ui::Window* win = weakWindow.get()) win->hide();
         dyingThenGameOver(s);
     };
-    auto choose = [viaInterstitial, onReward, decline](bool timeUp) {
-        if (reviveChosen) return;
-        reviveChosen = true;
+    auto choose = [prompt, viaInterstitial, onReward, decline](bool timeUp) {
+        if (prompt->chosen) return;
+        prompt->chosen = true;
         if (viaInterstitial) {
             if (host::hasRewardedInterstitial()) {
                 puzzle::requestRewardVideo("default", onReward, puzzle::RewardVideo::Interstitial);
@@ -265,8 +253,6 @@ void GameScene::showRevive(bool viaInterstitial) {
         holder = content;
     }
     holder->displayNode()->addChild(countdown);
-
-    reviveChosen = false;
 
     if (ui::Object* watch = content->child("n4")) {
         watch->addClickListener([choose] {
@@ -321,8 +307,8 @@ void GameScene::revive() {
         // The game goes on from here; the lock is lifted before the final
         // clear re-checks the tray, so a loss that re-check finds is a normal
         // second loss (locked, and judged with no revive left in this game).
-        s->busy = false;
-        s->reviveAvailable = false;
+        s->round.busy = false;
+        s->round.reviveAvailable = false;
         s->checkDisLinesAndCleanUp(true);
         s->stopActionByTag(kReviveActionTag);
         if (engine::Node* n = weakMain.get()) n->stopActionByTag(kReviveActionTag);

@@ -17,8 +17,6 @@ GameScene* g_current = nullptr;
 constexpr const char* kPackage = "tessra";
 }  // namespace
 
-bool GameScene::reviveChosen = false;
-
 GameScene::GameScene() = default;
 
 Ref<GameScene> GameScene::create() {
@@ -50,6 +48,7 @@ bool GameScene::init() {
     const char* holders[3] = {"n44", "n45", "n46"};
     for (int i = 0; i < 3; ++i) trayHolder[i] = mainView->child(holders[i]);
 
+    bindTutorial();
     restoreGameData();
     bindBoard();
     for (auto& row : cells)

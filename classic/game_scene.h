@@ -19,6 +19,19 @@
 //   game_over.cpp   game-over screen, pause dialog, sound toggle
 //   dump.cpp        the scene's state for automation (script "dump")
 //
+// Owned parts with their own state and store entries:
+//   round_state.h      `round`: lost or playing, the revive, the start time, games started
+//   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
+//   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
+//   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
+//   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   drag_tuning.h      how a carried piece follows the finger
+//   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
+// and the tutorial reaches the other concerns only through `tutorial` (its hooks).
+// The rules (where a piece fits, full lines, points, the tray, the revive,
+// the bar's boxes) are in puzzle/board.h and classic/rules/: the scene hands
+// them its board (`boardState`) and tray (`trayState`) and shows the result.
+//
 // Coordinates: UI positions (y-down) unless a name says world (y-up).
 // Board cell (r, c), r = 0..13 from the top, c = 0..7 from the left, is
 // centred at boardOrigin + (63 c, 63 r).
@@ -45,6 +58,11 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/box_progress.h"
+#include "classic/props_inventory.h"
+#include "classic/round_state.h"
+#include "classic/score_keeper.h"
+#include "classic/tray_dealing.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -171,10 +189,7 @@ public:
     // "freeVideo"); absent or unreadable reads as 0.
     static int storedCounter(const std::string& key);
 
-    bool shuffleNextTray = false;
-    bool simpleStrategyPending = false;
-    std::map<int, bool> usedShapes;
-    int32_t lastStarScore = 0;
+    TrayDealing dealing;  // what tray making keeps between trays, and its saved counters
 
     // ================= Scoring (scoring.cpp) =================
     static int calScore(int lines);
@@ -182,7 +197,7 @@ public:
     void updateScore();
     void bindScore();
 
-    int32_t bestScore = 0, score = 0, pendingScore = 0;
+    ScoreKeeper scores;  // score, best, pending points, the best at the game's start
 
     // ================= Props (props.cpp) =================
     void bindItems();
@@ -199,8 +214,7 @@ public:
     // Turns a tray piece by 90 degrees (a tap while rotate mode is armed).
     void turnPiece(int slot);
 
-    int32_t hammerCount = 0, bombCount = 0, rotateCount = 0;
-    bool hammerMode = false, bombMode = false, rotateMode = false;
+    PropsInventory props;  // counts and the armed mode
     ui::Button* hammerButton = nullptr;  // "n19"
     ui::Button* rotateButton = nullptr;  // "n20"
     ui::Object* bombEffect = nullptr;    // "bomb_effect"
@@ -219,12 +233,7 @@ public:
     void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
     void onPileClick();
 
-    BoxImpl firstBox, secondBox, leftBox;
-    int32_t progress = 0;
-    int32_t progressInterval = 1;
-    bool twoBoxes = false;
-    int32_t totalBoxes = 0;
-    bool firstBoxGuide = true;
+    BoxProgress boxes;  // the bar, its boxes, the pile and their store entries
     ui::ProgressBar* progressBar = nullptr;  // "n4"
     ui::Object* singleBoxButton = nullptr;   // "n33"
     ui::Object* firstBoxButton = nullptr;    // "n32"
@@ -247,13 +256,17 @@ public:
     // The scene's popup windows (those on screen or kept: popupWindows.windows()).
     puzzle::PopupWindows popupWindows{*this};
 
-    bool busy = false;
-    bool reviveAvailable = true;
-    int32_t roundStartBest = 0;
-    int32_t scoreAtRevive = 0;
-    std::time_t gameStartTime = 0;
-    int32_t roundsPlayed = 0;
-    static bool reviveChosen;
+    RoundState round;  // lost or playing, the revive, the start time, games started
+    // The state of one revive dialog: its one choice (watch, decline, the
+    // countdown's end) is made once, and the game is decided once (revived,
+    // or sent to its end by a decline, a failed video or "close"); whatever
+    // arrives later is ignored.
+    struct RevivePrompt {
+        bool chosen = false;   // a choice was made
+        bool settled = false;  // the game was decided
+    };
+    // The latest revive dialog's state (its handlers share it).
+    std::shared_ptr<RevivePrompt> revivePrompt;
 
     // ================= Saving (saving.cpp) =================
     void saveGameData();
@@ -263,16 +276,36 @@ public:
     void getPreBestScore();
 
     int32_t legacyTeachState = 0;
-    int32_t sliceCount = 0;
-    int32_t grandScore = 0;
 
     // ================= Tutorial (tutorial.cpp) =================
+    // How the lessons reach the rest of the game: the other concerns ask these
+    // hooks and never read the lesson state themselves. bindTutorial()
+    // installs them; each answers "not mine" once the tutorial is over.
+    struct TutorialHooks {
+        // A lesson is running: points do not count, the pause button does nothing.
+        std::function<bool()> lessonRunning;
+        // The drop-target filter: whether a drop with the piece's first cell on
+        // (row, col) is taken.
+        std::function<bool(int row, int col)> acceptsDrop;
+        // A lesson's piece was placed (and its lines cleared): the next lesson.
+        std::function<void()> afterPlacement;
+        // A prop button was clicked (1 hammer, 2 rotate): true when the lesson
+        // has handled the click (or ignores it).
+        std::function<bool(int prop)> propClicked;
+        // A prop was used: true when the lesson took note of it (no analytics).
+        std::function<bool(int prop)> propUsed;
+        // The tray is due to be dealt / examined: true when the lesson did it.
+        std::function<bool()> dealsTray;
+        std::function<bool()> checksTray;
+    };
+    TutorialHooks tutorial;
+    void bindTutorial();
     void createTeachMask();
     void updateTeachMask(int type);
     void onTeach();
     void startTeachHandAni();
 
-    int32_t teachStep = -1;
+    int32_t teachStep = -1;  // 1..3 the lessons, later the game; only tutorial.cpp reads it
     engine::Ref<engine::DrawNode> teachDraw;
 
     // ================= Rating (rating.cpp) =================

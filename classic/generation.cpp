@@ -75,12 +75,12 @@ MoveResult GameScene::tryMove(int shape) {
 }
 
 int8_t GameScene::selectMode(bool help) {
-    return static_cast<int8_t>(classic::selectMode(simGrid, help, shuffleNextTray, usedShapes, engine::Random::rules()));
+    return static_cast<int8_t>(classic::selectMode(simGrid, help, dealing.shuffleNextTray, dealing.usedShapes, engine::Random::rules()));
 }
 
 bool GameScene::createStar() {
     puzzle::HostRemoteValues remote;
-    return classic::starDue(score, lastStarScore, remote);
+    return classic::starDue(scores.score, dealing.lastStarScore, remote);
 }
 
 void GameScene::createMode(char slot, char shape, bool star) {
@@ -107,42 +107,27 @@ void GameScene::createMode(char slot, char shape, bool star) {
 }
 
 void GameScene::produceModes() {
-    // The first two lessons deal one fixed piece into the middle slot.
-    if (teachStep == 1) {
-        createMode(1, 17, false);
-        return;
-    }
-    if (teachStep == 2) {
-        createMode(1, 5, false);
-        if (tray[1]) tray[1]->setRotation(90);  // the lesson is to turn it
-        return;
-    }
+    if (tutorial.dealsTray && tutorial.dealsTray()) return;
     for (const auto& piece : tray)
         if (piece) return;
 
     copyBoardToSimGrid();
     puzzle::HostRemoteValues remote;
-    classic::HelpInputs in;
-    in.freeCells = simGrid.freeCells();
-    in.score = score;
-    in.roundsPlayed = roundsPlayed;
-    in.secondsSinceStart = static_cast<int64_t>(Tools::now() - gameStartTime);
-    in.reviveAvailable = reviveAvailable;
-    in.scoreAtRevive = scoreAtRevive;
-    const bool help = classic::trayIsHelped(in, remote);
+    const bool help =
+        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.score, Tools::now()), remote);
 
-    if (!help && simpleStrategyPending) {
+    if (!help && dealing.simpleStrategyPending) {
         const std::string n = std::to_string(storedCounter("simpleStrategy") + 1);
         DataUtil::getInstance()->updateData("simpleStrategy", n);
         host::trackEvent("simple_strategy", "show_" + n);
-        simpleStrategyPending = false;
+        dealing.simpleStrategyPending = false;
     }
 
-    usedShapes.clear();
+    dealing.usedShapes.clear();
     const int starSlot = createStar() ? static_cast<int>(engine::Random::rules().lrand48() % 3) : -1;
     for (int slot = 0; slot < 3; ++slot)
         createMode(static_cast<char>(slot), static_cast<char>(selectMode(help)), slot == starSlot);
-    shuffleNextTray = false;
+    dealing.shuffleNextTray = false;
 
     // A tray that could not be made (no catalogue) would make checkModes ask
     // for a new one again and again.
@@ -156,23 +141,11 @@ void GameScene::produceModes() {
 }
 
 void GameScene::checkModes() {
-    if (teachStep == 2) {
-        // The rotate lesson: the piece stays grayed until it is turned to 180.
-        BlockMode* piece = tray[1].get();
-        if (!piece) return;
-        if (piece->rotation() == 180.0f) {
-            updateTeachMask(0);
-            updateTeachMask(4);
-            piece->setDisabled(false);
-        } else {
-            piece->setDisabled(true);
-        }
-        return;
-    }
+    if (tutorial.checksTray && tutorial.checksTray()) return;
 
     cancelTips();
     using Outcome = classic::TrayCheck::Outcome;
-    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), rotateCount != 0);
+    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.rotate != 0);
     for (size_t k = 0; k < tray.size(); ++k) {
         BlockMode* piece = tray[k].get();
         if (!piece || check.placements[k] < 0) continue;
@@ -191,7 +164,7 @@ void GameScene::checkModes() {
         case Outcome::Playable:
             return;
         case Outcome::TurnHelps:
-            if (!rotateMode) {
+            if (!props.rotateMode) {
                 startUseRot();
                 track("tips_consumed_auto");
             }

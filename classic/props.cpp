@@ -65,32 +65,29 @@ void GameScene::bindItems() {
 }
 
 void GameScene::updateItems() {
-    showProp(hammerButton, hammerCount, "hammerOn", "hammerOff");
-    showProp(rotateButton, rotateCount, "rotateOn", "rotateOff");
+    showProp(hammerButton, props.hammer, "hammerOn", "hammerOff");
+    showProp(rotateButton, props.rotate, "rotateOn", "rotateOff");
     for (size_t k = 0; k < 3; ++k) {
         auto* holder = trayHolder[k] ? trayHolder[k]->as<ui::Component>() : nullptr;
         ui::Controller* c = holder ? holder->controller("three_blocks") : nullptr;
         if (!c) continue;
         const char* page = "normal";
-        if (tray[k] && rotateMode) page = "rotate";
-        else if (tray[k] && bombMode) page = "bomb";
+        if (tray[k] && props.rotateMode) page = "rotate";
+        else if (tray[k] && props.bombMode) page = "bomb";
         c->setSelectedPage(page);
     }
 }
 
 void GameScene::onHammerClick() {
-    if (busy || teachStep < 3) return;
-    if (teachStep == 3) {
-        // The hammer lesson: the lesson has given the prop.
-        updateTeachMask(0);
-        starUseHammer();
-    } else if (hammerCount >= 1) {
+    if (round.busy) return;
+    if (tutorial.propClicked && tutorial.propClicked(1)) return;
+    if (props.hammer >= 1) {
         starUseHammer();
     } else if (host::hasRewardAd("default")) {
         trackRewardVideo();
         track("video_shown_to_hammer");
         requestPropVideo(this, [](GameScene& s) {
-            s.hammerCount += 1;
+            s.props.hammer += 1;
             s.updateItems();
             track("tips_received_hammer");
             track("video_hammer_success");
@@ -101,30 +98,24 @@ void GameScene::onHammerClick() {
 }
 
 void GameScene::starUseHammer() {
-    if (hammerMode) return;  // a strike is running
-    hammerMode = true;
+    if (props.hammerMode) return;  // a strike is running
+    props.hammerMode = true;
     dropItemWithGravity(0);
-    hammerCount -= 1;
+    props.hammer -= 1;
     updateItems();
-    if (teachStep == 3) updateTeachMask(7);
-    else track("tips_consumed_hammer");
+    if (!(tutorial.propUsed && tutorial.propUsed(1))) track("tips_consumed_hammer");
 }
 
 void GameScene::onRotateClick() {
-    if (busy || teachStep <= 1 || teachStep == 3) return;
-    if (teachStep == 2) {
-        // The rotate lesson arms the mode once; the piece is turned by a tap.
-        if (rotateMode) return;
-        startUseRot();
-        updateTeachMask(5);
-        updateTeachMask(3);
-    } else if (rotateCount >= 1) {
+    if (round.busy) return;
+    if (tutorial.propClicked && tutorial.propClicked(2)) return;
+    if (props.rotate >= 1) {
         startUseRot();  // a second click disarms
     } else if (host::hasRewardAd("default")) {
         trackRewardVideo();
         track("video_shown_to_tips");
         requestPropVideo(this, [](GameScene& s) {
-            s.rotateCount += 1;
+            s.props.rotate += 1;
             s.updateItems();
             track("tips_received");
             track("video_spin_success");
@@ -135,17 +126,17 @@ void GameScene::onRotateClick() {
 }
 
 void GameScene::startUseRot() {
-    bombMode = false;
-    rotateMode = !rotateMode;
+    props.bombMode = false;
+    props.rotateMode = !props.rotateMode;
     updateItems();
-    if (!rotateMode) resetRotations();
+    if (!props.rotateMode) resetRotations();
 }
 
 void GameScene::onUseRot(bool consume) {
-    rotateMode = false;
+    props.rotateMode = false;
     // Never below zero: a mode armed before the count was reset must not
     // leave a debt.
-    if (consume) rotateCount = std::max(0, rotateCount - 1);
+    if (consume) props.rotate = std::max(0, props.rotate - 1);
     updateItems();  // the holders leave their rotate page either way
     resetRotations();
     track("tips_consumed");
@@ -196,17 +187,17 @@ void GameScene::turnPiece(int slot) {
 }
 
 void GameScene::startUseBomb() {
-    const bool wasRotating = rotateMode;
-    rotateMode = false;
-    bombMode = !bombMode;
+    const bool wasRotating = props.rotateMode;
+    props.rotateMode = false;
+    props.bombMode = !props.bombMode;
     updateItems();
     // Rotate mode ends here as it does everywhere else: pieces turn back.
     if (wasRotating) resetRotations();
 }
 
 void GameScene::onUseBomb() {
-    bombMode = false;
-    bombCount -= 1;
+    props.bombMode = false;
+    props.bomb -= 1;
     updateItems();
 }
 

@@ -23,29 +23,19 @@ engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 }  // namespace
 
 void GameScene::saveGameData() {
-    DataUtil* data = DataUtil::getInstance();
     engine::StoreBatch batch(store());
-    data->setScore(2, bestScore);
-    data->setScore(1, score);
-    data->setProp(1, hammerCount);
-    data->setProp(2, rotateCount);
-    store().setInt("proInterval", progressInterval);
-    store().setInt("pro", progress);
-    store().setInt("totalBox", totalBoxes);
-    store().setString("firstBox", firstBox.getFormatData());
-    store().setString("secondBox", secondBox.getFormatData());
-    store().setString("leftBox", leftBox.getFormatData());
-    store().setInt("roundStartTime", static_cast<int64_t>(gameStartTime));
-    store().setInt("sliceCount", sliceCount);
-    store().setInt("lastSliceScore", lastStarScore);
-    store().setInt("grandScore", grandScore);
+    scores.save();
+    props.save();
+    boxes.save(store());
+    store().setInt("roundStartTime", static_cast<int64_t>(round.gameStartTime));
+    dealing.save(store());
     saveBoard();
     batch.commit();
 }
 
 void GameScene::saveBoard() {
     DataUtil* data = DataUtil::getInstance();
-    if (busy) {
+    if (round.busy) {
         // A lost game is saved as lost; its board and tray texts stay as they are.
         data->setDead(true);
         return;
@@ -60,22 +50,12 @@ void GameScene::saveBoard() {
 void GameScene::restoreGameData() {
     DataUtil* data = DataUtil::getInstance();
     getPreBestScore();
-    roundStartBest = bestScore;
-    score = data->getScore(1);
-    roundsPlayed = data->getTotalPlayTimes();
-    hammerCount = data->getProp(1);
-    rotateCount = data->getProp(2);
-    progressInterval = static_cast<int32_t>(store().getInt("proInterval", 1));
-    progress = static_cast<int32_t>(store().getInt("pro", 0));
-    totalBoxes = static_cast<int32_t>(store().getInt("totalBox", 0));
-    firstBox.formatData(store().getString("firstBox", ""));
-    secondBox.formatData(store().getString("secondBox", ""));
-    leftBox.accumulating = true;
-    leftBox.formatData(store().getString("leftBox", ""));
-    sliceCount = static_cast<int32_t>(store().getInt("sliceCount", 0));
-    lastStarScore = static_cast<int32_t>(store().getInt("lastSliceScore", 0));
-    firstBoxGuide = store().getBool("firstBox", true);
-    grandScore = static_cast<int32_t>(store().getInt("grandScore", 0));
+    scores.roundStartBest = scores.bestScore;
+    scores.loadScore();
+    round.roundsPlayed = data->getTotalPlayTimes();
+    props.load();
+    boxes.load(store());
+    dealing.load(store());
 }
 
 void GameScene::restoreBoard() {
@@ -99,13 +79,13 @@ void GameScene::restoreBoard() {
         }
     }
     store().setString("modes", "");
-    gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
+    round.gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
 }
 
 void GameScene::getPreBestScore() {
     DataUtil* data = DataUtil::getInstance();
     if (data->isResetBestScore()) {
-        bestScore = data->getScore(2);
+        scores.bestScore = data->getScore(2);
         return;
     }
     data->setRestBestScore();
@@ -120,7 +100,7 @@ void GameScene::getPreBestScore() {
     IOHelper::readBool(f);
     IOHelper::readBool(f);
     IOHelper::readInt(f);
-    bestScore = IOHelper::readInt(f);
-    data->setScore(2, bestScore);
+    scores.bestScore = IOHelper::readInt(f);
+    data->setScore(2, scores.bestScore);
     std::fclose(f);
 }

@@ -38,10 +38,10 @@ constexpr float kPopupHeight = 60;
 int GameScene::calScore(int lines) { return classic::calScore(lines); }
 
 void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
-    if (teachStep < 4) return;
-    pendingScore = points;
+    if (tutorial.lessonRunning && tutorial.lessonRunning()) return;  // lessons score nothing
+    scores.pendingScore = points;
     updateScore();
-    addProgress(pendingScore);
+    addProgress(scores.pendingScore);
     const int lines = linesTimes10 / 10;
     engine::Node* main = mainView->displayNode();
     if (lines >= 2) {
@@ -60,7 +60,7 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
     }
     if (lines >= 1) {
         auto label = engine::BitmapLabel::create("font/Score_number-export.fnt",
-                                                 std::to_string(pendingScore), engine::TextAlign::Left);
+                                                 std::to_string(scores.pendingScore), engine::TextAlign::Left);
         if (label) {
             const float H = mainView->height();
             Vec2 from = pos;
@@ -79,22 +79,20 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
                  engine::RemoveSelf::create()}));
         }
     }
-    pendingScore = 0;
+    scores.pendingScore = 0;
 }
 
 void GameScene::updateScore() {
-    const int old = score;
-    score = old + pendingScore;
-    const bool newBest = score > bestScore;
-    const int oldBest = bestScore;
-    if (newBest) bestScore = score;
-    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(score), 0.5f, false);
+    const int old = scores.score;
+    const int oldBest = scores.bestScore;
+    const bool newBest = scores.addPending();
+    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(scores.score), 0.5f, false);
     if (newBest)
-        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(bestScore),
+        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(scores.bestScore),
                 0.5f, true);
 }
 
 void GameScene::bindScore() {
-    countUp(mainView->child("n24"), 0, static_cast<float>(bestScore), 1.0f, false);
+    countUp(mainView->child("n24"), 0, static_cast<float>(scores.bestScore), 1.0f, false);
     updateScore();
 }

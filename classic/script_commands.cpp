@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
 #include "platform/engine/director.h"
 #include "platform/engine/scene_commands.h"
@@ -36,8 +37,8 @@ bool wholeNumber(const std::string& s, int& out) {
 constexpr long kGrowFrames = 9;
 // How far the finger first moves to lift the piece out of its slot.
 constexpr float kLiftMove = 60;
-// How a carried piece follows the finger: drag.cpp's numbers.
-constexpr float kFollow = 1.456f, kLift = 140;
+using classic::drag::kFollow;
+using classic::drag::kLift;
 
 }  // namespace
 
@@ -61,7 +62,7 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
         c.error = "slot " + std::to_string(slot) + " holds no piece";
         return;
     }
-    if (busy || dragging || lifted) {
+    if (round.busy || dragging || lifted) {
         c.error = "the game is busy (an animation, a drag or the end of the game)";
         return;
     }
@@ -75,8 +76,8 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
                   std::to_string(row) + ", " + std::to_string(col) + ")";
         return;
     }
-    if ((teachStep == 1 && (row != 6 || col != 3)) || (teachStep == 2 && (row != 7 || col != 4))) {
-        c.error = teachStep == 1 ? "the lesson only takes the piece at (6, 3)" : "the lesson only takes the piece at (7, 4)";
+    if (tutorial.acceptsDrop && !tutorial.acceptsDrop(row, col)) {
+        c.error = "the lesson takes the piece on another cell";
         return;
     }
 

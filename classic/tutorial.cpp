@@ -41,6 +41,71 @@ Ref<engine::TimedAction> pulse() {
 }
 }  // namespace
 
+void GameScene::bindTutorial() {
+    tutorial.lessonRunning = [this] { return teachStep < 4; };
+    // The first two lessons accept one target only.
+    tutorial.acceptsDrop = [this](int row, int col) {
+        if (teachStep == 1) return row == 6 && col == 3;
+        if (teachStep == 2) return row == 7 && col == 4;
+        return true;
+    };
+    tutorial.afterPlacement = [this] {
+        if (teachStep < 1 || teachStep > 3) return;
+        ++teachStep;
+        onTeach();
+    };
+    tutorial.propClicked = [this](int prop) {
+        if (prop == 1) {
+            if (teachStep < 3) return true;
+            if (teachStep != 3) return false;
+            // The hammer lesson: the lesson has given the prop.
+            updateTeachMask(0);
+            starUseHammer();
+            return true;
+        }
+        if (teachStep <= 1 || teachStep == 3) return true;
+        if (teachStep != 2) return false;
+        // The rotate lesson arms the mode once; the piece is turned by a tap.
+        if (props.rotateMode) return true;
+        startUseRot();
+        updateTeachMask(5);
+        updateTeachMask(3);
+        return true;
+    };
+    tutorial.propUsed = [this](int prop) {
+        if (prop != 1 || teachStep != 3) return false;
+        updateTeachMask(7);
+        return true;
+    };
+    // The first two lessons deal one fixed piece into the middle slot.
+    tutorial.dealsTray = [this] {
+        if (teachStep == 1) {
+            createMode(1, 17, false);
+            return true;
+        }
+        if (teachStep == 2) {
+            createMode(1, 5, false);
+            if (tray[1]) tray[1]->setRotation(90);  // the lesson is to turn it
+            return true;
+        }
+        return false;
+    };
+    // The rotate lesson: the piece stays grayed until it is turned to 180.
+    tutorial.checksTray = [this] {
+        if (teachStep != 2) return false;
+        BlockMode* piece = tray[1].get();
+        if (!piece) return true;
+        if (piece->rotation() == 180.0f) {
+            updateTeachMask(0);
+            updateTeachMask(4);
+            piece->setDisabled(false);
+        } else {
+            piece->setDisabled(true);
+        }
+        return true;
+    };
+}
+
 void GameScene::createTeachMask() {
     engine::Node* main = mainView->displayNode();
     main->removeChildByTag(kMaskTag);
@@ -131,11 +196,8 @@ void GameScene::updateTeachMask(int type) {
             break;
         }
         case 2:
-            if (rotateCount < 1) {
-                rotateCount = 1;
-                bindItems();
-            }
-            DataUtil::getInstance()->setProp(2, rotateCount);
+            if (props.ensureOne(PropsInventory::kRotate)) bindItems();
+            props.saveOne(PropsInventory::kRotate);
             hole(centerOf("n20"), 60);
             pointAt(centerOf("n20"));
             break;
@@ -164,11 +226,8 @@ void GameScene::updateTeachMask(int type) {
             if (teachDraw) teachDraw->clear();
             break;
         case 6:
-            if (hammerCount < 1) {
-                hammerCount = 1;
-                bindItems();
-            }
-            DataUtil::getInstance()->setProp(1, hammerCount);
+            if (props.ensureOne(PropsInventory::kHammer)) bindItems();
+            props.saveOne(PropsInventory::kHammer);
             hole(centerOf("n19"), 60);
             pointAt(centerOf("n19"));
             break;
@@ -228,8 +287,8 @@ void GameScene::onTeach() {
             updateTeachMask(6);
             break;
         case 4:
-            hammerCount += 2;
-            rotateCount += 2;
+            props.hammer += 2;
+            props.rotate += 2;
             bindItems();
             teachStep = 5;
             engine::Director::instance().store().setInt("teachIndex", 5);

@@ -37,15 +37,16 @@ void Board::place(const RowColShape& shape, int angle, int R, int C, int colour)
 }
 
 int Board::placements(const RowColShape& shape, int angle, std::vector<Cell>* first) const {
+    // The covered cells are only collected for the first fit, and only when
+    // they are wanted: the count alone is what most calls need.
+    const bool wantFirst = first && first->empty();
     int count = 0;
-    std::vector<Cell> covered;
     for (int R = 0; R < kRows; ++R) {
         for (int C = 0; C < kCols; ++C) {
-            covered.clear();
-            if (!fits(shape, angle, R, C, &covered)) continue;
+            if (!fits(shape, angle, R, C)) continue;
             if (count == 1) return 2;
             count = 1;
-            if (first && first->empty()) *first = covered;
+            if (wantFirst) fits(shape, angle, R, C, first);
         }
     }
     return count;

@@ -22,6 +22,10 @@ public:
 
     // Before the rendering surface exists: sets the context attributes.
     virtual void initContextAttributes() {}
+    // Still before the surface exists, once the files are reachable: a chance
+    // to start work that needs no GL on other threads (decoding the first
+    // screen's images), so it overlaps the surface's creation.
+    virtual void onPrepare() {}
     // After the engine is up: builds the view and runs the first scene.
     virtual bool onStart() = 0;
     // The app went to the background / came back.

@@ -150,6 +150,15 @@ void Director::mainLoop(float dt) {
     scheduler_.update(dt);
     inFrame_ = false;
     switchScene();
+    if (textures_->pendingCount() > 0 && frames_ > 0) {
+        // A few preloaded textures a frame, so no frame takes them all; none
+        // in the very first frame, which should show as soon as it can.
+        preloaded_.clear();
+        textures_->collectPreloaded(preloaded_, kPreloadedPerFrame);
+        if (renderer_)
+            for (auto& t : preloaded_) renderer_->prepareTexture(*t);
+        preloaded_.clear();
+    }
     ++frames_;
     time_ += dt;
     if (renderer_) {

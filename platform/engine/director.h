@@ -5,8 +5,9 @@
 //
 // One frame (mainLoop): the run-on-main-thread queue is drained, the action
 // runner and per-frame updates run, due timers fire, a replaced scene is
-// switched, and the running scene is drawn into the draw list and handed to
-// the renderer. While the loop is stopped (background) the backend calls no
+// switched, a few textures decoded by preloading are taken into the cache
+// and handed to the renderer, and the running scene is drawn into the draw
+// list and handed to the renderer. While the loop is stopped (background) the backend calls no
 // frames.
 //
 // Coordinates: screen positions come in design units, y-down from the top-left
@@ -144,6 +145,8 @@ private:
     uint64_t frames_ = 0;
     double time_ = 0;
     DrawList drawList_;
+    static constexpr size_t kPreloadedPerFrame = 4;
+    std::vector<Ref<Texture>> preloaded_;
     std::function<void()> afterFrame_;
 };
 

@@ -124,14 +124,14 @@ void EventDispatcher::removeListenersFor(const RefCounted* owner) {
 size_t EventDispatcher::listenerCount() const { return entries_.size(); }
 
 namespace {
-// Records the drawing order of every visible node of the running scene.
-void collectOrder(Node* n, std::unordered_map<const Node*, size_t>& order, size_t& counter) {
+// Lists every visible node of the running scene in drawing order.
+void collectOrder(const Node* n, std::vector<std::pair<const Node*, size_t>>& order) {
     if (!n->isVisible()) return;
     const auto& kids = n->children();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectOrder(kids[i].get(), order, counter);
-    order[n] = counter++;
-    for (; i < kids.size(); ++i) collectOrder(kids[i].get(), order, counter);
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectOrder(kids[i].get(), order);
+    order.emplace_back(n, order.size());
+    for (; i < kids.size(); ++i) collectOrder(kids[i].get(), order);
 }
 }  // namespace
 
@@ -140,21 +140,26 @@ std::vector<std::shared_ptr<EventDispatcher::Entry>> EventDispatcher::inputListe
     std::vector<std::pair<size_t, std::shared_ptr<Entry>>> found;
     Scene* scene = Director::instance().runningScene();
     if (!scene) return {};
-    std::unordered_map<const Node*, size_t> order;
-    size_t counter = 0;
-    collectOrder(scene, order, counter);
+    // Kept from call to call: a touch costs no allocation per node.
+    auto& order = orderScratch_;
+    order.clear();
+    collectOrder(scene, order);
+    std::sort(order.begin(), order.end());
     const auto kind = touch ? Entry::Kind::Touch : Entry::Kind::Key;
     for (auto& e : entries_) {
         if (e->removed || e->kind != kind || e->ownerWeak.expired()) continue;
         if (!e->node->isRunning()) continue;
-        auto it = order.find(e->node);
-        if (it == order.end()) continue;  // hidden, or not in the running scene
+        const Node* node = e->node;
+        auto it = std::lower_bound(order.begin(), order.end(), node,
+                                   [](const auto& entry, const Node* n) { return entry.first < n; });
+        if (it == order.end() || it->first != node) continue;  // hidden, or not in the running scene
         found.emplace_back(it->second, e);
     }
     // Top-most first; for one node, the listener added first goes first.
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::shared_ptr<Entry>> out;
+    out.reserve(found.size());
     for (auto& [_, e] : found) out.push_back(e);
     return out;
 }

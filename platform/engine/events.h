@@ -94,6 +94,7 @@ private:
     struct Entry;
     std::vector<std::shared_ptr<Entry>> inputListenersByPriority(bool touch) const;
     std::vector<std::shared_ptr<Entry>> entries_;
+    mutable std::vector<std::pair<const Node*, size_t>> orderScratch_;  // node, drawing order
     struct ActiveTouch {
         Touch touch;
         std::vector<std::weak_ptr<Entry>> claimedBy;

@@ -36,12 +36,18 @@ struct DrawCommand {
     Texture* texture = nullptr;  // null: untextured (vertex colour only)
     Blend blend = Blend::Alpha;
     bool inverted = false;       // StencilBegin: draw outside the shapes instead
+    bool textureSmooth = true;   // the texture's filtering and version when drawn
+    uint32_t textureVersion = 0;
     uint32_t first = 0, count = 0;
+
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {
 public:
     void clear();
+    // Shapes whose every vertex is fully transparent are left out: they change
+    // no pixel, and a stencil counts only visible pixels.
     // Adds a quad (corners in world units, in order bottom-left, bottom-right,
     // top-right, top-left) with texture coordinates of the same corners.
     void addQuad(const Vec2 corners[4], const Vec2 uvs[4], Color4B color, Texture* texture,
@@ -56,15 +62,18 @@ public:
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
-    // Textures referenced by this list, kept alive until the next clear().
     size_t triangleCount() const { return indices_.size() / 3; }
+    // Whether the two lists draw the same pixels into the same frame: the same
+    // vertices, indices and commands, with the same textures at the same
+    // versions. A renderer uses it to leave an unchanged frame as it is.
+    bool sameAs(const DrawList& other) const;
 
 private:
     DrawCommand& batchFor(Texture* texture, Blend blend);
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<DrawCommand> commands_;
-    std::vector<Ref<Texture>> textures_;
+    std::vector<Ref<Texture>> textures_;  // referenced textures, alive until the next clear()
 };
 
 // What a frame shows: the visible part of the design space and the colour of
@@ -73,12 +82,17 @@ struct FrameInfo {
     Vec2 visibleOrigin;  // design units
     Size visibleSize;    // design units
     Color4B clearColor{0, 0, 0, 255};
+
+    bool operator==(const FrameInfo&) const = default;
 };
 
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void render(const DrawList& list, const FrameInfo& frame) = 0;
+    // A texture that will be drawn soon (preloaded): a renderer may make its
+    // own copy now rather than at the first frame that draws it.
+    virtual void prepareTexture(Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

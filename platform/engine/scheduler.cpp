@@ -47,10 +47,12 @@ Scheduler::TimerId Scheduler::schedule(const RefCounted* owner, const std::strin
     t->ownerKey = owner;
     t->owned = owner != nullptr;
     t->key = key;
+    t->keyHash = std::hash<std::string>{}(key);
     t->fn = std::move(fn);
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
+    if (owner) ++timersPerOwner_[owner];
     timers_.push_back(t);
     return t->id;
 }
@@ -66,23 +68,36 @@ void Scheduler::unschedule(TimerId id) {
     }
 }
 
+void Scheduler::dropTimer(const Timer& t) {
+    if (!t.ownerKey) return;
+    auto it = timersPerOwner_.find(t.ownerKey);
+    if (it != timersPerOwner_.end() && --it->second == 0) timersPerOwner_.erase(it);
+}
+
 void Scheduler::unschedule(const RefCounted* owner, const std::string& key) {
+    if (owner && !timersPerOwner_.count(owner)) return;
+    const size_t h = std::hash<std::string>{}(key);
     for (auto& t : timers_) {
-        if (t->ownerKey == owner && t->key == key) t->cancelled = true;
+        if (t->ownerKey == owner && t->keyHash == h && t->key == key) t->cancelled = true;
     }
 }
 
 void Scheduler::unscheduleAll(const RefCounted* owner) {
     if (!owner) return;
-    for (auto& t : timers_) {
-        if (t->ownerKey == owner) t->cancelled = true;
+    if (timersPerOwner_.count(owner)) {
+        for (auto& t : timers_) {
+            if (t->ownerKey == owner) t->cancelled = true;
+        }
     }
     unscheduleUpdate(owner);
 }
 
 bool Scheduler::isScheduled(const RefCounted* owner, const std::string& key) const {
+    if (owner && !timersPerOwner_.count(owner)) return false;
+    const size_t h = std::hash<std::string>{}(key);
     for (auto& t : timers_) {
-        if (t->ownerKey == owner && t->key == key && !t->cancelled && !ownerGone(t->owner, t->owned))
+        if (t->ownerKey == owner && t->keyHash == h && t->key == key && !t->cancelled &&
+            !ownerGone(t->owner, t->owned))
             return true;
     }
     return false;
@@ -157,7 +172,11 @@ void Scheduler::update(float dt) {
         Ref<RefCounted> keep = keepAlive(t->owner.get());
         t->fn(callDt);
     }
-    std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
+    std::erase_if(timers_, [this](const auto& t) {
+        if (!t->cancelled) return false;
+        dropTimer(*t);
+        return true;
+    });
 }
 
 void Scheduler::clear() {
@@ -165,6 +184,7 @@ void Scheduler::clear() {
     for (auto& t : timers_) t->cancelled = true;
     updates_.clear();
     timers_.clear();
+    timersPerOwner_.clear();
     std::lock_guard lock(queueMutex_);
     queue_.clear();
 }

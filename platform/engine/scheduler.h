@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -78,6 +79,7 @@ private:
         const RefCounted* ownerKey = nullptr;
         bool owned = false;
         std::string key;
+        size_t keyHash = 0;  // compared before the key itself
         std::function<void(float)> fn;
         double interval = 0, delay = 0, elapsed = 0;
         unsigned repeat = 0, fired = 0;
@@ -86,10 +88,14 @@ private:
     };
 
     bool ownerGone(const Weak<RefCounted>& owner, bool owned) const;
+    void dropTimer(const Timer& t);
 
     std::vector<std::shared_ptr<Update>> updates_;
     bool updatesDirty_ = false;
     std::vector<std::shared_ptr<Timer>> timers_;
+    // Timers in timers_ per owner, cancelled ones included: an owner without
+    // any (most nodes) is cancelled without a look at the others.
+    std::unordered_map<const RefCounted*, size_t> timersPerOwner_;
     TimerId nextId_ = 1;
     uint64_t nextOrder_ = 1;
 

@@ -1,7 +1,11 @@
 // Texture decoding (stb_image) and the file cache.
 #include "platform/engine/texture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/files.h"
 #include "platform/engine/log.h"
@@ -41,19 +45,174 @@ Ref<Texture> Texture::load(const std::string& path) {
     if (!px) return nullptr;
     std::vector<uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
-    return create(w, h, std::move(rgba));
+    Ref<Texture> t = create(w, h, std::move(rgba));
+    t->source_ = path;
+    return t;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (released_) {
+        released_ = false;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(source_.c_str(), &w, &h, &n, 4);
+        if (px && w == w_ && h == h_) {
+            pixels_.assign(px, px + static_cast<size_t>(w) * h * 4);
+        } else {
+            PT_LOGE("texture", "cannot decode %s again; its pixels are gone", source_.c_str());
+        }
+        if (px) stbi_image_free(px);
+    }
+    return pixels_;
+}
+
+void Texture::releasePixels() {
+    if (source_.empty() || released_) return;
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
 }
 
 void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     w_ = w;
     h_ = h;
     pixels_ = std::move(rgba);
+    released_ = false;
+    source_.clear();
     ++version_;
 }
+
+// --- Preloading ---
+
+// One preload() call: its files, decoded by a few threads of its own.
+struct TextureCache::Batch {
+    struct Job {
+        std::string file, path;
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        bool ok = false;
+        bool done = false;     // under `m`
+        bool adopted = false;  // main thread
+    };
+    std::vector<Job> jobs;
+    std::atomic<size_t> next{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::thread> threads;
+
+    void work() {
+        for (size_t i; (i = next++) < jobs.size();) {
+            Job& j = jobs[i];
+            int n = 0;
+            unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4);
+            if (px) {
+                j.rgba.assign(px, px + static_cast<size_t>(j.w) * j.h * 4);
+                stbi_image_free(px);
+                j.ok = true;
+            }
+            std::lock_guard<std::mutex> lock(m);
+            j.done = true;
+            cv.notify_all();
+        }
+    }
+    void wait(size_t i) {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return jobs[i].done; });
+    }
+    bool finished(size_t i) {
+        std::lock_guard<std::mutex> lock(m);
+        return jobs[i].done;
+    }
+    void join() {
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
+TextureCache::TextureCache(FileUtils& files) : files_(files) {}
+
+TextureCache::~TextureCache() {
+    for (auto& b : batches_) b->join();
+}
+
+void TextureCache::clear() {
+    for (auto& b : batches_) b->join();
+    batches_.clear();
+    pending_.clear();
+    byName_.clear();
+    cache_.clear();
+}
+
+void TextureCache::preload(const std::vector<std::string>& files) {
+    auto batch = std::make_shared<Batch>();
+    for (const std::string& file : files) {
+        if (byName_.count(file) || pending_.count(file)) continue;
+        std::string path = files_.fullPathFor(file);
+        if (path.empty() || cache_.count(path)) continue;
+        Batch::Job job;
+        job.file = file;
+        job.path = std::move(path);
+        batch->jobs.push_back(std::move(job));
+    }
+    if (batch->jobs.empty()) return;
+    // Jobs never move once the threads run.
+    for (size_t i = 0; i < batch->jobs.size(); ++i) pending_[batch->jobs[i].file] = {batch.get(), i};
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({batch->jobs.size(), cores - 1, 4});
+    for (size_t t = 0; t < threads; ++t) batch->threads.emplace_back([b = batch.get()] { b->work(); });
+    batches_.push_back(std::move(batch));
+}
+
+Ref<Texture> TextureCache::adopt(const std::string& file, const std::string& path, Batch& batch,
+                                 size_t i) {
+    Batch::Job& j = batch.jobs[i];
+    j.adopted = true;
+    pending_.erase(file);
+    if (auto it = cache_.find(path); it != cache_.end()) {  // loaded under another name meanwhile
+        byName_[file] = it->second.get();
+        return it->second;
+    }
+    if (!j.ok) {
+        PT_LOGE("texture", "cannot decode image: %s", path.c_str());
+        return nullptr;
+    }
+    Ref<Texture> t = Texture::create(j.w, j.h, std::move(j.rgba));
+    t->source_ = path;
+    cache_[path] = t;
+    byName_[file] = t.get();
+    return t;
+}
+
+void TextureCache::collectPreloaded(std::vector<Ref<Texture>>& made, size_t limit) {
+    size_t taken = 0;
+    for (auto& b : batches_) {
+        for (size_t i = 0; i < b->jobs.size() && taken < limit; ++i) {
+            Batch::Job& j = b->jobs[i];
+            if (j.adopted) continue;
+            if (!b->finished(i)) break;  // in order: the rest of this batch waits
+            const std::string file = j.file, path = j.path;
+            if (Ref<Texture> t = adopt(file, path, *b, i)) made.push_back(t);
+            ++taken;
+        }
+    }
+    // Batches whose every file is adopted have ended their threads' work.
+    std::erase_if(batches_, [](const std::shared_ptr<Batch>& b) {
+        if (!std::all_of(b->jobs.begin(), b->jobs.end(), [](const Batch::Job& j) { return j.adopted; }))
+            return false;
+        b->join();
+        return true;
+    });
+}
+
+// --- The cache ---
 
 Ref<Texture> TextureCache::get(const std::string& file) {
     // A name asked for before is answered without asking the file system again.
     if (auto it = byName_.find(file); it != byName_.end()) return Ref<Texture>(it->second);
+    if (auto it = pending_.find(file); it != pending_.end()) {
+        auto [batch, i] = it->second;
+        batch->wait(i);
+        const std::string path = batch->jobs[i].path;
+        return adopt(file, path, *batch, i);
+    }
     std::string path = files_.fullPathFor(file);
     if (path.empty()) {
         PT_LOGE("texture", "image not found: %s", file.c_str());

@@ -1,11 +1,17 @@
 // Textures: RGBA8 images kept in memory, loaded from files (PNG and the other
 // formats of stb_image) or made from pixels, and the cache that shares them by
-// file. A renderer uploads a texture when it first draws it and again when its
-// version changes; it drops its copy once the texture is destroyed.
-// Main thread only.
+// file. A renderer uploads a texture when it first draws it (or when the
+// director hands it a preloaded one) and again when its version changes; it
+// drops its copy once the texture is destroyed.
+//
+// Preloading: TextureCache::preload decodes files on worker threads while the
+// game goes on; the director moves finished decodes into the cache on the
+// main thread at every frame, and a get() of a file still being decoded
+// waits for it instead of decoding it again. Everything else: main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,9 +34,17 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The pixels; decoded again from the file when they were released.
+    const std::vector<uint8_t>& pixels() const;
     // Replaces the pixels (same or new size) and bumps the version.
     void setPixels(int w, int h, std::vector<uint8_t> rgba);
+    // The image file the pixels came from ("" for pixels made in memory).
+    const std::string& source() const { return source_; }
+    // Frees the pixels of a texture loaded from a file once a renderer holds
+    // its own copy; pixels() decodes the file again if anyone asks. Textures
+    // made in memory keep theirs.
+    void releasePixels();
+    bool pixelsReleased() const { return released_; }
     uint64_t serial() const { return serial_; }
     uint32_t version() const { return version_; }
     // Sample filtering: smooth (default) or nearest.
@@ -38,9 +52,12 @@ public:
     bool smooth() const { return smooth_; }
 
 private:
+    friend class TextureCache;
     Texture() = default;
     int w_ = 0, h_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::string source_;
     uint64_t serial_ = 0;
     uint32_t version_ = 1;
     bool smooth_ = true;
@@ -48,22 +65,37 @@ private:
 
 class TextureCache {
 public:
-    explicit TextureCache(FileUtils& files) : files_(files) {}
+    explicit TextureCache(FileUtils& files);
+    // Waits for the decodes still running.
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     // The texture of an image file (found through the search paths), loaded once;
     // null (and an error in the log) when the file is missing or not an image.
     // A name is resolved to its file once: later changes of the search paths do
     // not move a name already loaded.
     Ref<Texture> get(const std::string& file);
+    // Starts decoding the files (names as for get()) on worker threads; names
+    // loaded, pending or not found are left out (a missing one is reported by
+    // the get() that asks for it).
+    void preload(const std::vector<std::string>& files);
+    // Moves up to `limit` finished decodes into the cache, in the order they
+    // were asked for, and appends the textures made to `made`. Main thread.
+    void collectPreloaded(std::vector<Ref<Texture>>& made, size_t limit = SIZE_MAX);
+    // Files asked for by preload() and not in the cache yet.
+    size_t pendingCount() const { return pending_.size(); }
     // Drops textures that nothing else holds.
     void removeUnused();
-    void clear() {
-        byName_.clear();
-        cache_.clear();
-    }
+    void clear();
     size_t size() const { return cache_.size(); }
 
 private:
+    struct Batch;
+    Ref<Texture> adopt(const std::string& file, const std::string& path, Batch& batch, size_t job);
+
     FileUtils& files_;
+    std::vector<std::shared_ptr<Batch>> batches_;
+    std::unordered_map<std::string, std::pair<Batch*, size_t>> pending_;  // name -> its decode
     std::unordered_map<std::string, Ref<Texture>> cache_;   // by full path
     std::unordered_map<std::string, Texture*> byName_;       // by the name asked for
 };

@@ -17,10 +17,24 @@ uint8_t luminance(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<uint8_t>((r * 77 + g * 150 + b * 29) >> 8);
 }
 
-// Outline of a shape in y-up node space, counter-clockwise; the same number
-// of points for any size, so an outline ring can pair outer and inner points.
-std::vector<Vec2> outline(Shape shape, float x0, float y0, float x1, float y1, float radius) {
-    std::vector<Vec2> pts;
+// Buffers reused from shape to shape, so drawing a frame allocates nothing
+// once they have grown to the largest shape.
+struct Scratch {
+    std::vector<Vec2> outer, inner;
+    std::vector<engine::Vertex> verts;
+    std::vector<uint16_t> idx;
+};
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// Outline of a shape in y-up node space, counter-clockwise, into `pts`; the
+// same number of points for any size, so an outline ring can pair outer and
+// inner points.
+const std::vector<Vec2>& outline(std::vector<Vec2>& pts, Shape shape, float x0, float y0, float x1,
+                                 float y1, float radius) {
+    pts.clear();
     const float w = std::max(0.0f, x1 - x0), h = std::max(0.0f, y1 - y0);
     if (shape == Shape::Ellipse) {
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -55,8 +69,10 @@ void fillPolygon(engine::DrawList& list, const engine::Mat4& world, const std::v
     Vec2 centre;
     for (const auto& p : pts) centre += p;
     centre = centre * (1.0f / pts.size());
-    std::vector<engine::Vertex> verts;
-    std::vector<uint16_t> idx;
+    std::vector<engine::Vertex>& verts = scratch().verts;
+    std::vector<uint16_t>& idx = scratch().idx;
+    verts.clear();
+    idx.clear();
     verts.push_back(vertex(world, centre, c));
     for (const auto& p : pts) verts.push_back(vertex(world, p, c));
     const auto n = static_cast<uint16_t>(pts.size());
@@ -71,8 +87,10 @@ void fillPolygon(engine::DrawList& list, const engine::Mat4& world, const std::v
 void ring(engine::DrawList& list, const engine::Mat4& world, const std::vector<Vec2>& outer,
           const std::vector<Vec2>& inner, Color4B c) {
     if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
-    std::vector<engine::Vertex> verts;
-    std::vector<uint16_t> idx;
+    std::vector<engine::Vertex>& verts = scratch().verts;
+    std::vector<uint16_t>& idx = scratch().idx;
+    verts.clear();
+    idx.clear();
     const auto n = static_cast<uint16_t>(outer.size());
     for (uint16_t i = 0; i < n; ++i) {
         verts.push_back(vertex(world, outer[i], c));
@@ -99,7 +117,7 @@ void drawSolidRect(engine::DrawList& list, const engine::Mat4& world, Rect r, Co
                    uint8_t opacity, Color3B nodeColor, bool grayed) {
     const Color4B col = shadeColor(c, opacity, nodeColor, grayed);
     fillPolygon(list, world,
-                outline(Shape::Rect, r.origin.x, r.origin.y, r.origin.x + r.size.width,
+                outline(scratch().outer, Shape::Rect, r.origin.x, r.origin.y, r.origin.x + r.size.width,
                         r.origin.y + r.size.height, 0),
                 col);
 }
@@ -138,13 +156,13 @@ void Graph::drawContent(engine::DrawList& list, const engine::Mat4& world, uint8
                         Color3B color, bool grayed) {
     const float w = width(), h = height();
     if (w <= 0 || h <= 0) return;
-    const auto outer = outline(shape_, 0, 0, w, h, corner_);
+    const auto& outer = outline(scratch().outer, shape_, 0, 0, w, h, corner_);
     const float lw = std::clamp(lineWidth_, 0.0f, std::min(w, h) / 2);
     if (lw <= 0) {
         fillPolygon(list, world, outer, shadeColor(fill_, opacity, color, grayed));
         return;
     }
-    const auto inner = outline(shape_, lw, lw, w - lw, h - lw, std::max(0.0f, corner_ - lw));
+    const auto& inner = outline(scratch().inner, shape_, lw, lw, w - lw, h - lw, std::max(0.0f, corner_ - lw));
     fillPolygon(list, world, inner, shadeColor(fill_, opacity, color, grayed));
     ring(list, world, outer, inner, shadeColor(line_, opacity, color, grayed));
 }

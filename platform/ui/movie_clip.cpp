@@ -37,6 +37,7 @@ bool MovieClip::setUrl(const std::string& url) {
         return false;
     }
     std::vector<Ref<engine::Texture>> frames;
+    frames.reserve(item->frames.size());
     for (const auto& f : item->frames) {
         Ref<engine::Texture> t = engine::Director::instance().textures().get(f);
         if (!t) {

@@ -39,6 +39,7 @@ public:
 
     // Icon = the frame number in decimal.
     void setIcon(const std::string& icon) override;
+    void applyFrameGear(int frame) override { setFrame(frame); }
     std::string icon() const override;
     void setColor(Color3B c) override { tint_ = c; }
     Color3B color() const override { return tint_; }

@@ -10,7 +10,6 @@
 #include "platform/engine/log.h"
 #include "platform/ui/component.h"
 #include "platform/ui/controller.h"
-#include "platform/ui/movie_clip.h"
 #include "platform/ui/root.h"
 
 namespace ui {
@@ -277,7 +276,7 @@ void Object::applyGears(const Controller& c) {
         case GearProperty::Text: setText(v.text); break;
         case GearProperty::Icon: setIcon(v.text); break;
         case GearProperty::Frame:
-            if (MovieClip* m = as<MovieClip>()) m->setFrame(v.frame);
+            applyFrameGear(v.frame);
             break;
         case GearProperty::Color: setColor(v.color); break;
         case GearProperty::Visible: break;

@@ -193,6 +193,9 @@ public:
     const std::vector<Gear>& gears() const { return gears_; }
     // Applies the gears bound to `controller` for its selected page.
     void applyGears(const Controller& controller);
+    // A frame gear's value: objects with frames (movie clips) show that
+    // frame; others have none and ignore it.
+    virtual void applyFrameGear(int frame) { (void)frame; }
 
     // Touch delivery from the root (runs this object's listeners; the root
     // does the bubbling). Subclasses (buttons) add their own state handling

@@ -279,6 +279,12 @@ public:
 private:
     std::shared_ptr<rapidjson::Document> document(const PackageItem& item);
     Ref<Object> buildChild(const JsonValue& entry, size_t index, const std::string& file);
+    Ref<Object> buildGraph(Fields& f);
+    Ref<Object> buildImage(Fields& f);
+    Ref<Object> buildMovieClip(Fields& f);
+    Ref<Object> buildText(Fields& f, bool hasSize);
+    Ref<Object> buildLoader(Fields& f);
+    Ref<Object> buildComponentChild(Fields& f, Kind kind, const std::string& file, const std::string& who);
     void readGears(Object& obj, Fields& f);
     bool readGearValue(GearProperty p, const JsonValue& v, GearValue& out, std::string& fault);
     void readControllers(Component& target, Fields& f);
@@ -489,6 +495,116 @@ std::string PackageBuilder::fontRef(const std::string& ref) const {
     return ref;  // a font file
 }
 
+// One builder per kind of child: the kind's own fields; null (logged) when
+// the child cannot be made. The fields every kind has are read by buildChild.
+Ref<Object> PackageBuilder::buildGraph(Fields& f) {
+    Ref<Graph> g = Graph::create();
+    std::string shape = "rect";
+    f.text("shape", shape);
+    if (shape == "rect") g->setShape(Shape::Rect);
+    else if (shape == "roundrect") g->setShape(Shape::RoundRect);
+    else if (shape == "ellipse") g->setShape(Shape::Ellipse);
+    else f.fail("unknown shape \"" + shape + "\" (rect, roundrect or ellipse)");
+    Color4B c;
+    if (f.color("fill", c)) g->setFillColor(c);
+    if (f.color("stroke", c)) g->setLineColor(c);
+    float v = 0;
+    if (f.number("lineWidth", v)) g->setLineWidth(v);
+    if (f.number("corner", v)) g->setCornerRadius(v);
+    return g;
+}
+
+Ref<Object> PackageBuilder::buildImage(Fields& f) {
+    std::string ref;
+    if (!f.require("item") || !f.text("item", ref)) return nullptr;
+    Ref<Image> img = Image::createFromUrl(toUrl(pkg_.name(), ref));
+    if (!img) {
+        f.fail("image item \"" + ref + "\" is missing or cannot be loaded");
+        return nullptr;
+    }
+    Color3B tint;
+    if (f.color3("color", tint)) img->setColor(tint);
+    return img;
+}
+
+Ref<Object> PackageBuilder::buildMovieClip(Fields& f) {
+    std::string ref;
+    if (!f.require("item") || !f.text("item", ref)) return nullptr;
+    Ref<MovieClip> m = MovieClip::createFromUrl(toUrl(pkg_.name(), ref));
+    if (!m) {
+        f.fail("movie clip item \"" + ref + "\" is missing or cannot be loaded");
+        return nullptr;
+    }
+    int frame = 0;
+    if (f.integer("frame", frame)) m->setFrame(frame);
+    bool playing = false;
+    if (f.boolean("playing", playing)) m->setPlaying(playing);
+    Color3B tint;
+    if (f.color3("color", tint)) m->setColor(tint);
+    return m;
+}
+
+Ref<Object> PackageBuilder::buildText(Fields& f, bool hasSize) {
+    Ref<TextField> t = TextField::create();
+    std::string s;
+    float v = 0;
+    if (f.text("font", s)) t->setFont(fontRef(s));
+    if (f.number("fontSize", v)) t->setFontSize(v);
+    if (f.number("lineSpacing", v)) t->setLineSpacing(v);
+    Color3B c;
+    if (f.color3("color", c)) t->setColor(c);
+    if (f.text("align", s)) {
+        if (s == "left") t->setAlign(HAlign::Left);
+        else if (s == "center") t->setAlign(HAlign::Center);
+        else if (s == "right") t->setAlign(HAlign::Right);
+        else f.fail("unknown align \"" + s + "\" (left, center or right)");
+    }
+    if (f.text("valign", s)) {
+        if (s == "top") t->setVerticalAlign(VAlign::Top);
+        else if (s == "middle") t->setVerticalAlign(VAlign::Middle);
+        else if (s == "bottom") t->setVerticalAlign(VAlign::Bottom);
+        else f.fail("unknown valign \"" + s + "\" (top, middle or bottom)");
+    }
+    if (f.text("text", s)) t->setText(s);
+    bool autoSize = !hasSize;
+    f.boolean("autoSize", autoSize);
+    t->setAutoSize(autoSize);
+    return t;
+}
+
+Ref<Object> PackageBuilder::buildLoader(Fields& f) {
+    Ref<Loader> l = Loader::create();
+    std::string ref;
+    if (f.text("url", ref) || f.text("item", ref)) l->setUrl(toUrl(pkg_.name(), ref));
+    Color3B tint;
+    if (f.color3("color", tint)) l->setColor(tint);
+    return l;
+}
+
+Ref<Object> PackageBuilder::buildComponentChild(Fields& f, Kind kind, const std::string& file,
+                                                const std::string& who) {
+    std::string ref;
+    if (!f.require("component") || !f.text("component", ref)) return nullptr;
+    Ref<Component> c = instantiate(ref, kind, file, who);
+    if (!c) return nullptr;  // already logged
+    bool opaque = true;
+    if (f.boolean("opaque", opaque)) c->setOpaque(opaque);
+    if (const JsonValue* pages = f.object("pages")) {
+        for (auto it = pages->MemberBegin(); it != pages->MemberEnd(); ++it) {
+            Controller* ctl = c->controller(it->name.GetString());
+            if (!ctl || !it->value.IsString() || !ctl->hasPage(it->value.GetString())) {
+                f.fail(std::string("\"pages\": no controller \"") + it->name.GetString() +
+                       "\" with that page in component \"" + ref + "\"");
+                break;
+            }
+            ctl->setSelectedPage(it->value.GetString(), false);
+        }
+    }
+    if (Button* b = c->as<Button>()) readButton(*b, f);
+    if (ProgressBar* p = c->as<ProgressBar>()) readProgress(*p, f);
+    return c;
+}
+
 Ref<Object> PackageBuilder::buildChild(const JsonValue& entry, size_t index, const std::string& file) {
     std::string who = "object #" + std::to_string(index);
     if (!entry.IsObject()) {
@@ -518,115 +634,14 @@ Ref<Object> PackageBuilder::buildChild(const JsonValue& entry, size_t index, con
     const bool hasSize = f.pair("size", size);
     switch (*kind) {
     case Kind::Object: obj = Object::create(); break;
-    case Kind::Graph: {
-        Ref<Graph> g = Graph::create();
-        std::string shape = "rect";
-        f.text("shape", shape);
-        if (shape == "rect") g->setShape(Shape::Rect);
-        else if (shape == "roundrect") g->setShape(Shape::RoundRect);
-        else if (shape == "ellipse") g->setShape(Shape::Ellipse);
-        else f.fail("unknown shape \"" + shape + "\" (rect, roundrect or ellipse)");
-        Color4B c;
-        if (f.color("fill", c)) g->setFillColor(c);
-        if (f.color("stroke", c)) g->setLineColor(c);
-        float v = 0;
-        if (f.number("lineWidth", v)) g->setLineWidth(v);
-        if (f.number("corner", v)) g->setCornerRadius(v);
-        obj = g;
-        break;
-    }
-    case Kind::Image: {
-        std::string ref;
-        if (!f.require("item") || !f.text("item", ref)) return nullptr;
-        Ref<Image> img = Image::createFromUrl(toUrl(pkg_.name(), ref));
-        if (!img) {
-            f.fail("image item \"" + ref + "\" is missing or cannot be loaded");
-            return nullptr;
-        }
-        Color3B tint;
-        if (f.color3("color", tint)) img->setColor(tint);
-        obj = img;
-        break;
-    }
-    case Kind::MovieClip: {
-        std::string ref;
-        if (!f.require("item") || !f.text("item", ref)) return nullptr;
-        Ref<MovieClip> m = MovieClip::createFromUrl(toUrl(pkg_.name(), ref));
-        if (!m) {
-            f.fail("movie clip item \"" + ref + "\" is missing or cannot be loaded");
-            return nullptr;
-        }
-        int frame = 0;
-        if (f.integer("frame", frame)) m->setFrame(frame);
-        bool playing = false;
-        if (f.boolean("playing", playing)) m->setPlaying(playing);
-        Color3B tint;
-        if (f.color3("color", tint)) m->setColor(tint);
-        obj = m;
-        break;
-    }
-    case Kind::Text: {
-        Ref<TextField> t = TextField::create();
-        std::string s;
-        float v = 0;
-        if (f.text("font", s)) t->setFont(fontRef(s));
-        if (f.number("fontSize", v)) t->setFontSize(v);
-        if (f.number("lineSpacing", v)) t->setLineSpacing(v);
-        Color3B c;
-        if (f.color3("color", c)) t->setColor(c);
-        if (f.text("align", s)) {
-            if (s == "left") t->setAlign(HAlign::Left);
-            else if (s == "center") t->setAlign(HAlign::Center);
-            else if (s == "right") t->setAlign(HAlign::Right);
-            else f.fail("unknown align \"" + s + "\" (left, center or right)");
-        }
-        if (f.text("valign", s)) {
-            if (s == "top") t->setVerticalAlign(VAlign::Top);
-            else if (s == "middle") t->setVerticalAlign(VAlign::Middle);
-            else if (s == "bottom") t->setVerticalAlign(VAlign::Bottom);
-            else f.fail("unknown valign \"" + s + "\" (top, middle or bottom)");
-        }
-        if (f.text("text", s)) t->setText(s);
-        bool autoSize = !hasSize;
-        f.boolean("autoSize", autoSize);
-        t->setAutoSize(autoSize);
-        obj = t;
-        break;
-    }
-    case Kind::Loader: {
-        Ref<Loader> l = Loader::create();
-        std::string ref;
-        if (f.text("url", ref) || f.text("item", ref)) l->setUrl(toUrl(pkg_.name(), ref));
-        Color3B tint;
-        if (f.color3("color", tint)) l->setColor(tint);
-        obj = l;
-        break;
-    }
+    case Kind::Graph: obj = buildGraph(f); break;
+    case Kind::Image: obj = buildImage(f); break;
+    case Kind::MovieClip: obj = buildMovieClip(f); break;
+    case Kind::Text: obj = buildText(f, hasSize); break;
+    case Kind::Loader: obj = buildLoader(f); break;
     case Kind::Component:
     case Kind::Button:
-    case Kind::ProgressBar: {
-        std::string ref;
-        if (!f.require("component") || !f.text("component", ref)) return nullptr;
-        Ref<Component> c = instantiate(ref, *kind, file, who);
-        if (!c) return nullptr;  // already logged
-        bool opaque = true;
-        if (f.boolean("opaque", opaque)) c->setOpaque(opaque);
-        if (const JsonValue* pages = f.object("pages")) {
-            for (auto it = pages->MemberBegin(); it != pages->MemberEnd(); ++it) {
-                Controller* ctl = c->controller(it->name.GetString());
-                if (!ctl || !it->value.IsString() || !ctl->hasPage(it->value.GetString())) {
-                    f.fail(std::string("\"pages\": no controller \"") + it->name.GetString() +
-                           "\" with that page in component \"" + ref + "\"");
-                    break;
-                }
-                ctl->setSelectedPage(it->value.GetString(), false);
-            }
-        }
-        if (Button* b = c->as<Button>()) readButton(*b, f);
-        if (ProgressBar* p = c->as<ProgressBar>()) readProgress(*p, f);
-        obj = c;
-        break;
-    }
+    case Kind::ProgressBar: obj = buildComponentChild(f, *kind, file, who); break;
     case Kind::Window:
     case Kind::Root: return nullptr;  // kindFromName never gives these
     }
@@ -1030,6 +1045,7 @@ Package* Package::add(const std::string& name) {
             f.fail("a second item with this name");
             continue;
         }
+        pkg->itemIndex_[item.name] = pkg->items_.size();
         pkg->items_.push_back(std::move(item));
     }
     if (!click.empty()) {
@@ -1051,9 +1067,8 @@ void Package::remove(const std::string& name) { registry().erase(name); }
 void Package::removeAll() { registry().clear(); }
 
 const PackageItem* Package::item(const std::string& name) const {
-    for (const auto& i : items_)
-        if (i.name == name) return &i;
-    return nullptr;
+    auto it = itemIndex_.find(name);
+    return it == itemIndex_.end() ? nullptr : &items_[it->second];
 }
 
 const PackageItem* Package::itemByUrl(const std::string& url) {
@@ -1061,6 +1076,15 @@ const PackageItem* Package::itemByUrl(const std::string& url) {
     if (!splitUrl(url, pkg, item)) return nullptr;
     Package* p = find(pkg);
     return p ? p->item(item) : nullptr;
+}
+
+std::vector<std::string> Package::imageFiles() const {
+    std::vector<std::string> files;
+    for (const PackageItem& item : items_) {
+        if (item.type == ItemType::Image && !item.file.empty()) files.push_back(item.file);
+        if (item.type == ItemType::MovieClip) files.insert(files.end(), item.frames.begin(), item.frames.end());
+    }
+    return files;
 }
 
 Ref<Component> Package::createComponent(const std::string& package, const std::string& name) {

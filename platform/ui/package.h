@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/types.h"
@@ -65,6 +66,9 @@ public:
     const std::string& folder() const { return folder_; }
     const PackageItem* item(const std::string& name) const;
     const std::vector<PackageItem>& items() const { return items_; }
+    // The image files of its image and movie clip items, in item order (for
+    // preloading them).
+    std::vector<std::string> imageFiles() const;
     // The click sound of this package's buttons (an item address or a file,
     // "" for none); the package file's "clickSound".
     const std::string& clickSound() const { return clickSound_; }
@@ -80,6 +84,7 @@ private:
     Package();
     std::string name_, folder_, clickSound_;
     std::vector<PackageItem> items_;
+    std::unordered_map<std::string, size_t> itemIndex_;  // name -> position in items_
     std::unique_ptr<Impl> impl_;
 };
 

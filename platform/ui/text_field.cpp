@@ -156,6 +156,21 @@ void TextField::render() {
     if (!dirty_ && scale == renderScale_) return;
     dirty_ = false;
     renderScale_ = scale;
+    Look look{text_, font_, fontSize_, lineSpacing_, scale, align_};
+    if (currentValid_ && look == currentLook_) return;  // changed and changed back in between
+    if (previous_.valid && look == previous_.look) {
+        // Back to the rendering before this one.
+        std::swap(previous_.look, currentLook_);
+        std::swap(previous_.texture, texture_);
+        std::swap(previous_.size, textSize_);
+        previous_.valid = currentValid_;
+        currentValid_ = true;
+        if (autoSize_) setSize(textSize_.width, textSize_.height);
+        return;
+    }
+    if (currentValid_) previous_ = {std::move(currentLook_), std::move(texture_), textSize_, true};
+    currentLook_ = std::move(look);
+    currentValid_ = true;
     texture_ = nullptr;
     textSize_ = {};
     const Font* font = text_.empty() ? nullptr : fontFor(resolveFont(font_));

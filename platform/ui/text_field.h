@@ -4,7 +4,9 @@
 //
 // The text is rendered into a texture of its own, again only when the text,
 // the font, the size or the horizontal alignment changes (colour and
-// vertical alignment are applied when drawing). A glyph the font does not have draws nothing; a font that cannot
+// vertical alignment are applied when drawing). The rendering before the
+// current one is kept too, so a text that goes back to what it just was (a
+// counter two updates fight over, a blinking label) is not rendered again. A glyph the font does not have draws nothing; a font that cannot
 // be loaded logs one error and the field draws nothing.
 // Fonts: a package font item address ("ui://pkg/font"), or a font file found
 // through the engine's file search paths; empty = the toolkit's default font
@@ -59,8 +61,24 @@ protected:
                      Color3B color, bool grayed) override;
 
 private:
+    // What a rendering depends on.
+    struct Look {
+        std::string text, font;
+        float fontSize = 0, lineSpacing = 0, scale = 0;
+        HAlign align = HAlign::Left;
+        bool operator==(const Look&) const = default;
+    };
+    struct Rendering {
+        Look look;
+        Ref<engine::Texture> texture;
+        Size size;
+        bool valid = false;
+    };
     void render();
     std::string text_, font_;
+    Look currentLook_;  // of texture_ and textSize_
+    bool currentValid_ = false;
+    Rendering previous_;
     float fontSize_ = 24;
     float lineSpacing_ = 0;
     Color3B color_;

@@ -1,7 +1,7 @@
 // The challenge scene's own script command ("shoot COL") run through the
 // script runner: it lands the piece as the player's own shot does, and says
 // why when the shot is not possible.
-#include "platform/automation/headless_run.h"
+#include "platform/backends/headless/headless_run.h"
 #include "platform/automation/script_runner.h"
 #include "tests/challenge/challenge_fixture.h"
 

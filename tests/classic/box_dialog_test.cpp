@@ -20,43 +20,43 @@ class BoxDialogTest : public ClassicTest {
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->busy = false;
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->round.busy = false;
+        scene->props.hammer = scene->props.rotate = 0;
         scene->updateItems();
         host.events.clear();
     }
 
     // Stage 1 with its box ready and holding `amount` of `prop`.
     void readySingleBox(int prop, int amount) {
-        scene->progressInterval = 1;
-        scene->progress = 0;
-        scene->firstBox.reset(false);
+        scene->boxes.progressInterval = 1;
+        scene->boxes.progress = 0;
+        scene->boxes.firstBox.reset(false);
         scene->bindProgress();
         scene->addProgress(250);
-        scene->firstBox.firstProp = prop;
-        scene->firstBox.secondProp = 3 - prop;
-        scene->firstBox.firstCount = amount;
+        scene->boxes.firstBox.firstProp = prop;
+        scene->boxes.firstBox.secondProp = 3 - prop;
+        scene->boxes.firstBox.firstCount = amount;
     }
     // Stage 2 with its first box ready: `first` of hammers, `second` of rotates.
     void readyTwoRewardBox(int first, int second) {
-        scene->progressInterval = 2;
-        scene->progress = 0;
-        scene->firstBox.reset(false);
-        scene->secondBox.reset(false);
+        scene->boxes.progressInterval = 2;
+        scene->boxes.progress = 0;
+        scene->boxes.firstBox.reset(false);
+        scene->boxes.secondBox.reset(false);
         scene->bindProgress();
         scene->addProgress(350);
-        scene->firstBox.firstProp = 1;
-        scene->firstBox.firstCount = first;
-        scene->firstBox.secondProp = 2;
-        scene->firstBox.secondCount = second;
+        scene->boxes.firstBox.firstProp = 1;
+        scene->boxes.firstBox.firstCount = first;
+        scene->boxes.firstBox.secondProp = 2;
+        scene->boxes.firstBox.secondCount = second;
     }
     // A pile of `boxes`, whose next box gives `amount` hammers.
     void pileOf(int boxes, int amount) {
-        scene->totalBoxes = boxes;
-        scene->leftBox.firstProp = 1;
-        scene->leftBox.secondProp = 2;
-        scene->leftBox.bonus1 = amount - 1;
-        scene->leftBox.firstCount = amount;
+        scene->boxes.totalBoxes = boxes;
+        scene->boxes.leftBox.firstProp = 1;
+        scene->boxes.leftBox.secondProp = 2;
+        scene->boxes.leftBox.bonus1 = amount - 1;
+        scene->boxes.leftBox.firstCount = amount;
         scene->updateTotalBoxCount();
     }
 
@@ -112,7 +112,7 @@ TEST_F(BoxDialogTest, AOneRewardBoxTakenFreeGivesItsAmountOnceTheIconsLand) {
          {Case{true, "up_gold_single", "n27", 1, 3}, Case{false, "up_silver", "n31", 2, 2}}) {
         SCOPED_TRACE(c.take);
         host.rewardAd = c.video;
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         readySingleBox(c.prop, c.amount);
         host.events.clear();
         tapNamed("n33");
@@ -121,27 +121,27 @@ TEST_F(BoxDialogTest, AOneRewardBoxTakenFreeGivesItsAmountOnceTheIconsLand) {
         EXPECT_EQ(page(content(), "prop_button"), c.buttonsPage);
         EXPECT_EQ(shown("n14"), std::string(c.prop == 1 ? "hammer" : "rotate") + " yes x" +
                                     std::to_string(c.amount));
-        EXPECT_TRUE(scene->firstBox.singleReward);
+        EXPECT_TRUE(scene->boxes.firstBox.singleReward);
 
         const int openings = soundCount("sound/sfx_openBox.mp3");
         tapNamed(c.take);
         frames(1);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(host.count("get_success1"), 1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
         EXPECT_FALSE(scene->mainView->child("n33")->visible());
         EXPECT_EQ(soundCount("sound/sfx_openBox.mp3"), openings + 1);
         EXPECT_EQ(layers().size(), 1u);
 
         finishOpening();
-        int& count = c.prop == 1 ? scene->hammerCount : scene->rotateCount;
+        int& count = c.prop == 1 ? scene->props.hammer : scene->props.rotate;
         EXPECT_EQ(count, 0) << "given before the icons landed";
         EXPECT_EQ(host.count(c.prop == 1 ? "tips_received_hammer" : "tips_received"), c.amount);
         ASSERT_EQ(layers().size(), 1u);  // the opening's layer has gone, the icons' is up
         EXPECT_EQ(layers()[0]->childCount(), static_cast<size_t>(c.amount));
         advance(2);
         EXPECT_EQ(count, c.amount);
-        EXPECT_EQ(c.prop == 1 ? scene->rotateCount : scene->hammerCount, 0);
+        EXPECT_EQ(c.prop == 1 ? scene->props.rotate : scene->props.hammer, 0);
         EXPECT_TRUE(layers().empty());
         ui::Object* button = scene->mainView->child(c.prop == 1 ? "n19" : "n20");
         auto* b = button->as<ui::Component>();
@@ -169,14 +169,14 @@ TEST_F(BoxDialogTest, TheVideoGivesFourTimesTheRewardButFliesAtMostTenIcons) {
     EXPECT_EQ(host.count("get_success4"), 1);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
     EXPECT_EQ(host.count("get_success1"), 0);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
 
     finishOpening();
     ASSERT_EQ(layers().size(), 1u);
     EXPECT_EQ(layers()[0]->childCount(), 10u);
     EXPECT_EQ(host.count("tips_received_hammer"), 10);
     advance(3);
-    EXPECT_EQ(scene->hammerCount, 12);
+    EXPECT_EQ(scene->props.hammer, 12);
     EXPECT_EQ(soundCount("sound/sfx_getprop.mp3"), 10);
     EXPECT_TRUE(layers().empty());
 }
@@ -188,7 +188,7 @@ TEST_F(BoxDialogTest, AVideoNotWatchedToTheEndOrNotThereLeavesTheDialogOpen) {
     host.finishLatestVideo(false);
     frames(2);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
     EXPECT_EQ(host.count("get_success4"), 0);
     EXPECT_TRUE(layers().empty());
 
@@ -202,7 +202,7 @@ TEST_F(BoxDialogTest, AVideoNotWatchedToTheEndOrNotThereLeavesTheDialogOpen) {
     // The free reward is still there to take.
     tapNamed("n27");
     finishAll();
-    EXPECT_EQ(scene->rotateCount, 2);
+    EXPECT_EQ(scene->props.rotate, 2);
 }
 
 TEST_F(BoxDialogTest, ClosingTheDialogChangesNothing) {
@@ -211,10 +211,10 @@ TEST_F(BoxDialogTest, ClosingTheDialogChangesNothing) {
     tapNamed("close");
     for (int i = 0; i < 300 && dialog(); ++i) frames(1);  // the closing may play a transition
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
     EXPECT_TRUE(scene->mainView->child("n33")->visible());
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(host.count("get_success1"), 0);
     EXPECT_TRUE(layers().empty());
     // It opens again.
@@ -229,7 +229,7 @@ TEST_F(BoxDialogTest, ATwoRewardBoxGivesTheChosenReward) {
     };
     for (const Case& c : {Case{{}, 1, 0}, Case{{"n16"}, 0, 3}, Case{{"n16", "n15"}, 1, 0}}) {
         SCOPED_TRACE(c.taps.size());
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         readyTwoRewardBox(1, 3);
         host.events.clear();
         tapNamed("n32");
@@ -247,11 +247,11 @@ TEST_F(BoxDialogTest, ATwoRewardBoxGivesTheChosenReward) {
         frames(1);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(host.count("boxshow_choose1"), 1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
         EXPECT_FALSE(scene->mainView->child("n32")->visible());
         finishAll();
-        EXPECT_EQ(scene->hammerCount, c.hammers);
-        EXPECT_EQ(scene->rotateCount, c.rotates);
+        EXPECT_EQ(scene->props.hammer, c.hammers);
+        EXPECT_EQ(scene->props.rotate, c.rotates);
     }
 }
 
@@ -274,12 +274,12 @@ TEST_F(BoxDialogTest, TheTakeAllVideoGivesBothRewardsEachToItsProp) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(host.count("boxshow_chooseall"), 1);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kOpened);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kOpened);
     finishOpening();
     EXPECT_EQ(layers().size(), 2u);  // one flight per reward
     advance(3);
-    EXPECT_EQ(scene->hammerCount, 2);
-    EXPECT_EQ(scene->rotateCount, 3);
+    EXPECT_EQ(scene->props.hammer, 2);
+    EXPECT_EQ(scene->props.rotate, 3);
     EXPECT_EQ(host.lastValue("boxgetnum_success"), "show_2");
 }
 
@@ -297,7 +297,7 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_EQ(host.count("video_shown_to_recycle"), 1);
     EXPECT_EQ(host.toasts, (std::vector<std::string>{"No video, try later."}));
     EXPECT_NE(dialog(), nullptr);
-    EXPECT_EQ(scene->totalBoxes, 2);
+    EXPECT_EQ(scene->boxes.totalBoxes, 2);
 
     host.rewardAd = true;
     tapNamed("n32");
@@ -309,15 +309,15 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(host.count("gift_ad_success"), 1);
     EXPECT_EQ(host.count("video_recycle_success"), 1);
-    EXPECT_EQ(scene->totalBoxes, 1);
+    EXPECT_EQ(scene->boxes.totalBoxes, 1);
     auto* pile = scene->mainView->child<ui::Component>("n29");
     EXPECT_EQ(pile->child("n5")->text(), "1");
     // The hammer amount grew; the next box is dealt with the grown amounts.
-    EXPECT_EQ(scene->leftBox.bonus1, 3);
-    EXPECT_TRUE(scene->leftBox.singleReward);
-    EXPECT_EQ(scene->leftBox.firstCount, scene->leftBox.firstProp == 1 ? 4 : 3);
+    EXPECT_EQ(scene->boxes.leftBox.bonus1, 3);
+    EXPECT_TRUE(scene->boxes.leftBox.singleReward);
+    EXPECT_EQ(scene->boxes.leftBox.firstCount, scene->boxes.leftBox.firstProp == 1 ? 4 : 3);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 3);
+    EXPECT_EQ(scene->props.hammer, 3);
 
     // The last box empties the pile, which hides.
     pileOf(1, 2);
@@ -325,11 +325,11 @@ TEST_F(BoxDialogTest, APileBoxOpensThroughAVideoAndGrowsTheNextOne) {
     tapNamed("n32");
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_EQ(scene->totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
     EXPECT_FALSE(pile->visible());
     EXPECT_FALSE(pile->touchable());
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 5);
+    EXPECT_EQ(scene->props.hammer, 5);
 }
 
 TEST_F(BoxDialogTest, RewardsThatReportTwiceArePaidOnce) {
@@ -343,7 +343,7 @@ TEST_F(BoxDialogTest, RewardsThatReportTwiceArePaidOnce) {
     frames(2);
     EXPECT_EQ(host.count("get_success4"), 1);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 8);
+    EXPECT_EQ(scene->props.hammer, 8);
 }
 
 TEST_F(BoxDialogTest, ABarThatMovesOnWhileTheDialogIsOpenKeepsItsNewBoxes) {
@@ -352,13 +352,13 @@ TEST_F(BoxDialogTest, ABarThatMovesOnWhileTheDialogIsOpenKeepsItsNewBoxes) {
     // Points arriving meanwhile (a hammer strike clearing lines) fill the bar:
     // the ready box goes to the pile and stage 2 begins.
     scene->addProgress(500);
-    ASSERT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->totalBoxes, 1);
+    ASSERT_EQ(scene->boxes.progressInterval, 2);
+    EXPECT_EQ(scene->boxes.totalBoxes, 1);
     tapNamed("n27");
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
     finishAll();
-    EXPECT_EQ(scene->hammerCount, 1);
+    EXPECT_EQ(scene->props.hammer, 1);
 }
 
 TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
@@ -369,7 +369,7 @@ TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
     for (const Case& c : {Case{1, 1, 1, "n19"}, Case{2, 10, 10, "n20"}, Case{1, 11, 10, "n19"},
                           Case{2, 25, 10, "n20"}, Case{1, 0, 0, "n19"}}) {
         SCOPED_TRACE(std::to_string(c.prop) + " x " + std::to_string(c.amount));
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         host.events.clear();
         const int landings = soundCount("sound/sfx_getprop.mp3");
         scene->flyPropAni(c.prop, c.amount);
@@ -402,7 +402,7 @@ TEST_F(BoxDialogTest, IconsFlyFromTheMiddleToTheirPropButton) {
         // be the height of the screen away).
         EXPECT_LT(std::hypot(last.x - target.x, last.y - target.y), 120.0f);
         advance(2);
-        EXPECT_EQ(c.prop == 1 ? scene->hammerCount : scene->rotateCount, c.amount);
+        EXPECT_EQ(c.prop == 1 ? scene->props.hammer : scene->props.rotate, c.amount);
         EXPECT_EQ(soundCount("sound/sfx_getprop.mp3") - landings, c.icons);
         EXPECT_TRUE(layers().empty());
     }

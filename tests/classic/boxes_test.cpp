@@ -19,16 +19,16 @@ class BoxesTest : public ClassicTest {
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->busy = false;
+        scene->round.busy = false;
         host.events.clear();
     }
 
     // The bar at stage `stage` holding `points`, with two fresh locked boxes.
     void atStage(int stage, int points = 0) {
-        scene->progressInterval = stage;
-        scene->progress = points;
-        scene->firstBox.reset(false);
-        scene->secondBox.reset(false);
+        scene->boxes.progressInterval = stage;
+        scene->boxes.progress = points;
+        scene->boxes.firstBox.reset(false);
+        scene->boxes.secondBox.reset(false);
         scene->bindProgress();
     }
 
@@ -83,7 +83,7 @@ TEST_F(BoxesTest, BoxesBecomeReadyAtTheirMarksInEachStage) {
         atStage(c.stage);
         host.events.clear();
         const int chimes = soundCount("sound/sfx_chestOn.mp3");
-        EXPECT_EQ(scene->twoBoxes, c.two);
+        EXPECT_EQ(scene->boxes.twoBoxes, c.two);
         EXPECT_EQ(page(scene->mainView.get(), "progressbar_box"), c.two ? "two_box" : "one_box");
         EXPECT_EQ(scene->getMaxProgress(), c.max);
         ASSERT_NE(scene->progressBar, nullptr);
@@ -91,26 +91,26 @@ TEST_F(BoxesTest, BoxesBecomeReadyAtTheirMarksInEachStage) {
         ui::Object* first = c.two ? main("n32") : main("n33");
 
         scene->addProgress(c.firstMark - 1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
         EXPECT_EQ(page(first, "bt_main_barBox"), "barBox_off");
         scene->addProgress(1);
-        EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+        EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
         EXPECT_EQ(page(first, "bt_main_barBox"), "barBox_on");
         EXPECT_TRUE(first->visible());
         if (c.two) {
-            EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+            EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
             scene->addProgress(c.secondMark - c.firstMark - 1);
-            EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+            EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
             EXPECT_EQ(page(main("n34"), "bt_main_barBox"), "barBox_off");
             scene->addProgress(1);
-            EXPECT_EQ(scene->secondBox.state, BoxImpl::kReady);
+            EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kReady);
             EXPECT_EQ(page(main("n34"), "bt_main_barBox"), "barBox_on");
         }
         const int boxes = c.two ? 2 : 1;
         EXPECT_EQ(host.count("boxgetnum"), boxes);
         EXPECT_EQ(host.lastValue("boxgetnum"), "default,default");
         EXPECT_EQ(soundCount("sound/sfx_chestOn.mp3") - chimes, boxes);
-        EXPECT_EQ(scene->progressBar->value(), static_cast<float>(scene->progress));
+        EXPECT_EQ(scene->progressBar->value(), static_cast<float>(scene->boxes.progress));
         // A ready box is not made ready again by more points.
         scene->addProgress(1);
         EXPECT_EQ(host.count("boxgetnum"), boxes);
@@ -146,17 +146,17 @@ TEST_F(BoxesTest, OneGainToAFullBarSendsBothBoxesToThePileAndStartsTheNextStage)
     scene->addProgress(800);  // from below 0.35 to beyond the full bar
 
     EXPECT_EQ(host.count("boxgetnum"), 2);  // both became ready on the way
-    EXPECT_EQ(scene->totalBoxes, 2);
-    EXPECT_EQ(scene->progressInterval, 3);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->boxes.totalBoxes, 2);
+    EXPECT_EQ(scene->boxes.progressInterval, 3);
+    EXPECT_EQ(scene->boxes.progress, 0);
     EXPECT_EQ(scene->progressBar->max(), 1500.0f);
     EXPECT_EQ(scene->progressBar->value(), 0.0f);
-    EXPECT_TRUE(scene->twoBoxes);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    EXPECT_TRUE(scene->boxes.twoBoxes);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
     EXPECT_EQ(page(main("n32"), "bt_main_barBox"), "barBox_off");
     EXPECT_EQ(page(main("n34"), "bt_main_barBox"), "barBox_off");
-    EXPECT_FALSE(scene->firstBoxGuide);
+    EXPECT_FALSE(scene->boxes.firstBoxGuide);
     EXPECT_FALSE(platform->store().getBool("firstBox", true));
 
     // Two chests fly from the boxes to the pile; the pile shows them when
@@ -196,18 +196,18 @@ TEST_F(BoxesTest, AFullBarKeepsOnlyReadyUnopenedBoxesAndOnlyWhileTheSwitchIsOn) 
         SCOPED_TRACE(std::string(c.boxSwitch ? "box on" : "box off") +
                      (c.openFirst ? ", first opened" : ""));
         host.bools["box"] = c.boxSwitch;
-        scene->totalBoxes = 0;
+        scene->boxes.totalBoxes = 0;
         scene->updateTotalBoxCount();
         atStage(2);
         scene->addProgress(700);
         if (c.openFirst) {
-            scene->firstBox.reward();
+            scene->boxes.firstBox.reward();
             scene->updateProgressBox();
         }
         scene->addProgress(300);
-        EXPECT_EQ(scene->totalBoxes, c.pile);
+        EXPECT_EQ(scene->boxes.totalBoxes, c.pile);
         EXPECT_EQ(spritesAt(2000).size(), static_cast<size_t>(c.pile));
-        EXPECT_EQ(scene->progressInterval, 3);
+        EXPECT_EQ(scene->boxes.progressInterval, 3);
         advance(2);
         EXPECT_EQ(pile()->visible(), c.pile > 0);
         EXPECT_EQ(pile()->touchable(), c.pile > 0);
@@ -217,13 +217,13 @@ TEST_F(BoxesTest, AFullBarKeepsOnlyReadyUnopenedBoxesAndOnlyWhileTheSwitchIsOn) 
 TEST_F(BoxesTest, PointsBeyondAFullBarAreDropped) {
     atStage(1, 490);
     scene->addProgress(60);  // 50 beyond the 500 of stage 1
-    EXPECT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->boxes.progressInterval, 2);
+    EXPECT_EQ(scene->boxes.progress, 0);
     // With the 50 carried over, 340 more would reach the 350 mark.
     scene->addProgress(340);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
     scene->addProgress(10);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
 }
 
 TEST_F(BoxesTest, PlacedCellsAndClearsFillTheBar) {
@@ -233,15 +233,15 @@ TEST_F(BoxesTest, PlacedCellsAndClearsFillTheBar) {
     setTray({0, 0, 0});  // single cells
     atStage(1);
     dragTo(0, 5, 2);
-    EXPECT_EQ(scene->progress, 1);
+    EXPECT_EQ(scene->boxes.progress, 1);
     dragTo(1, 13, 7);  // one cell, completing a row: 1 + 10
-    EXPECT_EQ(scene->progress, 12);
+    EXPECT_EQ(scene->boxes.progress, 12);
     EXPECT_EQ(scene->progressBar->value(), 12.0f);
 }
 
 TEST_F(BoxesTest, TheHandPointsAtTheFirstReadyBoxForFiveSeconds) {
     atStage(1);
-    ASSERT_TRUE(scene->firstBoxGuide);
+    ASSERT_TRUE(scene->boxes.firstBoxGuide);
     scene->addProgress(250);
     auto hands = spritesAt(9999);
     ASSERT_EQ(hands.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(BoxesTest, TheHandPointsAtTheFirstReadyBoxForFiveSeconds) {
     scene->addProgress(250);
     atStage(4);
     scene->addProgress(1000);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
     EXPECT_TRUE(spritesAt(9999).empty());
 }
 
@@ -276,22 +276,22 @@ TEST_F(BoxesTest, ClicksOnLockedBoxesOrWhileBusyOpenNothing) {
     tapNamed("n33");  // locked
     EXPECT_FALSE(dialogOpen());
     scene->addProgress(250);
-    scene->busy = true;
+    scene->round.busy = true;
     tapNamed("n33");
     EXPECT_FALSE(dialogOpen());
-    scene->totalBoxes = 2;
+    scene->boxes.totalBoxes = 2;
     scene->updateTotalBoxCount();
     tapNamed("n29");
     EXPECT_FALSE(dialogOpen());
-    scene->busy = false;
-    scene->totalBoxes = 0;
+    scene->round.busy = false;
+    scene->boxes.totalBoxes = 0;
     scene->onPileClick();  // an empty pile
     EXPECT_FALSE(dialogOpen());
     // A ready box of a one-box stage is not opened as a two-box stage's box.
-    scene->twoBoxes = true;
+    scene->boxes.twoBoxes = true;
     scene->onBoxClick(1);
     EXPECT_FALSE(dialogOpen());
-    scene->twoBoxes = false;
+    scene->boxes.twoBoxes = false;
     scene->onBoxClick(2);
     EXPECT_FALSE(dialogOpen());
 
@@ -319,31 +319,31 @@ TEST_F(BoxesTest, TheBarTheBoxesAndThePileSurviveARestart) {
     atStage(1);
     scene->addProgress(500);  // a full bar: the guide is done with
     scene->addProgress(700);  // stage 2, both boxes ready
-    scene->firstBox.reward();
-    scene->secondBox.firstProp = 2;
-    scene->secondBox.secondProp = 1;
-    scene->secondBox.firstCount = 1;
-    scene->secondBox.secondCount = 3;
-    scene->secondBox.singleReward = true;
-    scene->leftBox.bonus1 = 5;
-    scene->leftBox.reset(false);
-    scene->totalBoxes = 3;
-    const std::string first = scene->firstBox.getFormatData();
-    const std::string second = scene->secondBox.getFormatData();
-    const std::string left = scene->leftBox.getFormatData();
+    scene->boxes.firstBox.reward();
+    scene->boxes.secondBox.firstProp = 2;
+    scene->boxes.secondBox.secondProp = 1;
+    scene->boxes.secondBox.firstCount = 1;
+    scene->boxes.secondBox.secondCount = 3;
+    scene->boxes.secondBox.singleReward = true;
+    scene->boxes.leftBox.bonus1 = 5;
+    scene->boxes.leftBox.reset(false);
+    scene->boxes.totalBoxes = 3;
+    const std::string first = scene->boxes.firstBox.getFormatData();
+    const std::string second = scene->boxes.secondBox.getFormatData();
+    const std::string left = scene->boxes.leftBox.getFormatData();
 
     // The app goes to the background (a save point) and is killed there.
     platform->director().events().dispatchCustom("backup");
     ASSERT_NE(restartApp(), nullptr);
-    EXPECT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->progress, 700);
-    EXPECT_EQ(scene->totalBoxes, 3);
-    EXPECT_EQ(scene->firstBox.getFormatData(), first);
-    EXPECT_EQ(scene->secondBox.getFormatData(), second);
-    EXPECT_EQ(scene->leftBox.getFormatData(), left);
-    EXPECT_TRUE(scene->leftBox.accumulating);
+    EXPECT_EQ(scene->boxes.progressInterval, 2);
+    EXPECT_EQ(scene->boxes.progress, 700);
+    EXPECT_EQ(scene->boxes.totalBoxes, 3);
+    EXPECT_EQ(scene->boxes.firstBox.getFormatData(), first);
+    EXPECT_EQ(scene->boxes.secondBox.getFormatData(), second);
+    EXPECT_EQ(scene->boxes.leftBox.getFormatData(), left);
+    EXPECT_TRUE(scene->boxes.leftBox.accumulating);
     // The key "firstBox" holds the first box's text and the guide's flag.
-    EXPECT_FALSE(scene->firstBoxGuide);
+    EXPECT_FALSE(scene->boxes.firstBoxGuide);
     EXPECT_EQ(scene->progressBar->value(), 700.0f);
     EXPECT_EQ(scene->progressBar->max(), 1000.0f);
     EXPECT_FALSE(main("n32")->visible());  // opened
@@ -365,8 +365,8 @@ TEST_F(BoxesTest, ASavedBoxTextThatIsNotTenFieldsDealsAFreshBox) {
                       s.setString("leftBox", c.text);
                   }),
                   nullptr);
-        const BoxImpl& b = scene->firstBox;
-        const BoxImpl& l = scene->leftBox;
+        const BoxImpl& b = scene->boxes.firstBox;
+        const BoxImpl& l = scene->boxes.leftBox;
         if (c.valid) {
             EXPECT_EQ(b.state, BoxImpl::kReady);
             EXPECT_EQ(b.firstProp, 2);
@@ -407,11 +407,11 @@ TEST_F(BoxesTest, ABarRestoredBelowStageOneStartsAtStageOne) {
                   s.setInt("pro", -40);
               }),
               nullptr);
-    EXPECT_EQ(scene->progressInterval, 1);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.progress, 0);
     EXPECT_EQ(scene->progressBar->max(), 500.0f);
     scene->addProgress(250);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
 }
 
 }  // namespace

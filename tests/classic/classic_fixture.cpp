@@ -1,6 +1,10 @@
 // The classic tests' fixture: fake host, fresh singletons, board helpers.
 #include "classic_fixture.h"
 
+#include <cmath>
+
+#include "classic/drag_tuning.h"
+
 #include "tests/support/game_reset.h"
 
 #include "platform/ui/inspect.h"
@@ -203,8 +207,8 @@ void ClassicTest::dragTo(int slot, int r, int c) {
     const engine::Vec2 start = slotCenter(slot);
     platform->touchDown(0, start);
     // Lift first, then place: the first cell sits at the piece's first-cell
-    // offset from its origin, and the piece follows 1.456 times the finger,
-    // 140 units above it.
+    // offset from its origin, and the piece follows kFollow times the finger,
+    // kLift units above it (classic/drag_tuning.h).
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(8);
     ui::Object* first = piece->cells[0].get();
@@ -214,7 +218,7 @@ void ClassicTest::dragTo(int slot, int r, int c) {
         const engine::Vec2 touchNow = platform->director().events().isTouchActive(0)
                                           ? ui::inspect::rootOf()->touchPosition(0)
                                           : start;
-        const engine::Vec2 next = touchNow + (want - cellNow) * (1.0f / 1.456f);
+        const engine::Vec2 next = touchNow + (want - cellNow) * (1.0f / classic::drag::kFollow);
         platform->touchMove(0, next);
         frames(1);
     }
@@ -234,5 +238,17 @@ void ClassicTest::frames(int n) {
 }
 
 std::vector<std::string> ClassicTest::playedSounds() const { return platform->audio().playedFiles(); }
+
+engine::Vec2 ClassicTest::firstCellOffset(int slot) const {
+    const RowColData& c = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
+    return {(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
+}
+
+engine::Vec2 ClassicTest::travelForFirstCell(int slot, engine::Vec2 target) const {
+    const engine::Vec2 home = scene->trayHome[slot];
+    const engine::Vec2 off = firstCellOffset(slot);
+    return {std::round((target.x - off.x - home.x) / classic::drag::kFollow),
+            std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow)};
+}
 
 }  // namespace classictest

@@ -102,6 +102,11 @@ protected:
     // Drags slot k's piece so its first cell lands on board cell (r, c) (for
     // an unturned piece whose first cell is at offset (0, 0)), then releases.
     void dragTo(int slot, int r, int c);
+    // The offset of slot k's first cell from the piece's origin (unturned).
+    engine::Vec2 firstCellOffset(int slot) const;
+    // How far the finger, down on slot k's rest position, must travel so that
+    // the lifted piece's first cell centre lands on `target` (whole units).
+    engine::Vec2 travelForFirstCell(int slot, engine::Vec2 target) const;
     // Taps the named object of the main view or an open window.
     void tapNamed(const std::string& name);
     void frames(int n);

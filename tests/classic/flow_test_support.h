@@ -34,8 +34,8 @@ protected:
     // Sets the score and the best, lays the board out and gives a tray of
     // 1 x 4 bars (shape 8): when they fit nowhere the game is lost.
     void loseOn(const std::vector<std::string>& rows, int score, int best, int shape = 8) {
-        scene->score = score;
-        scene->bestScore = best;
+        scene->scores.score = score;
+        scene->scores.bestScore = best;
         setBoard(rows);
         setTray({shape, shape, shape});
     }

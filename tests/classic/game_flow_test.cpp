@@ -16,11 +16,11 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     startScene();
     setBoard(checkerBoard());
     scene->effectCells[3][3]->setColor(1);
-    scene->busy = true;
-    scene->reviveAvailable = false;
+    scene->round.busy = true;
+    scene->round.reviveAvailable = false;
     DataUtil::getInstance()->setScore(3, 77);
     BlockMode* oldPiece = scene->tray[0].get();
-    const int roundsBefore = scene->roundsPlayed;
+    const int roundsBefore = scene->round.roundsPlayed;
     const int playsBefore = DataUtil::getInstance()->getTotalPlayTimes();
     platform->audio().clear();
 
@@ -30,10 +30,10 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     EXPECT_EQ(scene->effectCells[3][3]->colour, 0);
     for (const auto& piece : scene->tray) ASSERT_NE(piece, nullptr);
     EXPECT_NE(scene->tray[0].get(), oldPiece);
-    EXPECT_FALSE(scene->busy);
-    EXPECT_TRUE(scene->reviveAvailable);
-    EXPECT_EQ(scene->scoreAtRevive, 77);
-    EXPECT_EQ(scene->roundsPlayed, roundsBefore + 1);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_TRUE(scene->round.reviveAvailable);
+    EXPECT_EQ(scene->round.scoreAtRevive, 77);
+    EXPECT_EQ(scene->round.roundsPlayed, roundsBefore + 1);
     EXPECT_EQ(DataUtil::getInstance()->getTotalPlayTimes(), playsBefore + 1);
     EXPECT_EQ(std::count(host.tracks.begin(), host.tracks.end(), "round_all_start_today"), 2);
     const auto sounds = playedSounds();
@@ -79,43 +79,43 @@ TEST_F(Flow, DailyStartTreatsAStoredDayThatIsNotANumberAsAnotherDay) {
 
 TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     startScene();
-    scene->score = 321;
-    scene->hammerCount = 2;
-    scene->rotateCount = 1;
-    scene->bombCount = 3;
-    scene->progress = 250;
-    scene->progressInterval = 3;
-    scene->totalBoxes = 2;
-    scene->firstBoxGuide = false;
-    scene->grandScore = 9;
-    scene->sliceCount = 4;
-    scene->lastStarScore = 40;
+    scene->scores.score = 321;
+    scene->props.hammer = 2;
+    scene->props.rotate = 1;
+    scene->props.bomb = 3;
+    scene->boxes.progress = 250;
+    scene->boxes.progressInterval = 3;
+    scene->boxes.totalBoxes = 2;
+    scene->boxes.firstBoxGuide = false;
+    scene->dealing.grandScore = 9;
+    scene->dealing.sliceCount = 4;
+    scene->dealing.lastStarScore = 40;
     DataUtil::getInstance()->setProp(1, 2);
     DataUtil::getInstance()->setProp(2, 1);
     platform->store().setBool("firstBox", false);
     scene->startUseRot();
-    ASSERT_TRUE(scene->rotateMode);
+    ASSERT_TRUE(scene->props.rotateMode);
     scene->tray[1]->setRotation(90);
     platform->audio().clear();
 
     scene->restartGame();
 
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
-    EXPECT_FALSE(scene->rotateMode);
-    EXPECT_FALSE(scene->bombMode);
-    EXPECT_EQ(scene->bombCount, 3);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
+    EXPECT_FALSE(scene->props.rotateMode);
+    EXPECT_FALSE(scene->props.bombMode);
+    EXPECT_EQ(scene->props.bomb, 3);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(2), 0);
-    EXPECT_EQ(scene->progress, 0);
-    EXPECT_EQ(scene->progressInterval, 1);
-    EXPECT_EQ(scene->totalBoxes, 0);
-    EXPECT_TRUE(scene->firstBoxGuide);
+    EXPECT_EQ(scene->boxes.progress, 0);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
+    EXPECT_TRUE(scene->boxes.firstBoxGuide);
     EXPECT_TRUE(platform->store().getBool("firstBox", false));
-    EXPECT_EQ(scene->grandScore, 0);
-    EXPECT_EQ(scene->sliceCount, 0);
-    EXPECT_EQ(scene->lastStarScore, 0);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
+    EXPECT_EQ(scene->dealing.sliceCount, 0);
+    EXPECT_EQ(scene->dealing.lastStarScore, 0);
     for (const auto& piece : scene->tray) {
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->rotation(), 0);
@@ -129,7 +129,7 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     // A placement in the new game uses no rotate prop.
     frames(10);
     dragTo(0, 0, 3);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(host.count("tips_consumed"), 0);
 }
 
@@ -152,13 +152,13 @@ TEST_P(ReviveOffer, FollowsTheShareOfTheBestAndTheVideosAtHand) {
     host.rewardAd = k.rewardAd;
     startScene();
     lose(k.score, k.best);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     ASSERT_NE(notice(), nullptr);
     EXPECT_FALSE(notice()->touchable());
     endNotice();
 
-    EXPECT_EQ(scene->reviveAvailable, k.eligible);
-    EXPECT_EQ(scene->scoreAtRevive, k.eligible ? k.score : 0);
+    EXPECT_EQ(scene->round.reviveAvailable, k.eligible);
+    EXPECT_EQ(scene->round.scoreAtRevive, k.eligible ? k.score : 0);
     EXPECT_EQ(DataUtil::getInstance()->getScore(3), k.eligible ? k.score : 0);
 
     advance(0.9);
@@ -237,8 +237,8 @@ TEST_F(Flow, RewardedVideoIsAskedForByTheWatchButtonAndRevives) {
     EXPECT_EQ(dialog("continue"), nullptr);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_FALSE(scene->busy);
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.reviveAvailable);
     advance(6);
     EXPECT_EQ(dialog("game_over"), nullptr);
 }
@@ -271,7 +271,7 @@ TEST_F(Flow, InterstitialStartsWithTheCountdownsEndAndASecondChoiceIsIgnored) {
     host.finishLatestVideo(true);
     frames(2);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(Flow, InterstitialIsAlsoWhatTheWatchButtonShows) {
@@ -301,7 +301,7 @@ TEST_F(Flow, VideoClosedBeforeItsRewardLeadsToDyingAndGameOver) {
     host.finishLatestVideo(false);
     frames(1);
     EXPECT_EQ(dialog("continue"), nullptr);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     EXPECT_EQ(host.count("video_shown_to_revive"), 0);
     advance(4.2);
     EXPECT_EQ(dialog("game_over"), nullptr);
@@ -315,7 +315,8 @@ TEST_F(Flow, ClosingTheOfferEndsTheGameAndTheCountdownAddsNothing) {
     tapNamed("close");
     advance(1.0);  // the dialog's closing animation
     EXPECT_EQ(dialog("continue"), nullptr);
-    EXPECT_TRUE(GameScene::reviveChosen);
+    ASSERT_NE(scene->revivePrompt, nullptr);
+    EXPECT_TRUE(scene->revivePrompt->chosen);
     advance(countdownSeconds() + 4.5);
     EXPECT_NE(dialog("game_over"), nullptr);
     EXPECT_TRUE(host.videos.empty());
@@ -336,7 +337,7 @@ TEST_F(Flow, ClosingWhileTheVideoIsPendingEndsTheGameAndALateRewardIsIgnored) {
     EXPECT_NE(dialog("game_over"), nullptr);
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_TRUE(scene->busy) << "an ended game is not also revived";
+    EXPECT_TRUE(scene->round.busy) << "an ended game is not also revived";
 }
 
 TEST_F(Flow, ResultsArrivingAfterTheSceneIsGoneAreDropped) {
@@ -366,12 +367,12 @@ TEST_P(SecondLoss, OffersAReviveAgainOnlyWhenHasReviveIsOff) {
     tapNamed("n4");
     host.finishLatestVideo(true);
     frames(2);
-    ASSERT_FALSE(scene->busy);
-    ASSERT_FALSE(scene->reviveAvailable);
+    ASSERT_FALSE(scene->round.busy);
+    ASSERT_FALSE(scene->round.reviveAvailable);
 
-    lose(scene->bestScore, scene->bestScore);
+    lose(scene->scores.bestScore, scene->scores.bestScore);
     endNotice();
-    EXPECT_EQ(scene->reviveAvailable, !hasRevive);
+    EXPECT_EQ(scene->round.reviveAvailable, !hasRevive);
     advance(1.1);
     EXPECT_EQ(dialog("continue") != nullptr, !hasRevive);
 }
@@ -398,7 +399,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     startScene();
     reachReviveOffer(fillBoard());
     tapNamed("n4");
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     host.finishLatestVideo(true);
     frames(2);
 
@@ -407,7 +408,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[0], "####...#");
     EXPECT_EQ(b[1], "########");
     EXPECT_NE(scene->mainView->displayNode()->actionByTag(1), nullptr);
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
     EXPECT_EQ(scene->cells[0][0]->colour, 1);
 
     // Tick 2, 0.32 s later: shape 3 fills the bar; nothing is cleared yet.
@@ -415,7 +416,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     b = board();
     EXPECT_EQ(b[0], "########");
     EXPECT_EQ(b[2], "#######.") << "a lone hole takes no shape";
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
 
     // Tick 3: the dominoes fit nowhere; the two full rows clear at once.
     advance(0.34);
@@ -423,9 +424,9 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[0], "........");
     EXPECT_EQ(b[1], "........");
     EXPECT_EQ(b[2], "#######.");
-    EXPECT_EQ(scene->score, scoreBefore + GameScene::calScore(2));
-    EXPECT_FALSE(scene->busy);
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(2));
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.reviveAvailable);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
     const auto sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_2.mp3"), sounds.end());
@@ -440,12 +441,12 @@ TEST_F(Flow, ReviveFillOnAFullBoardClearsEveryLineOnTheFirstTick) {
     startScene();
     reachReviveOffer(fullBoard());
     tapNamed("n4");
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     host.finishLatestVideo(true);
     frames(2);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_EQ(scene->score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
-    EXPECT_FALSE(scene->busy);
+    EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
+    EXPECT_FALSE(scene->round.busy);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
 }
 
@@ -474,8 +475,8 @@ TEST_F(Flow, LossFoundRightAfterTheFillIsASecondLossWithNoRevive) {
     frames(2);
     advance(0.7);
     EXPECT_EQ(board()[0], "........");
-    EXPECT_TRUE(scene->busy) << "the new loss keeps the game locked";
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_TRUE(scene->round.busy) << "the new loss keeps the game locked";
+    EXPECT_FALSE(scene->round.reviveAvailable);
     endNotice();
     advance(1.1);
     EXPECT_EQ(dialog("continue"), nullptr);

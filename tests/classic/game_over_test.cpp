@@ -60,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(GameOver, RoundCount,
 
 TEST_F(GameOver, EarlyGamesReportTheirScoreUnderThePlayCount) {
     start();
-    scene->score = 42;
+    scene->scores.score = 42;
     scene->showGameOver_(false);
     EXPECT_EQ(host.lastValue("round_1"), "42");
 
     DataUtil::getInstance()->addTotalPlayTimes(5);  // six games played
-    scene->score = 7;
+    scene->scores.score = 7;
     scene->showGameOver_(false);
     EXPECT_EQ(host.count("round_6"), 0);
 }
@@ -102,12 +102,12 @@ class CountUp : public GameOver, public ::testing::WithParamInterface<CountCase>
 TEST_P(CountUp, ScoresCountUpAndANewBestIsStored) {
     const CountCase& k = GetParam();
     start();
-    scene->score = k.score;
-    scene->bestScore = k.best;
+    scene->scores.score = k.score;
+    scene->scores.bestScore = k.best;
     platform->audio().clear();
     scene->showGameOver_(false);
-    EXPECT_EQ(scene->bestScore, k.shownBest);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.bestScore, k.shownBest);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(DataUtil::getInstance()->getScore(2), k.shownBest);
     EXPECT_EQ(playedSounds(), std::vector<std::string>{"sound/sfx_score.mp3"});
 
@@ -150,17 +150,17 @@ INSTANTIATE_TEST_SUITE_P(GameOver, FinishedDay, ::testing::Bool());
 
 TEST_F(GameOver, PlayAgainStartsAFreshGameKeepingTheNewBest) {
     start();
-    scene->roundStartBest = 100;
+    scene->scores.roundStartBest = 100;
     reachGameOver(10, 150);
-    EXPECT_EQ(scene->bestScore, 150);
+    EXPECT_EQ(scene->scores.bestScore, 150);
     platform->audio().clear();
     tapNamed("n9");
     EXPECT_EQ(host.count("game_over_play"), 1);
     EXPECT_EQ(dialog("game_over"), nullptr);
-    EXPECT_EQ(scene->roundStartBest, 150);
-    EXPECT_EQ(scene->bestScore, 150);
-    EXPECT_FALSE(scene->busy);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.roundStartBest, 150);
+    EXPECT_EQ(scene->scores.bestScore, 150);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_EQ(scene->scores.score, 0);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
     const auto sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_ready.mp3"), sounds.end());
@@ -214,45 +214,45 @@ TEST_F(GameOver, PauseDoesNothingAfterTheLoss) {
 TEST_F(GameOver, ResumeLeavesTheGameAsItWas) {
     start();
     setBoard({"##......"});
-    scene->score = 55;
+    scene->scores.score = 55;
     tapNamed("n17");
     ASSERT_NE(dialog("pause"), nullptr);
     tapNamed("n8");
     EXPECT_EQ(dialog("pause"), nullptr);
     EXPECT_EQ(board()[0], "##......");
-    EXPECT_EQ(scene->score, 55);
+    EXPECT_EQ(scene->scores.score, 55);
 }
 
 TEST_F(GameOver, AbandonUndoesABestReachedInTheAbandonedGame) {
     start();
-    scene->bestScore = 100;
-    scene->roundStartBest = 100;
-    scene->pendingScore = 150;
+    scene->scores.bestScore = 100;
+    scene->scores.roundStartBest = 100;
+    scene->scores.pendingScore = 150;
     scene->updateScore();
-    scene->pendingScore = 0;
-    ASSERT_EQ(scene->bestScore, 150);
+    scene->scores.pendingScore = 0;
+    ASSERT_EQ(scene->scores.bestScore, 150);
     setBoard({"###....."});
     tapNamed("n17");
     ASSERT_NE(dialog("pause"), nullptr);
     tapNamed("n13");
     EXPECT_EQ(dialog("pause"), nullptr);
-    EXPECT_EQ(scene->bestScore, 100);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.bestScore, 100);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(board()[0], "........");
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(GameOver, LosingTheGameKeepsTheBestItReached) {
     host.rewardAd = false;  // no revive on the way to the game-over screen
     start();
-    scene->bestScore = 100;
-    scene->roundStartBest = 100;
-    scene->pendingScore = 150;
+    scene->scores.bestScore = 100;
+    scene->scores.roundStartBest = 100;
+    scene->scores.pendingScore = 150;
     scene->updateScore();
-    scene->pendingScore = 0;
+    scene->scores.pendingScore = 0;
     reachGameOver(150, 150);
     tapNamed("n9");
-    EXPECT_EQ(scene->bestScore, 150);
+    EXPECT_EQ(scene->scores.bestScore, 150);
     EXPECT_EQ(DataUtil::getInstance()->getScore(2), 150);
 }
 

@@ -45,15 +45,15 @@ protected:
         Tools::setClock([] { return kNow; });
         ASSERT_NE(startScene(), nullptr);
         // Every test below sets up the game state it needs.
-        scene->score = 0;
-        scene->roundsPlayed = 0;
-        scene->gameStartTime = kNow;
-        scene->reviveAvailable = true;
-        scene->shuffleNextTray = false;
-        scene->simpleStrategyPending = false;
-        scene->rotateCount = 0;
-        scene->rotateMode = false;
-        scene->busy = false;
+        scene->scores.score = 0;
+        scene->round.roundsPlayed = 0;
+        scene->round.gameStartTime = kNow;
+        scene->round.reviveAvailable = true;
+        scene->dealing.shuffleNextTray = false;
+        scene->dealing.simpleStrategyPending = false;
+        scene->props.rotate = 0;
+        scene->props.rotateMode = false;
+        scene->round.busy = false;
         emptyTray();
         host.events.clear();  // the game start's own tray has been counted
     }
@@ -107,7 +107,7 @@ TEST_F(GenerationTest, HelpedTrayGivesEachSlotTheBestShapeSeenWithTheEarlierSlot
     EXPECT_EQ(board(), kTwoHoles);
     EXPECT_EQ(scene->simGrid.at(6, 3), SimGrid::kReserved);
     EXPECT_EQ(scene->simGrid.at(11, 6), SimGrid::kReserved);
-    EXPECT_EQ(scene->usedShapes.size(), 3u);  // 29, 1, and 0 for the last slot
+    EXPECT_EQ(scene->dealing.usedShapes.size(), 3u);  // 29, 1, and 0 for the last slot
 }
 
 TEST_F(GenerationTest, HelpedTrayOnABoardWhereNothingFitsIsAllShapeZero) {
@@ -196,7 +196,7 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
         scene->resetData();  // a new game: its first tray is shuffled
         engine::Random::rules().seed(seed);
         const std::vector<int> shapes = newTray();
-        EXPECT_FALSE(scene->shuffleNextTray) << "the shuffle is for one tray only";
+        EXPECT_FALSE(scene->dealing.shuffleNextTray) << "the shuffle is for one tray only";
         firstShapes.insert(shapes[0]);
         // A shape other than 0 came from a candidate that fits.
         if (shapes[0] != 0) {
@@ -209,7 +209,7 @@ TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
     EXPECT_GE(firstShapes.size(), 4u);
     EXPECT_TRUE(firstShapes.count(0));
     // Without the shuffle the same board always gives the best.
-    scene->shuffleNextTray = false;
+    scene->dealing.shuffleNextTray = false;
     EXPECT_EQ(newTray()[0], 29);
 }
 
@@ -278,25 +278,25 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
         std::vector<std::string> rows = kEmpty;
         for (int k = 0; k < hc.occupied; ++k) rows[13 - k / 8][7 - k % 8] = '#';
         setBoard(rows);
-        scene->score = hc.score;
-        scene->roundsPlayed = hc.rounds;
-        scene->gameStartTime = kNow - hc.elapsed;
-        scene->reviveAvailable = hc.reviveAvailable;
-        scene->scoreAtRevive = hc.scoreAtRevive;
+        scene->scores.score = hc.score;
+        scene->round.roundsPlayed = hc.rounds;
+        scene->round.gameStartTime = kNow - hc.elapsed;
+        scene->round.reviveAvailable = hc.reviveAvailable;
+        scene->round.scoreAtRevive = hc.scoreAtRevive;
         // An unhelped tray sends the pending once-per-game event.
-        scene->simpleStrategyPending = true;
+        scene->dealing.simpleStrategyPending = true;
         host.events.clear();
         host.intReads.clear();
         newTray();
         EXPECT_EQ(host.count("simple_strategy"), hc.helped ? 0 : 1);
-        EXPECT_EQ(scene->simpleStrategyPending, hc.helped);
+        EXPECT_EQ(scene->dealing.simpleStrategyPending, hc.helped);
         EXPECT_EQ(host.intReads["mode_policy_start"], 1);
         EXPECT_EQ(host.intReads["use_policy_time"], hc.timeRead ? 1 : 0);
         EXPECT_EQ(host.intReads["mode_policy_revive_bonus"], hc.bonusRead ? 1 : 0);
     }
     // A changed remote value counts at the next tray: nothing is cached.
     setBoard(kOneHole);
-    scene->reviveAvailable = true;
+    scene->round.reviveAvailable = true;
     host.ints["mode_policy_end"] = 0;
     EXPECT_NE(newTray()[0], 29);  // drawn at random, never a helped-only shape
     host.ints["mode_policy_end"] = 500;
@@ -306,21 +306,21 @@ TEST_F(GenerationTest, HelpConditionsReadTheRemoteValuesEachTime) {
 TEST_F(GenerationTest, SimpleStrategyIsCountedOncePerGame) {
     setBoard(kEmpty);
     DataUtil::getInstance()->updateData("simpleStrategy", "4");
-    scene->simpleStrategyPending = true;  // set by every game start
+    scene->dealing.simpleStrategyPending = true;  // set by every game start
     newTray();
     newTray();
     EXPECT_EQ(host.count("simple_strategy"), 1);
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_5");
     EXPECT_EQ(DataUtil::getInstance()->getData("simpleStrategy"), "5");
 
-    scene->simpleStrategyPending = true;  // the next game
+    scene->dealing.simpleStrategyPending = true;  // the next game
     newTray();
     EXPECT_EQ(host.count("simple_strategy"), 2);
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_6");
 
     // A counter that is not a number starts again from nothing.
     DataUtil::getInstance()->updateData("simpleStrategy", "x7");
-    scene->simpleStrategyPending = true;
+    scene->dealing.simpleStrategyPending = true;
     newTray();
     EXPECT_EQ(host.lastValue("simple_strategy"), "show_1");
     EXPECT_EQ(DataUtil::getInstance()->getData("simpleStrategy"), "1");
@@ -329,20 +329,20 @@ TEST_F(GenerationTest, SimpleStrategyIsCountedOncePerGame) {
 TEST_F(GenerationTest, StarTrayComesEveryCreateStarScorePoints) {
     setBoard(kEmpty);
     host.ints["create_star_score"] = 50;
-    scene->lastStarScore = 10;
-    scene->score = 59;
+    scene->dealing.lastStarScore = 10;
+    scene->scores.score = 59;
     EXPECT_FALSE(scene->createStar());
-    EXPECT_EQ(scene->lastStarScore, 10);
-    scene->score = 60;
+    EXPECT_EQ(scene->dealing.lastStarScore, 10);
+    scene->scores.score = 60;
     EXPECT_TRUE(scene->createStar());
-    EXPECT_EQ(scene->lastStarScore, 60);
+    EXPECT_EQ(scene->dealing.lastStarScore, 60);
     EXPECT_FALSE(scene->createStar());
 
     // A star tray takes one more draw (its slot) than a plain one.
     engine::Random::rules().seed(5);
-    scene->score = 200;
+    scene->scores.score = 200;
     const std::vector<int> starTray = newTray();
-    EXPECT_EQ(scene->lastStarScore, 200);
+    EXPECT_EQ(scene->dealing.lastStarScore, 200);
     engine::Random::rules().seed(5);
     engine::Random::rules().lrand48();
     EXPECT_EQ(newTray(), starTray);
@@ -411,7 +411,7 @@ TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
     piece->setRotation(180);
     scene->checkModes();
     EXPECT_FALSE(piece->disabled);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(GenerationTest, PiecesThatFitNowhereAreGrayedAndComeBackWhenTheyFit) {
@@ -440,7 +440,7 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
     setTray({29, 1, 10});
     EXPECT_EQ(tipCount(), 0);
     EXPECT_TRUE(scene->tipCells.empty());
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 
     // One piece with two placements of its own: no hint either.
     std::vector<std::string> wide = kOneHole;
@@ -452,20 +452,20 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
 
 TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
     setBoard(kColumnHole);
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     setTray({10, -1, 10});  // five in a row fits the column only when turned
-    EXPECT_TRUE(scene->rotateMode);
-    EXPECT_EQ(scene->rotateCount, 1);  // arming costs nothing yet
+    EXPECT_TRUE(scene->props.rotateMode);
+    EXPECT_EQ(scene->props.rotate, 1);  // arming costs nothing yet
     EXPECT_EQ(host.count("tips_consumed_auto"), 1);
     EXPECT_EQ(host.lastValue("tips_consumed_auto"), "default,default");
     for (int r = 4; r <= 8; ++r) EXPECT_TRUE(isTip(r, 6)) << r;
     EXPECT_EQ(tipCount(), 5);
     EXPECT_TRUE(scene->tray[0]->disabled);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_FALSE(scene->round.busy);
 
     // Already armed: the hint again, no second event.
     scene->checkModes();
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 1);
     EXPECT_EQ(tipCount(), 5);
 }
@@ -474,9 +474,9 @@ TEST_F(GenerationTest, TrayThatFitsNowhereLosesTheGame) {
     // Turning would help, but no rotate prop is owned.
     setBoard(kColumnHole);
     setTray({10, 10, 10});
-    EXPECT_FALSE(scene->rotateMode);
+    EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 0);
-    EXPECT_TRUE(scene->busy) << "the game should be lost";
+    EXPECT_TRUE(scene->round.busy) << "the game should be lost";
 }
 
 TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
@@ -486,7 +486,7 @@ TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
         ASSERT_NE(piece, nullptr);
         EXPECT_TRUE(piece->disabled);
     }
-    EXPECT_TRUE(scene->busy);
+    EXPECT_TRUE(scene->round.busy);
 }
 
 }  // namespace

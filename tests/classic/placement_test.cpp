@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "classic_fixture.h"
+#include "classic/drag_tuning.h"
 #include "platform/skeleton/skeleton_node.h"
 
 namespace classictest {
@@ -19,10 +20,6 @@ protected:
     }
 
     // Offset of the piece's first cell centre from the piece's origin, at scale 1.
-    Vec2 firstCellOffset(int slot) const {
-        const RowColData& c = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
-        return {(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
-    }
     // Starts a drag on slot k at its rest position and lifts the piece.
     void grab(int slot) {
         start_ = slotCenter(slot);
@@ -32,11 +29,7 @@ protected:
     }
     // Moves the finger so the piece's first cell centre lands on `target`.
     void moveFirstCellTo(int slot, Vec2 target) {
-        const Vec2 home = scene->trayHome[slot];
-        const Vec2 off = firstCellOffset(slot);
-        const float dx = std::round((target.x - off.x - home.x) / 1.456f);
-        const float dy = std::round((target.y - off.y - home.y + 140) / 1.456f);
-        platform->touchMove(0, start_ + Vec2{dx, dy});
+        platform->touchMove(0, start_ + travelForFirstCell(slot, target));
         frames(1);
     }
     void release() {
@@ -96,7 +89,7 @@ TEST_F(PlacementTest, PlacingScoresOnePointPerCellWithoutPopUp) {
     EXPECT_EQ(board()[5], "..####..");
     EXPECT_EQ(piece->parent(), nullptr) << "a placed piece leaves the tray";
     EXPECT_NE(scene->tray[0], piece);
-    EXPECT_EQ(scene->score, 4);
+    EXPECT_EQ(scene->scores.score, 4);
     EXPECT_EQ(shadowCount(), 0);
     advance(0.6);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "4");
@@ -165,14 +158,14 @@ TEST_F(PlacementTest, ClearsScoreSoundShakeAndPraiseByLines) {
     for (const Case& k : cases) {
         setBoard(k.board);
         setTray({k.shape, -1, -1});
-        const int before = scene->score;
+        const int before = scene->scores.score;
         const size_t soundsBefore = playedSounds().size();
         const Vec2 mainPos = scene->mainView->displayNode()->position();
         grab(0);
         moveFirstCellTo(0, cellCenter(k.row, k.col));
         release();
         const int cellsPlaced = static_cast<int>(BlockMode::modes[k.shape].size());
-        EXPECT_EQ(scene->score - before, cellsPlaced + 5 * k.lines * (k.lines + 1)) << k.lines << " lines";
+        EXPECT_EQ(scene->scores.score - before, cellsPlaced + 5 * k.lines * (k.lines + 1)) << k.lines << " lines";
         const auto sounds = playedSounds();
         const std::vector<std::string> fresh(sounds.begin() + soundsBefore, sounds.end());
         EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_" + std::to_string(k.lines) + ".mp3"),
@@ -199,19 +192,19 @@ TEST_F(PlacementTest, EightLinesOrMorePlayTheSeventhSound) {
     const std::vector<std::string> fresh(sounds.begin() + static_cast<long>(before), sounds.end());
     EXPECT_NE(std::find(fresh.begin(), fresh.end(), "sound/sfx_7.mp3"), fresh.end());
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 5 * 9 * 10);
+    EXPECT_EQ(scene->scores.score, 5 * 9 * 10);
 }
 
 TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {
     setBoard({"", "", "", "", "", "", "", "", "", "", "#", "", "#", "#"});
     scene->dropItemWithGravity(1);
-    EXPECT_TRUE(scene->hammerMode);
+    EXPECT_TRUE(scene->props.hammerMode);
     EXPECT_EQ(board()[10], "........");
     EXPECT_EQ(board()[11], "#.......");
     EXPECT_EQ(board()[12], "#.......");
     EXPECT_EQ(board()[13], "#.......");
     advance(0.2);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(scene->cells[11][0]->getPosition(), scene->cellCenter(11, 0));
 }
 
@@ -221,7 +214,7 @@ TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
     setBoard({"", "", "", "", "", "", "", "", "#.......", "", "", "", "#", ".#######"});
     scene->dropItemWithGravity(1);
     advance(3.0);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(board()[13], "#.......");
     for (int r = 0; r < 13; ++r) EXPECT_EQ(board()[r], "........") << r;
 }
@@ -260,8 +253,8 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     platform->touchDown(0, home);
     platform->touchMove(0, home + engine::Vec2{0, -40});
     frames(8);
-    const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / 1.456f,
-                                                  (target.y - off.y - home.y + 140) / 1.456f};
+    const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / classic::drag::kFollow,
+                                                  (target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow};
     platform->touchMove(0, over);
     EXPECT_TRUE(scene->cells[13][0]->isShadow());
     EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";

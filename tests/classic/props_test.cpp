@@ -18,10 +18,10 @@ protected:
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->busy = false;
-        scene->score = 0;
-        scene->hammerCount = scene->rotateCount = 0;
-        scene->rotateMode = scene->bombMode = false;
+        scene->round.busy = false;
+        scene->scores.score = 0;
+        scene->props.hammer = scene->props.rotate = 0;
+        scene->props.rotateMode = scene->props.bombMode = false;
         setBoard(kEmpty);
         // Small pieces that fit anywhere on an empty board: one cell, two
         // side by side, three in an L.
@@ -67,8 +67,8 @@ TEST_F(PropsTest, ButtonsShowTheCountsAndTheirPages) {
     };
     for (const Case& c : {Case{0, 0, "hammerOff", "rotateOff"}, Case{3, 0, "hammerOn", "rotateOff"},
                           Case{0, 12, "hammerOff", "rotateOn"}, Case{1, 2, "hammerOn", "rotateOn"}}) {
-        scene->hammerCount = c.hammers;
-        scene->rotateCount = c.rotates;
+        scene->props.hammer = c.hammers;
+        scene->props.rotate = c.rotates;
         scene->updateItems();
         EXPECT_EQ(page(scene->hammerButton, "bt_main_prop"), c.hammerPage);
         EXPECT_EQ(page(scene->rotateButton, "bt_main_prop"), c.rotatePage);
@@ -80,16 +80,16 @@ TEST_F(PropsTest, ButtonsShowTheCountsAndTheirPages) {
 }
 
 TEST_F(PropsTest, BindingAgainNeverDoublesAClickHandler) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     scene->bindItems();
     scene->bindItems();
     // Two rotate handlers would arm and disarm in the same click.
     tapNamed("n20");
-    EXPECT_TRUE(scene->rotateMode);
-    scene->hammerCount = 3;
+    EXPECT_TRUE(scene->props.rotateMode);
+    scene->props.hammer = 3;
     scene->bindItems();
     tapNamed("n19");
-    EXPECT_EQ(scene->hammerCount, 2);
+    EXPECT_EQ(scene->props.hammer, 2);
     EXPECT_EQ(host.count("tips_consumed_hammer"), 1);
 }
 
@@ -99,32 +99,32 @@ TEST_F(PropsTest, HammerMakesEveryBlockFallAndClearsUntilNothingCompletes) {
     rows[5] = "#.......";   // falls to row 13 and completes it
     rows[13] = ".#######";
     setBoard(rows);
-    scene->hammerCount = 2;
+    scene->props.hammer = 2;
     scene->updateItems();
     tapNamed("n19");
-    EXPECT_TRUE(scene->hammerMode);
-    EXPECT_EQ(scene->hammerCount, 1);
+    EXPECT_TRUE(scene->props.hammerMode);
+    EXPECT_EQ(scene->props.hammer, 1);
     EXPECT_EQ(countText(scene->hammerButton), "1");
     EXPECT_EQ(host.count("tips_consumed_hammer"), 1);
     // A second click during the strike does nothing.
     advance(0.3);
     tapNamed("n19");
-    EXPECT_EQ(scene->hammerCount, 1);
+    EXPECT_EQ(scene->props.hammer, 1);
     EXPECT_EQ(host.count("tips_consumed_hammer"), 1);
 
     advance(0.4);  // the blow lands at 0.8 s
     EXPECT_EQ(soundCount("sound/sfx_hammer.mp3"), 1);
     advance(4);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     std::vector<std::string> want = kEmpty;
     want[13] = "#.......";
     EXPECT_EQ(board(), want);
     EXPECT_EQ(soundCount("sound/sfx_1.mp3"), 1);
-    EXPECT_EQ(scene->score, 10);
+    EXPECT_EQ(scene->scores.score, 10);
 
     // The strike is over: the hammer works again.
     tapNamed("n19");
-    EXPECT_EQ(scene->hammerCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
     EXPECT_EQ(page(scene->hammerButton, "bt_main_prop"), "hammerOff");
 }
 
@@ -146,7 +146,7 @@ TEST_F(PropsTest, VideoGrantsExactlyOnePropWhenWatchedAndNothingWhenClosedEarly)
     for (const VideoCase& vc : cases) {
         SCOPED_TRACE(std::string(vc.button) + (vc.rewarded ? " watched" : " closed early"));
         const bool hammer = std::string(vc.button) == "n19";
-        scene->hammerCount = scene->rotateCount = 0;
+        scene->props.hammer = scene->props.rotate = 0;
         scene->updateItems();
         host.events.clear();
         host.videos.clear();
@@ -157,17 +157,17 @@ TEST_F(PropsTest, VideoGrantsExactlyOnePropWhenWatchedAndNothingWhenClosedEarly)
         EXPECT_EQ(host.videos[0].tag, "default");
         EXPECT_EQ(host.count(vc.shownEvent), 1);
         EXPECT_EQ(host.lastValue("free_video_show"), "show_" + std::to_string(offers));
-        EXPECT_EQ(hammer ? scene->hammerCount : scene->rotateCount, 0);  // nothing before the result
+        EXPECT_EQ(hammer ? scene->props.hammer : scene->props.rotate, 0);  // nothing before the result
 
         host.finishLatestVideo(vc.rewarded);
         frames(2);
         const int granted = vc.rewarded ? 1 : 0;
-        EXPECT_EQ(hammer ? scene->hammerCount : scene->rotateCount, granted);
+        EXPECT_EQ(hammer ? scene->props.hammer : scene->props.rotate, granted);
         EXPECT_EQ(countText(hammer ? scene->hammerButton : scene->rotateButton), std::to_string(granted));
         for (const char* e : vc.grantedEvents) EXPECT_EQ(host.count(e), granted) << e;
         // A granted prop is owned, not used.
-        EXPECT_FALSE(scene->hammerMode);
-        EXPECT_FALSE(scene->rotateMode);
+        EXPECT_FALSE(scene->props.hammerMode);
+        EXPECT_FALSE(scene->props.rotateMode);
     }
     EXPECT_EQ(DataUtil::getInstance()->getData("freeVideo"), "4");
 }
@@ -183,8 +183,8 @@ TEST_F(PropsTest, NoVideoShowsTheToastAndChangesNothing) {
     }
     EXPECT_TRUE(host.videos.empty());
     EXPECT_TRUE(host.events.empty());
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(DataUtil::getInstance()->getData("freeVideo").has_value());
 }
 
@@ -201,27 +201,27 @@ TEST_F(PropsTest, VideoResultAfterTheSceneIsGoneIsIgnored) {
 }
 
 TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
-    scene->hammerCount = scene->rotateCount = 1;
-    scene->busy = true;
+    scene->props.hammer = scene->props.rotate = 1;
+    scene->round.busy = true;
     tapNamed("n19");
     tapNamed("n20");
-    EXPECT_EQ(scene->hammerCount, 1);
-    EXPECT_FALSE(scene->hammerMode);
-    EXPECT_FALSE(scene->rotateMode);
-    scene->busy = false;
+    EXPECT_EQ(scene->props.hammer, 1);
+    EXPECT_FALSE(scene->props.hammerMode);
+    EXPECT_FALSE(scene->props.rotateMode);
+    scene->round.busy = false;
 
     for (int step : {-1, 0, 1, 2}) {
         SCOPED_TRACE(step);
         scene->teachStep = step;
         tapNamed("n19");
-        EXPECT_EQ(scene->hammerCount, 1);
-        EXPECT_FALSE(scene->hammerMode);
+        EXPECT_EQ(scene->props.hammer, 1);
+        EXPECT_FALSE(scene->props.hammerMode);
     }
     for (int step : {-1, 0, 1, 3}) {
         SCOPED_TRACE(step);
         scene->teachStep = step;
         tapNamed("n20");
-        EXPECT_FALSE(scene->rotateMode);
+        EXPECT_FALSE(scene->props.rotateMode);
     }
     EXPECT_TRUE(host.videos.empty());
     EXPECT_TRUE(host.toasts.empty());
@@ -230,18 +230,18 @@ TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
 TEST_F(PropsTest, RotateLessonArmsTheModeOnceWhateverTheCount) {
     setTray({-1, 5, -1});
     scene->teachStep = 2;
-    scene->rotateCount = 0;
+    scene->props.rotate = 0;
     tapNamed("n20");
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     tapNamed("n20");  // a second click does not disarm the lesson
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     EXPECT_TRUE(host.videos.empty());
 }
 
 TEST_F(PropsTest, TapInRotateModeTurnsThePiece) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     tapNamed("n20");
-    ASSERT_TRUE(scene->rotateMode);
+    ASSERT_TRUE(scene->props.rotateMode);
     EXPECT_EQ(holderPages(), (std::vector<std::string>{"rotate", "rotate", "rotate"}));
 
     tapSlot(2);
@@ -274,7 +274,7 @@ TEST_F(PropsTest, TapOutsideRotateModeTurnsNothing) {
 }
 
 TEST_F(PropsTest, SecondTapDuringATurnFinishesItAtOnceAndTurnsAgain) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     tapNamed("n20");
     tapSlot(1);
     frames(2);
@@ -290,7 +290,7 @@ TEST_F(PropsTest, SecondTapDuringATurnFinishesItAtOnceAndTurnsAgain) {
 }
 
 TEST_F(PropsTest, DisarmingReturnsThePiecesWithoutUsingAProp) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     tapNamed("n20");
     tapSlot(0);
     frames(8);
@@ -300,16 +300,16 @@ TEST_F(PropsTest, DisarmingReturnsThePiecesWithoutUsingAProp) {
     frames(2);  // still turning when the mode is disarmed
     ASSERT_EQ(scene->tray[0]->rotation(), 180.0f);
     tapNamed("n20");
-    EXPECT_FALSE(scene->rotateMode);
+    EXPECT_FALSE(scene->props.rotateMode);
     frames(10);
     EXPECT_EQ(rotations(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(scene->rotateCount, 1);
+    EXPECT_EQ(scene->props.rotate, 1);
     EXPECT_EQ(host.count("tips_consumed"), 0);
     EXPECT_EQ(holderPages(), (std::vector<std::string>{"normal", "normal", "normal"}));
 }
 
 TEST_F(PropsTest, PlacingAPieceInRotateModeUsesOnePropEvenUnturned) {
-    scene->rotateCount = 2;
+    scene->props.rotate = 2;
     tapNamed("n20");
     tapSlot(2);
     frames(8);
@@ -318,8 +318,8 @@ TEST_F(PropsTest, PlacingAPieceInRotateModeUsesOnePropEvenUnturned) {
     frames(10);
     EXPECT_EQ(board()[6], "...#....");
     EXPECT_EQ(scene->tray[0], nullptr);
-    EXPECT_FALSE(scene->rotateMode);
-    EXPECT_EQ(scene->rotateCount, 1);
+    EXPECT_FALSE(scene->props.rotateMode);
+    EXPECT_EQ(scene->props.rotate, 1);
     EXPECT_EQ(countText(scene->rotateButton), "1");
     EXPECT_EQ(host.count("tips_consumed"), 1);
     EXPECT_EQ(host.lastValue("tips_consumed"), "default,default");
@@ -328,21 +328,21 @@ TEST_F(PropsTest, PlacingAPieceInRotateModeUsesOnePropEvenUnturned) {
 }
 
 TEST_F(PropsTest, AnArmedModeWithNoPropLeftNeverTakesTheCountBelowZero) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     tapNamed("n20");
-    scene->rotateCount = 0;  // what a reset of the counts used to leave behind
+    scene->props.rotate = 0;  // what a reset of the counts used to leave behind
     dragTo(0, 6, 3);
-    EXPECT_FALSE(scene->rotateMode);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_FALSE(scene->props.rotateMode);
+    EXPECT_EQ(scene->props.rotate, 0);
 }
 
 TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     std::vector<std::string> rows(14, "########");
     for (int r = 4; r <= 8; ++r) rows[r] = "######.#";  // a vertical hole of five
     setBoard(rows);
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     setTray({10, -1, -1});  // five in a row
-    ASSERT_TRUE(scene->rotateMode);
+    ASSERT_TRUE(scene->props.rotateMode);
     EXPECT_TRUE(scene->tray[0]->disabled);
     tapSlot(0);
     frames(8);
@@ -351,33 +351,33 @@ TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     dragTo(0, 4, 6);  // turned by 90 its cells go down from the first
     // Placed: the board is full, so all 14 rows and 8 columns clear at once.
     EXPECT_EQ(board(), kEmpty);
-    EXPECT_EQ(scene->score, 5 + 5 * 22 * 23);
-    EXPECT_EQ(scene->rotateCount, 0);
-    EXPECT_FALSE(scene->rotateMode);
-    EXPECT_FALSE(scene->busy);
+    EXPECT_EQ(scene->scores.score, 5 + 5 * 22 * 23);
+    EXPECT_EQ(scene->props.rotate, 0);
+    EXPECT_FALSE(scene->props.rotateMode);
+    EXPECT_FALSE(scene->round.busy);
 }
 
 TEST_F(PropsTest, BombModeExcludesRotateMode) {
-    scene->rotateCount = 1;
+    scene->props.rotate = 1;
     tapNamed("n20");
     tapSlot(0);
     frames(8);
     scene->startUseBomb();
-    EXPECT_TRUE(scene->bombMode);
-    EXPECT_FALSE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.bombMode);
+    EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(rotations(), (std::vector<int>{0, 0, 0}));
     setTray({0, -1, 5});
     scene->updateItems();
     EXPECT_EQ(holderPages(), (std::vector<std::string>{"bomb", "normal", "bomb"}));
     scene->startUseRot();
-    EXPECT_FALSE(scene->bombMode);
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_FALSE(scene->props.bombMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     scene->startUseRot();
     scene->startUseBomb();
-    scene->bombCount = 2;
+    scene->props.bomb = 2;
     scene->onUseBomb();
-    EXPECT_FALSE(scene->bombMode);
-    EXPECT_EQ(scene->bombCount, 1);
+    EXPECT_FALSE(scene->props.bombMode);
+    EXPECT_EQ(scene->props.bomb, 1);
 }
 
 TEST_F(PropsTest, FreeVideoOffersAreCounted) {

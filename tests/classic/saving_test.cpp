@@ -131,20 +131,20 @@ protected:
         setBoard(s.rows);
         for (const Colour& k : s.colours) scene->cells[k.r][k.c]->setDroppable(false, k.colour);
         setTray(s.tray);
-        scene->score = s.score;
-        scene->bestScore = s.best;
-        scene->hammerCount = s.hammers;
-        scene->rotateCount = s.rotates;
-        scene->progressInterval = s.stage;
-        scene->progress = s.points;
-        scene->totalBoxes = s.pileCount;
-        scene->firstBox = s.first;
-        scene->secondBox = s.second;
-        scene->leftBox = s.pile;
-        scene->sliceCount = s.slices;
-        scene->lastStarScore = s.lastStar;
-        scene->grandScore = s.grand;
-        scene->gameStartTime = s.startTime;
+        scene->scores.score = s.score;
+        scene->scores.bestScore = s.best;
+        scene->props.hammer = s.hammers;
+        scene->props.rotate = s.rotates;
+        scene->boxes.progressInterval = s.stage;
+        scene->boxes.progress = s.points;
+        scene->boxes.totalBoxes = s.pileCount;
+        scene->boxes.firstBox = s.first;
+        scene->boxes.secondBox = s.second;
+        scene->boxes.leftBox = s.pile;
+        scene->dealing.sliceCount = s.slices;
+        scene->dealing.lastStarScore = s.lastStar;
+        scene->dealing.grandScore = s.grand;
+        scene->round.gameStartTime = s.startTime;
     }
 
     // Colour of every board cell, 0 for an empty one.
@@ -184,28 +184,28 @@ protected:
             if (s.tray[k] >= 0) EXPECT_EQ(trayShapes()[k], s.tray[k]) << "slot " << k;
             else EXPECT_NE(scene->tray[k], nullptr) << "slot " << k << " should hold a fresh piece";
         }
-        EXPECT_EQ(scene->score, s.score);
-        EXPECT_EQ(scene->bestScore, s.best);
+        EXPECT_EQ(scene->scores.score, s.score);
+        EXPECT_EQ(scene->scores.bestScore, s.best);
         EXPECT_EQ(text("n25"), std::to_string(s.score));
         EXPECT_EQ(text("n24"), std::to_string(s.best));
-        EXPECT_EQ(scene->hammerCount, s.hammers);
-        EXPECT_EQ(scene->rotateCount, s.rotates);
+        EXPECT_EQ(scene->props.hammer, s.hammers);
+        EXPECT_EQ(scene->props.rotate, s.rotates);
         EXPECT_EQ(propText(scene->hammerButton), std::to_string(s.hammers));
         EXPECT_EQ(propText(scene->rotateButton), std::to_string(s.rotates));
-        EXPECT_EQ(scene->progressInterval, s.stage);
-        EXPECT_EQ(scene->progress, s.points);
+        EXPECT_EQ(scene->boxes.progressInterval, s.stage);
+        EXPECT_EQ(scene->boxes.progress, s.points);
         ASSERT_NE(scene->progressBar, nullptr);
         EXPECT_EQ(scene->progressBar->value(), static_cast<float>(s.points));
-        EXPECT_EQ(scene->totalBoxes, s.pileCount);
-        EXPECT_EQ(scene->firstBox.getFormatData(), s.first.getFormatData());
-        EXPECT_EQ(scene->secondBox.getFormatData(), s.second.getFormatData());
-        EXPECT_EQ(scene->leftBox.getFormatData(), s.pile.getFormatData());
-        EXPECT_TRUE(scene->leftBox.accumulating) << "the third box is the pile";
-        EXPECT_FALSE(scene->firstBox.accumulating);
-        EXPECT_EQ(scene->sliceCount, s.slices);
-        EXPECT_EQ(scene->lastStarScore, s.lastStar);
-        EXPECT_EQ(scene->grandScore, s.grand);
-        EXPECT_EQ(scene->gameStartTime, s.startTime);
+        EXPECT_EQ(scene->boxes.totalBoxes, s.pileCount);
+        EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
+        EXPECT_EQ(scene->boxes.secondBox.getFormatData(), s.second.getFormatData());
+        EXPECT_EQ(scene->boxes.leftBox.getFormatData(), s.pile.getFormatData());
+        EXPECT_TRUE(scene->boxes.leftBox.accumulating) << "the third box is the pile";
+        EXPECT_FALSE(scene->boxes.firstBox.accumulating);
+        EXPECT_EQ(scene->dealing.sliceCount, s.slices);
+        EXPECT_EQ(scene->dealing.lastStarScore, s.lastStar);
+        EXPECT_EQ(scene->dealing.grandScore, s.grand);
+        EXPECT_EQ(scene->round.gameStartTime, s.startTime);
     }
 
     void saveNow() { platform->director().events().dispatchCustom("backup"); }
@@ -304,16 +304,16 @@ TEST_P(SavingRoundTrip, AGameSavedAtTheBackupPointComesBackAfterARestart) {
 
 TEST_P(SavingRoundTrip, FirstBoxKeepsItsTextAndTheGuideFlagSideBySide) {
     ASSERT_NE(restart(), nullptr);
-    ASSERT_TRUE(scene->firstBoxGuide);
+    ASSERT_TRUE(scene->boxes.firstBoxGuide);
     // Filling the first stage ends the first-box guide (the bool "firstBox").
     scene->addProgress(scene->getMaxProgress());
-    ASSERT_FALSE(scene->firstBoxGuide);
-    scene->firstBox = stateA().first;
-    const std::string boxText = scene->firstBox.getFormatData();
+    ASSERT_FALSE(scene->boxes.firstBoxGuide);
+    scene->boxes.firstBox = stateA().first;
+    const std::string boxText = scene->boxes.firstBox.getFormatData();
     saveNow();
     ASSERT_NE(restart(), nullptr);
-    EXPECT_FALSE(scene->firstBoxGuide);
-    EXPECT_EQ(scene->firstBox.getFormatData(), boxText);
+    EXPECT_FALSE(scene->boxes.firstBoxGuide);
+    EXPECT_EQ(scene->boxes.firstBox.getFormatData(), boxText);
     EXPECT_EQ(platform->store().getString("firstBox", ""), boxText);
     EXPECT_FALSE(platform->store().getBool("firstBox", true));
 }
@@ -391,12 +391,12 @@ TEST_F(SavingTest, RestoringConsumesTheBoardAndTrayTexts) {
     ASSERT_NE(killAndRestart(), nullptr);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_EQ(scene->score, s.score);
-    EXPECT_EQ(scene->bestScore, s.best);
-    EXPECT_EQ(scene->hammerCount, s.hammers);
-    EXPECT_EQ(scene->rotateCount, s.rotates);
-    EXPECT_EQ(scene->firstBox.getFormatData(), s.first.getFormatData());
-    EXPECT_EQ(scene->progress, s.points);
+    EXPECT_EQ(scene->scores.score, s.score);
+    EXPECT_EQ(scene->scores.bestScore, s.best);
+    EXPECT_EQ(scene->props.hammer, s.hammers);
+    EXPECT_EQ(scene->props.rotate, s.rotates);
+    EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
+    EXPECT_EQ(scene->boxes.progress, s.points);
 }
 
 TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
@@ -414,10 +414,10 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
         for (int c = 0; c < GameScene::kCols; ++c) row += (r + c) % 2 == 0 ? '.' : '#';
         checker.push_back(row);
     }
-    scene->score = 10;  // far below the revive fraction of the best
+    scene->scores.score = 10;  // far below the revive fraction of the best
     setBoard(checker);
     setTray({8, 8, 8});  // 1 x 4 bars fit nowhere
-    ASSERT_TRUE(scene->busy) << "the game was not lost";
+    ASSERT_TRUE(scene->round.busy) << "the game was not lost";
     bool gameOver = false;
     for (int i = 0; i < 60 * 15 && !gameOver; ++i) {
         frames(1);
@@ -437,21 +437,21 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     advance(1.1);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_FALSE(scene->busy);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(text("n25"), "0");
-    EXPECT_EQ(scene->bestScore, s.best);
+    EXPECT_EQ(scene->scores.bestScore, s.best);
     EXPECT_EQ(text("n24"), std::to_string(s.best));
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
-    EXPECT_EQ(scene->progressInterval, 1);
-    EXPECT_EQ(scene->progress, 0);
-    EXPECT_EQ(scene->totalBoxes, 0);
-    EXPECT_EQ(scene->firstBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
-    EXPECT_EQ(scene->grandScore, 0);
-    EXPECT_TRUE(scene->firstBoxGuide);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.progress, 0);
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
+    EXPECT_TRUE(scene->boxes.firstBoxGuide);
 }
 
 // ---------------------------------------------------------------------------
@@ -685,7 +685,7 @@ TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
     Tools::setClock([] { return std::time_t{1'700'000'123}; });
     ASSERT_NE(startScene(), nullptr);
-    EXPECT_EQ(scene->gameStartTime, 1'700'000'123);
+    EXPECT_EQ(scene->round.gameStartTime, 1'700'000'123);
 }
 
 // ---------------------------------------------------------------------------
@@ -733,7 +733,7 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         captureLog();
         ASSERT_NE(restartWith([] { return Options{}; }, [&] { writeRecord(k.bytes); }), nullptr);
         EXPECT_EQ(loggedCount("file isOK"), 1);
-        EXPECT_EQ(scene->bestScore, k.best);
+        EXPECT_EQ(scene->scores.bestScore, k.best);
         EXPECT_EQ(DataUtil::getInstance()->getScore(2), k.best);
         EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
         EXPECT_TRUE(platform->store().getBool("bestScoreRest", false));
@@ -751,7 +751,7 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         ASSERT_NE(killAndRestart([] { writeRecord(legacyRecord(4, 5000)); }), nullptr);
         EXPECT_EQ(loggedCount("file isOK"), 0);
         EXPECT_EQ(loggedCount("file isNULL"), 0);
-        EXPECT_EQ(scene->bestScore, k.best);
+        EXPECT_EQ(scene->scores.bestScore, k.best);
     }
 }
 
@@ -761,18 +761,18 @@ TEST_F(SavingTest, AMissingOlderRecordIsLoggedAndTheImportStillCountsAsDone) {
     ASSERT_NE(startScene(), nullptr);
     EXPECT_EQ(loggedCount("file isNULL"), 1);
     EXPECT_EQ(loggedCount("file isOK"), 0);
-    EXPECT_EQ(scene->bestScore, 0);
+    EXPECT_EQ(scene->scores.bestScore, 0);
     EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
     EXPECT_EQ(scene->teachStep, 1);
 
     // A record that turns up later is never read.
-    scene->bestScore = 60;
+    scene->scores.bestScore = 60;
     saveNow();
     logged.clear();
     ASSERT_NE(killAndRestart([] { writeRecord(legacyRecord(4, 9000)); }), nullptr);
     EXPECT_EQ(loggedCount("file isOK"), 0);
     EXPECT_EQ(loggedCount("file isNULL"), 0);
-    EXPECT_EQ(scene->bestScore, 60);
+    EXPECT_EQ(scene->scores.bestScore, 60);
     EXPECT_NE(platform->store().getInt("teachIndex", 0), 10);
 }
 

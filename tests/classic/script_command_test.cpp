@@ -4,7 +4,7 @@
 #include <rapidjson/document.h>
 
 #include "classic_fixture.h"
-#include "platform/automation/headless_run.h"
+#include "platform/backends/headless/headless_run.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_dump.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic_fixture.h"
+#include "classic/drag_tuning.h"
 #include "platform/ui/inspect.h"
 
 namespace classictest {
@@ -107,7 +108,7 @@ protected:
         for (int i = 0; i < 6; ++i) {
             const engine::Vec2 cellNow = first->localToGlobal({first->width() / 2, first->height() / 2});
             const engine::Vec2 touchNow = ui::inspect::rootOf()->touchPosition(0);
-            platform->touchMove(0, touchNow + (cellCenter(r, c) - cellNow) * (1.0f / 1.456f));
+            platform->touchMove(0, touchNow + (cellCenter(r, c) - cellNow) * (1.0f / classic::drag::kFollow));
             frames(1);
         }
     }
@@ -155,9 +156,9 @@ TEST_F(TutorialTest, AFirstLaunchOpensThePlacementLessonUnderTheMask) {
 
     EXPECT_EQ(look(), lessonOneLook());
     EXPECT_EQ(trayShapes(), (std::vector<int>{-1, 17, -1}));
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(platform->store().has("teachIndex")) << "a lesson is never stored";
 }
 
@@ -183,7 +184,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     auto sounds = playedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_2.mp3"), sounds.end());
     advance(1);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "0");
     EXPECT_EQ(scene->teachStep, 2);
 }
@@ -196,7 +197,7 @@ TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     EXPECT_EQ(piece->rotation(), 90.0f);
     EXPECT_TRUE(piece->disabled);
     // The lesson grants the rotate prop it teaches, and keeps it.
-    EXPECT_EQ(scene->rotateCount, 1);
+    EXPECT_EQ(scene->props.rotate, 1);
     EXPECT_EQ(DataUtil::getInstance()->getProp(2), 1);
     EXPECT_EQ(propText(scene->rotateButton), "1");
     EXPECT_EQ(holes(), 1u) << "only the rotate button";
@@ -213,10 +214,10 @@ TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     EXPECT_TRUE(piece->disabled);
 
     tapNamed("n20");
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
     EXPECT_EQ(holes(), 1u) << "now only the middle slot";
     tapNamed("n20");  // the lesson arms the mode once; a second click is ignored
-    EXPECT_TRUE(scene->rotateMode);
+    EXPECT_TRUE(scene->props.rotateMode);
 
     tapPiece();
     advance(0.2);
@@ -224,7 +225,7 @@ TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     EXPECT_FALSE(piece->disabled);
     EXPECT_EQ(look(), lessonTwoLook(true));
     EXPECT_EQ(holes(), 2u) << "the board opens for the drop";
-    EXPECT_EQ(scene->rotateCount, 1) << "turning uses no prop";
+    EXPECT_EQ(scene->props.rotate, 1) << "turning uses no prop";
 }
 
 TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrantedProp) {
@@ -249,23 +250,23 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
         expectInSlot();
         EXPECT_EQ(look(), lessonTwoLook(true));
         EXPECT_EQ(scene->teachStep, 2);
-        EXPECT_EQ(scene->rotateCount, 1);
+        EXPECT_EQ(scene->props.rotate, 1);
     }
 
     host.events.clear();
     dragTo(1, 7, 4);
     // Rows 6 and 7 and columns 3 and 4 clear together.
     EXPECT_EQ(look(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->rotateCount, 0);
-    EXPECT_FALSE(scene->rotateMode);
+    EXPECT_EQ(scene->props.rotate, 0);
+    EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed"), 1);
     advance(0.5);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->teachStep, 3);
     EXPECT_EQ(look(), lessonThreeLook());
     EXPECT_EQ(propText(scene->rotateButton), "0");
     // The hammer lesson grants its prop.
-    EXPECT_EQ(scene->hammerCount, 1);
+    EXPECT_EQ(scene->props.hammer, 1);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 1);
     EXPECT_EQ(propText(scene->hammerButton), "1");
     EXPECT_EQ(holes(), 1u) << "only the hammer button";
@@ -278,25 +279,25 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     EXPECT_EQ(trayShapes(), (std::vector<int>{-1, -1, -1})) << "the hammer lesson deals nothing";
 
     tapNamed("n19");
-    EXPECT_TRUE(scene->hammerMode);
+    EXPECT_TRUE(scene->props.hammerMode);
     // The lesson is over at once: mask and hand gone, the tutorial stored as done.
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
     EXPECT_EQ(scene->teachStep, 5);
     EXPECT_EQ(platform->store().getInt("teachIndex", 0), 5);
-    EXPECT_EQ(scene->hammerCount, 2);
-    EXPECT_EQ(scene->rotateCount, 2);
+    EXPECT_EQ(scene->props.hammer, 2);
+    EXPECT_EQ(scene->props.rotate, 2);
     EXPECT_EQ(propText(scene->hammerButton), "2");
     EXPECT_EQ(propText(scene->rotateButton), "2");
     EXPECT_EQ(host.count("tips_consumed_hammer"), 0) << "the lesson's strike is not reported";
 
     // The X falls into rows 12 and 13, which clear; normal play begins.
     advance(5);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(look(), std::vector<std::string>(14, "........"));
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_EQ(scene->hammerCount, 2);
-    EXPECT_EQ(scene->rotateCount, 2);
+    EXPECT_EQ(scene->props.hammer, 2);
+    EXPECT_EQ(scene->props.rotate, 2);
 
     // A later start keeps the props and shows no lesson.
     platform->key(engine::KeyCode::Back);
@@ -304,8 +305,8 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     EXPECT_EQ(scene->teachStep, 5);
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
-    EXPECT_EQ(scene->hammerCount, 2);
-    EXPECT_EQ(scene->rotateCount, 2);
+    EXPECT_EQ(scene->props.hammer, 2);
+    EXPECT_EQ(scene->props.rotate, 2);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
 }
 
@@ -319,11 +320,11 @@ TEST_F(TutorialTest, TheLessonsRefuseThePauseButtonAndThePropsTheyDoNotTeach) {
         EXPECT_TRUE(std::find(host.tracks.begin(), host.tracks.end(), "pause_click") == host.tracks.end());
         if (step != 3) {
             tapNamed("n19");
-            EXPECT_FALSE(scene->hammerMode);
+            EXPECT_FALSE(scene->props.hammerMode);
         }
         if (step != 2) {
             tapNamed("n20");
-            EXPECT_FALSE(scene->rotateMode);
+            EXPECT_FALSE(scene->props.rotateMode);
         }
         EXPECT_TRUE(host.videos.empty()) << "no prop video is offered";
     };
@@ -352,10 +353,10 @@ TEST_F(TutorialTest, QuittingHalfwayStartsTheTutorialOverAtTheFirstLesson) {
     EXPECT_NE(hand(), nullptr);
     EXPECT_EQ(look(), lessonOneLook()) << "the saved board is dropped";
     EXPECT_EQ(trayShapes(), (std::vector<int>{-1, 17, -1}));
-    EXPECT_EQ(scene->hammerCount, 0);
-    EXPECT_EQ(scene->rotateCount, 0);
+    EXPECT_EQ(scene->props.hammer, 0);
+    EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 0);
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
     EXPECT_FALSE(platform->store().has("teachIndex"));
     EXPECT_EQ(platform->store().getString("backup", "<absent>"), "");
     EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");

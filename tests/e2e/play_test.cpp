@@ -12,6 +12,7 @@
 
 #include "app/app_lifecycle.h"
 #include "audio/slot_audio.h"
+#include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "host/callbacks.h"
@@ -103,7 +104,7 @@ protected:
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
         const Vec2 home = g->trayHome[slot];
         const Vec2 want = g->cellCenter(r, c);
-        const Vec2 end = home + Vec2{(want.x - rx - home.x) / 1.456f, (want.y - ry - home.y + 140) / 1.456f};
+        const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
     }
     // A placement the greedy player makes: the first fitting target of the
@@ -126,7 +127,7 @@ protected:
     }
     // Plays placements until the game is lost (or a move limit).
     void playUntilLost() {
-        for (int move = 0; move < 400 && !game()->busy; ++move) {
+        for (int move = 0; move < 400 && !game()->round.busy; ++move) {
             int slot, r, c;
             if (!nextMove(slot, r, c)) {
                 play({"wait 0.5"});
@@ -135,7 +136,7 @@ protected:
             play({dragLine(slot, r, c), "wait 0.3"});
             record();
         }
-        ASSERT_TRUE(game()->busy) << "the greedy player never lost";
+        ASSERT_TRUE(game()->round.busy) << "the greedy player never lost";
     }
     // The scene's state now, for the replay check.
     void record() { dumps.push_back(game()->dumpState()); }
@@ -175,12 +176,12 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     play({"tap @n19", "wait 3"});
     record();
     EXPECT_EQ(game()->teachStep, 5);
-    EXPECT_EQ(game()->hammerCount, 2);
-    EXPECT_EQ(game()->rotateCount, 2);
+    EXPECT_EQ(game()->props.hammer, 2);
+    EXPECT_EQ(game()->props.rotate, 2);
 
     // Normal play to the first loss; the revive through the video.
     playUntilLost();
-    const int rounds = game()->roundsPlayed;
+    const int rounds = game()->round.roundsPlayed;
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
     record();
@@ -188,12 +189,12 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();
-    for (int i = 0; i < 600 && game()->busy; ++i) {
+    for (int i = 0; i < 600 && game()->round.busy; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         play({"wait 0.1"});
     }
-    EXPECT_FALSE(game()->busy) << "the revive fill gives the game back";
-    EXPECT_FALSE(game()->reviveAvailable);
+    EXPECT_FALSE(game()->round.busy) << "the revive fill gives the game back";
+    EXPECT_FALSE(game()->round.reviveAvailable);
     record();
 
     // The second loss offers no revive: dying, then the game-over screen.
@@ -201,14 +202,14 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     play({"wait 8"});
     record();
     ASSERT_TRUE(windowOpen("game_over"));
-    const int best = game()->bestScore;
+    const int best = game()->scores.bestScore;
     EXPECT_GT(best, 0);
     play({"tap @n9", "wait 0.5"});
     EXPECT_FALSE(windowOpen("game_over"));
-    EXPECT_FALSE(game()->busy);
-    EXPECT_EQ(game()->score, 0);
-    EXPECT_EQ(game()->bestScore, best);
-    EXPECT_EQ(game()->roundsPlayed, rounds + 1);
+    EXPECT_FALSE(game()->round.busy);
+    EXPECT_EQ(game()->scores.score, 0);
+    EXPECT_EQ(game()->scores.bestScore, best);
+    EXPECT_EQ(game()->round.roundsPlayed, rounds + 1);
     record();
 
     // The same seed and moves give the same game, dump for dump: the board,

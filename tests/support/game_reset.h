@@ -1,11 +1,10 @@
 // Drops the game's process-wide state (data store object, sound player, host
-// registries, UI packages, the revive guard) so that the next test starts
+// registries, UI packages) so that the next test starts
 // like a fresh process. Call it before building a platform and after tearing
 // one down.
 #pragma once
 
 #include "audio/slot_audio.h"
-#include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "host/callbacks.h"
 #include "platform/ui/package.h"
@@ -17,7 +16,6 @@ inline void resetGameSingletons() {
     SlotAudio::destroyShared();
     host::resetRegistries();
     ui::Package::removeAll();
-    GameScene::reviveChosen = false;
 }
 
 }  // namespace testsupport

@@ -84,6 +84,7 @@ std::unique_ptr<engine::KeyValueStore> HeadlessPlatform::takeStore() {
 
 bool HeadlessPlatform::start(engine::Application& app) {
     app.initContextAttributes();
+    app.onPrepare();
     return app.onStart();
 }
 

@@ -226,6 +226,7 @@ int Program::setUp() {
         return 1;
     }
     app_->initContextAttributes();
+    app_->onPrepare();  // may start decoding on other threads while the window is made
 
     WindowOptions wo;
     wo.title = hooks_.windowTitle.empty() ? hooks_.viewName : hooks_.windowTitle;
@@ -368,6 +369,9 @@ void Program::apply(const InputAction& a) {
         case InputAction::Kind::Resized:
             updateViewport();
             break;
+        case InputAction::Kind::Exposed:
+            renderer_->invalidate();
+            break;
         case InputAction::Kind::Quit:
             running_ = false;
             break;
@@ -471,7 +475,9 @@ void Program::loop() {
             last = frameStart;
             if (fixedStep_ && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
-            window_->swap();
+            // A frame equal to the one on screen was not drawn again: the
+            // window keeps showing it.
+            if (renderer_->lastFrameDrawn()) window_->swap();
             ++frames_;
         } else {
             last = frameStart;

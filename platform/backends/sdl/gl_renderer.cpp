@@ -195,7 +195,7 @@ void GlRenderer::sweepTextures() {
     }
 }
 
-void GlRenderer::upload(GpuTexture& gpu, const engine::Texture& texture) {
+void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture) {
     gpu.version = texture.version();
     gpu.smooth = texture.smooth();
     const int w = texture.width(), h = texture.height();
@@ -204,6 +204,7 @@ void GlRenderer::upload(GpuTexture& gpu, const engine::Texture& texture) {
                 std::to_string(h) + " pixels cannot be drawn (the GPU takes up to " +
                 std::to_string(maxTextureSize_) + ")");
         gpu.usable = false;
+        gpu.opaque = false;
         return;
     }
     const size_t expected = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -233,7 +234,15 @@ void GlRenderer::upload(GpuTexture& gpu, const engine::Texture& texture) {
     gpu.width = w;
     gpu.height = h;
     gpu.usable = true;
+    gpu.opaque = !blank.empty() ? false : [&] {
+        for (size_t i = 3; i < expected; i += 4)
+            if (data[i] != 255) return false;
+        return true;
+    }();
     ++uploads_;
+    // The GPU copy is the one drawn from now on; an image file can be read
+    // again should anyone ask for the pixels.
+    texture.releasePixels();
 }
 
 unsigned GlRenderer::textureFor(engine::Texture* texture) {
@@ -255,7 +264,100 @@ unsigned GlRenderer::textureFor(engine::Texture* texture) {
     return gpu.usable ? gpu.id : 0;
 }
 
+bool GlRenderer::opaqueTexture(engine::Texture* texture) {
+    if (!texture) return true;  // the white texture
+    if (!textureFor(texture)) return false;
+    return textures_[texture->serial()].opaque;
+}
+
 // --- 3. The per-frame plan ---
+
+void GlRenderer::uploadBuffer(unsigned target, unsigned& capacity, const void* data, size_t bytes,
+                              const void* tail, size_t tailBytes) {
+    const size_t needed = bytes + tailBytes;
+    if (needed > capacity) {
+        // Grown by half again at least, so a slowly growing frame does not
+        // reallocate every time.
+        capacity = static_cast<unsigned>(std::max({needed, size_t{capacity} + capacity / 2, size_t{4096}}));
+    }
+    // Orphaned at the same size: the driver hands the old storage to frames
+    // still in flight and gives this frame fresh storage without a stall.
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    if (tailBytes) glBufferSubData(target, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(tailBytes), tail);
+}
+
+GlRenderer::Cover GlRenderer::findCover(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    const auto& verts = list.vertices();
+    const auto& indices = list.indices();
+    const auto& commands = list.commands();
+    const float x0 = frame.visibleOrigin.x, y0 = frame.visibleOrigin.y;
+    const float x1 = x0 + frame.visibleSize.width, y1 = y0 + frame.visibleSize.height;
+    Cover cover;
+    int depth = 0;
+    for (size_t c = 0; c < commands.size(); ++c) {
+        const engine::DrawCommand& cmd = commands[c];
+        if (cmd.kind == engine::DrawCommand::Kind::StencilBegin) ++depth;
+        if (cmd.kind == engine::DrawCommand::Kind::StencilPop) depth = std::max(0, depth - 1);
+        if (cmd.kind != engine::DrawCommand::Kind::Triangles || depth != 0 ||
+            cmd.blend != engine::Blend::Alpha || static_cast<uint64_t>(cmd.first) + cmd.count > indices.size())
+            continue;
+        // Quads as DrawList::addQuad makes them: b, b+1, b+2, b, b+2, b+3.
+        for (uint32_t i = cmd.first; i + 6 <= cmd.first + cmd.count; i += 6) {
+            const uint32_t* q = &indices[i];
+            const uint32_t b = q[0];
+            if (q[1] != b + 1 || q[2] != b + 2 || q[3] != b || q[4] != b + 2 || q[5] != b + 3 ||
+                b + 3 >= verts.size())
+                continue;
+            const engine::Vertex* v = &verts[b];
+            if (v[0].a != 255 || v[1].a != 255 || v[2].a != 255 || v[3].a != 255) continue;
+            // An axis-aligned rectangle, turned or not.
+            const bool upright = v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[2].y == v[3].y;
+            const bool turned = v[0].y == v[3].y && v[1].y == v[2].y && v[0].x == v[1].x && v[2].x == v[3].x;
+            if (!upright && !turned) continue;
+            const float lx = std::min(v[0].x, v[2].x), hx = std::max(v[0].x, v[2].x);
+            const float ly = std::min(v[0].y, v[2].y), hy = std::max(v[0].y, v[2].y);
+            if (lx > x0 || hx < x1 || ly > y0 || hy < y1) continue;
+            if (!opaqueTexture(cmd.texture)) break;  // the same texture for the whole command
+            cover = {c, i, true};
+        }
+    }
+    return cover;
+}
+
+void GlRenderer::addSpans(size_t c, uint32_t first, const uint32_t* idx, uint32_t t, uint32_t count,
+                          bool opaque) {
+    if (index32_) {
+        if (count > t) spans_.push_back({first + t, count - t, 0, opaque});
+        return;
+    }
+    // Runs of whole triangles whose vertices fit 16-bit offsets from the
+    // run's lowest vertex.
+    while (t < count) {
+        uint32_t lo = UINT32_MAX, hi = 0, end = t;
+        while (end < count) {
+            uint32_t tlo = std::min({idx[end], idx[end + 1], idx[end + 2]});
+            uint32_t thi = std::max({idx[end], idx[end + 1], idx[end + 2]});
+            uint32_t nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
+            if (nhi - nlo >= kMaxSpan16) break;
+            lo = nlo;
+            hi = nhi;
+            end += 3;
+        }
+        if (end == t) {
+            // One triangle whose corners lie 64k vertices apart: no 16-bit
+            // span can hold it.
+            logOnce("draw list command " + std::to_string(c) +
+                    " has a triangle 16-bit indices cannot reach; it is skipped");
+            t += 3;
+            continue;
+        }
+        Span span{static_cast<uint32_t>(indices16_.size()), end - t, lo, opaque};
+        for (uint32_t i = t; i < end; ++i) indices16_.push_back(static_cast<uint16_t>(idx[i] - lo));
+        spans_.push_back(span);
+        t = end;
+    }
+}
 
 void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& frame) {
     const auto& verts = list.vertices();
@@ -271,16 +373,18 @@ void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
                                     {x1, y1, 0, 0, 255, 255, 255, 255},
                                     {x0, y1, 0, 0, 255, 255, 255, 255}};
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((n + 4) * sizeof(engine::Vertex)),
-                 nullptr, GL_STREAM_DRAW);
-    if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, n * sizeof(engine::Vertex), verts.data());
-    glBufferSubData(GL_ARRAY_BUFFER, n * sizeof(engine::Vertex), sizeof quad, quad);
+    uploadBuffer(GL_ARRAY_BUFFER, vertexCapacity_, verts.data(), n * sizeof(engine::Vertex), quad, sizeof quad);
 
     spans_.clear();
     commandSpans_.assign(commands.size(), {0, 0});
     indices16_.clear();
+    skippedCommands_ = 0;
 
-    for (size_t c = 0; c < commands.size(); ++c) {
+    const Cover cover = findCover(list, frame);
+    firstCommand_ = cover.found ? cover.command : 0;
+    skippedCommands_ += static_cast<int>(firstCommand_);
+
+    for (size_t c = firstCommand_; c < commands.size(); ++c) {
         const engine::DrawCommand& cmd = commands[c];
         if (cmd.kind != engine::DrawCommand::Kind::Triangles || cmd.count == 0) continue;
         if (static_cast<uint64_t>(cmd.first) + cmd.count > indices.size()) {
@@ -294,37 +398,12 @@ void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
             continue;
         }
         const uint32_t begin = static_cast<uint32_t>(spans_.size());
-        if (index32_) {
-            spans_.push_back({cmd.first, count, 0});
+        if (cover.found && c == cover.command) {
+            const uint32_t at = cover.first - cmd.first;
+            addSpans(c, cmd.first, idx, at, at + 6, true);
+            addSpans(c, cmd.first, idx, at + 6, count, false);
         } else {
-            // Split into runs of whole triangles whose vertices fit 16-bit
-            // offsets from the run's lowest vertex.
-            uint32_t t = 0;
-            while (t < count) {
-                uint32_t lo = UINT32_MAX, hi = 0, end = t;
-                while (end < count) {
-                    uint32_t tlo = std::min({idx[end], idx[end + 1], idx[end + 2]});
-                    uint32_t thi = std::max({idx[end], idx[end + 1], idx[end + 2]});
-                    uint32_t nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
-                    if (nhi - nlo >= kMaxSpan16) break;
-                    lo = nlo;
-                    hi = nhi;
-                    end += 3;
-                }
-                if (end == t) {
-                    // One triangle whose corners lie 64k vertices apart: no
-                    // 16-bit span can hold it.
-                    logOnce("draw list command " + std::to_string(c) +
-                            " has a triangle 16-bit indices cannot reach; it is skipped");
-                    t += 3;
-                    continue;
-                }
-                Span span{static_cast<uint32_t>(indices16_.size()), end - t, lo};
-                for (uint32_t i = t; i < end; ++i)
-                    indices16_.push_back(static_cast<uint16_t>(idx[i] - lo));
-                spans_.push_back(span);
-                t = end;
-            }
+            addSpans(c, cmd.first, idx, 0, count, false);
         }
         commandSpans_[c] = {begin, static_cast<uint32_t>(spans_.size())};
     }
@@ -332,19 +411,14 @@ void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     if (index32_) {
         const uint32_t quadIdx[6] = {n, n + 1, n + 2, n, n + 2, n + 3};
-        const size_t bytes = indices.size() * sizeof(uint32_t);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes + sizeof quadIdx), nullptr,
-                     GL_STREAM_DRAW);
-        if (bytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(bytes), sizeof quadIdx, quadIdx);
-        fullQuad_ = {static_cast<uint32_t>(indices.size()), 6, 0};
+        uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices.data(), indices.size() * sizeof(uint32_t),
+                     quadIdx, sizeof quadIdx);
+        fullQuad_ = {static_cast<uint32_t>(indices.size()), 6, 0, false};
     } else {
-        fullQuad_ = {static_cast<uint32_t>(indices16_.size()), 6, n};
+        fullQuad_ = {static_cast<uint32_t>(indices16_.size()), 6, n, false};
         const uint16_t quadIdx[6] = {0, 1, 2, 0, 2, 3};
-        indices16_.insert(indices16_.end(), quadIdx, quadIdx + 6);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices16_.size() * sizeof(uint16_t)), indices16_.data(),
-                     GL_STREAM_DRAW);
+        uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices16_.data(),
+                     indices16_.size() * sizeof(uint16_t), quadIdx, sizeof quadIdx);
     }
     boundBase_ = UINT32_MAX;
 }
@@ -368,8 +442,13 @@ void GlRenderer::drawSpans(size_t command) {
     for (uint32_t s = begin; s < end; ++s) {
         const Span& span = spans_[s];
         bindVertices(span.base);
+        if (span.opaque) {
+            glDisable(GL_BLEND);
+            ++unblendedDraws_;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(span.count), type,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(span.offset) * size));
+        if (span.opaque) glEnable(GL_BLEND);
         ++drawCalls_;
     }
 }
@@ -387,8 +466,31 @@ void GlRenderer::drawFullQuad() {
 // --- 4. Executing the commands ---
 
 void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    if (shownValid_ && viewport_ == shownViewport_ && frame == shownFrame_ && list.sameAs(shown_)) {
+        lastDrawn_ = false;
+        ++framesKept_;
+        return;
+    }
+    // One frame in flight at most: the one before is finished first (a swap
+    // that does not wait would let a software driver queue frames without
+    // bound), and this one is sent off to draw while the game makes the next.
+    glFinish();
+    draw(list, frame);
+    glFlush();
+    // Copied into storage kept from frame to frame: no allocation once the
+    // frames have reached their size.
+    shown_ = list;
+    shownFrame_ = frame;
+    shownViewport_ = viewport_;
+    shownValid_ = true;
+    lastDrawn_ = true;
+}
+
+void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& frame) {
     sweepTextures();
     drawCalls_ = 0;
+    unblendedDraws_ = 0;
+    textureBinds_ = 0;
 
     glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glDisable(GL_SCISSOR_TEST);
@@ -472,7 +574,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     };
 
     const auto& commands = list.commands();
-    for (size_t i = 0; i < commands.size(); ++i) {
+    for (size_t i = firstCommand_; i < commands.size(); ++i) {
         const engine::DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
             case engine::DrawCommand::Kind::Triangles: {
@@ -482,6 +584,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
                 if (tex != boundTexture) {
                     glBindTexture(GL_TEXTURE_2D, tex);
                     boundTexture = tex;
+                    ++textureBinds_;
                 }
                 if (static_cast<int>(cmd.blend) != blend) {
                     blend = static_cast<int>(cmd.blend);
@@ -595,7 +698,7 @@ Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::Fram
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         const PixelRect saved = viewport_;
         viewport_ = {0, 0, width, height};
-        render(list, frame);
+        draw(list, frame);
         img = readViewport();
         viewport_ = saved;
     } else {

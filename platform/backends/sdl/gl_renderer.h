@@ -1,10 +1,27 @@
 // The OpenGL ES 2.0 renderer: executes the engine's DrawList.
 //
 // One draw call per Triangles command: the whole list's vertices and indices
-// are uploaded once per frame, each command binds its texture (a 1x1 white
-// one when untextured) and blend mode and draws its index range. Blending is
-// straight alpha (src*a + dst*(1-a)) or additive (src*a + dst); the target's
-// alpha channel stays opaque so read-backs are the colours seen on screen.
+// are uploaded once per frame into buffers that keep their size (orphaned
+// each frame, grown only when a frame needs more), each command binds its
+// texture (a 1x1 white one when untextured) and blend mode and draws its
+// index range. Blending is straight alpha (src*a + dst*(1-a)) or additive
+// (src*a + dst); the target's alpha channel stays opaque so read-backs are
+// the colours seen on screen. A drawn frame first waits for the one before
+// (glFinish) and ends with a glFlush: a swap that does not wait (the
+// offscreen driver's) would let a software driver queue frame after frame of
+// commands, and its memory with them; so one frame is in flight at most,
+// drawing while the game makes the next, whatever the swap does.
+//
+// Work that cannot change a pixel is left out, so the image stays exactly
+// the one drawn in full:
+//   - render() leaves the target alone when the list, the frame and the
+//     viewport equal those of the frame it drew last (lastFrameDrawn() says
+//     so, and a window then keeps its image instead of swapping);
+//   - outside clips, the last quad that covers the whole visible area with
+//     opaque pixels (vertex alpha 255, a texture without transparent texels)
+//     hides everything drawn before it: that is skipped, and the quad itself
+//     is drawn without blending (fully transparent shapes never reach the
+//     list: DrawList leaves them out).
 //
 // Clipping uses the stencil buffer by levels. A clip at depth d (1 = outermost)
 // leaves exactly the pixels its children may draw on at stencil value d:
@@ -43,6 +60,7 @@ namespace sdl {
 // A rectangle of the drawable in pixels, origin at the bottom-left (GL's).
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
 };
 
 // An RGBA8 image, rows from the top.
@@ -72,8 +90,15 @@ public:
     PixelRect viewport() const { return viewport_; }
 
     // Clears the whole framebuffer with the frame's clear colour and draws
-    // the list into the viewport.
+    // the list into the viewport; does nothing when the list, frame and
+    // viewport are those of the last frame drawn and nothing invalidated it.
     void render(const engine::DrawList& list, const engine::FrameInfo& frame) override;
+    // Uploads the texture now (a preloaded one), not at its first frame.
+    void prepareTexture(engine::Texture& texture) override { textureFor(&texture); }
+    // Whether the last render() drew (false: the target still holds that image).
+    bool lastFrameDrawn() const { return lastDrawn_; }
+    // The next render() draws whatever it is given (the window lost its image).
+    void invalidate() { shownValid_ = false; }
 
     // Draws the list into an offscreen target of width x height pixels and
     // reads it back; an empty image (and a logged error) when the target
@@ -86,6 +111,14 @@ public:
     // --- For tests and benchmarks ---
     size_t gpuTextureCount() const { return textures_.size(); }
     int lastDrawCalls() const { return drawCalls_; }
+    // Texture switches of the last drawn frame's commands.
+    int lastTextureBinds() const { return textureBinds_; }
+    // Of the last drawn frame: draw calls made with blending off, commands
+    // left out because a later opaque quad hides them.
+    int lastUnblendedDraws() const { return unblendedDraws_; }
+    int lastSkippedCommands() const { return skippedCommands_; }
+    // Frames render() left alone because they equalled the last one drawn.
+    int framesKept() const { return framesKept_; }
     int textureUploads() const { return uploads_; }
     bool uses32BitIndices() const { return index32_; }
 
@@ -97,6 +130,7 @@ private:
         int width = 0, height = 0;
         bool smooth = true;
         bool usable = false;
+        bool opaque = false;  // every texel has alpha 255
     };
     struct Program {
         unsigned id = 0;
@@ -106,6 +140,14 @@ private:
     // attribute pointers start at (non-zero only with 16-bit indices).
     struct Span {
         uint32_t offset = 0, count = 0, base = 0;
+        bool opaque = false;  // drawn without blending
+    };
+    // The quad that hides everything drawn before it: its command and the
+    // position of its first index in the list.
+    struct Cover {
+        size_t command = 0;
+        uint32_t first = 0;
+        bool found = false;
     };
 
     explicit GlRenderer(Options options);
@@ -113,8 +155,15 @@ private:
     bool buildProgram(Program& program, bool stencilPass);
     void sweepTextures();
     unsigned textureFor(engine::Texture* texture);
-    void upload(GpuTexture& gpu, const engine::Texture& texture);
+    void upload(GpuTexture& gpu, engine::Texture& texture);
+    bool opaqueTexture(engine::Texture* texture);
+    Cover findCover(const engine::DrawList& list, const engine::FrameInfo& frame);
+    void draw(const engine::DrawList& list, const engine::FrameInfo& frame);
     void prepare(const engine::DrawList& list, const engine::FrameInfo& frame);
+    void addSpans(size_t command, uint32_t first, const uint32_t* idx, uint32_t from, uint32_t to,
+                  bool opaque);
+    void uploadBuffer(unsigned target, unsigned& capacity, const void* data, size_t bytes,
+                      const void* tail, size_t tailBytes);
     void bindVertices(uint32_t base);
     void drawSpans(size_t command);
     void drawFullQuad();
@@ -125,6 +174,7 @@ private:
     Program drawProgram_, stencilProgram_;
     const Program* current_ = nullptr;
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
+    unsigned vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
     bool index32_ = false;
     int maxTextureSize_ = 0;
     PixelRect viewport_;
@@ -135,10 +185,22 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> commandSpans_;  // [begin, end) into spans_
     std::vector<uint16_t> indices16_;
     Span fullQuad_;
+    size_t firstCommand_ = 0;  // commands before it are hidden by the cover
     uint32_t boundBase_ = UINT32_MAX;
+
+    // The last frame drawn by render().
+    engine::DrawList shown_;
+    engine::FrameInfo shownFrame_;
+    PixelRect shownViewport_;
+    bool shownValid_ = false;
+    bool lastDrawn_ = false;
     float projection_[16] = {};
 
     int drawCalls_ = 0;
+    int unblendedDraws_ = 0;
+    int textureBinds_ = 0;
+    int skippedCommands_ = 0;
+    int framesKept_ = 0;
     int uploads_ = 0;
     std::unordered_set<std::string> reported_;  // faults already logged
 };

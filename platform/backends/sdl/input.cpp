@@ -133,6 +133,9 @@ void InputTranslator::translate(const SDL_Event& e, const PointerMapping& m,
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     out.push_back(action(K::Resized));
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    out.push_back(action(K::Exposed));
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     out.push_back(action(K::Quit));
                     break;

@@ -43,7 +43,8 @@ struct PointerMapping {
 };
 
 struct InputAction {
-    enum class Kind { Touch, Key, Background, Foreground, Resized, Quit };
+    // Exposed: the window lost its image and must be drawn again.
+    enum class Kind { Touch, Key, Background, Foreground, Resized, Exposed, Quit };
     Kind kind = Kind::Touch;
     engine::TouchPhase phase = engine::TouchPhase::Began;
     int id = 0;

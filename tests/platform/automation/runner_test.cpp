@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/automation/headless_run.h"
+#include "platform/backends/headless/headless_run.h"
 #include "platform/engine/scene_commands.h"
 #include "platform/automation/script_recorder.h"
 #include "platform/automation/sound_log.h"

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -109,6 +111,115 @@ TEST_F(DrawablesTest, TrianglesBatchWhileTextureAndBlendStayTheSame) {
     EXPECT_EQ(list.commands()[2].blend, Blend::Additive);
     EXPECT_EQ(list.commands()[2].first, 18u);
     EXPECT_EQ(list.triangleCount(), 8u);
+}
+
+TEST_F(DrawablesTest, ListsAreTheSameOnlyWithTheSameVerticesCommandsAndTextureStates) {
+    Ref<Texture> tex = Texture::create(1, 1, {255, 255, 255, 255});
+    Ref<Texture> other = Texture::create(1, 1, {255, 255, 255, 255});
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    // Builds the reference list, with one change made by `vary`.
+    auto build = [&](DrawList& list, int vary) {
+        list.clear();
+        const Vec2 q[4] = {{0, 0}, {10, 0}, {10, 10}, {vary == 1 ? 0.5f : 0.0f, 10}};
+        list.addQuad(q, uv, {255, 255, 255, vary == 2 ? uint8_t{254} : uint8_t{255}},
+                     vary == 3 ? other.get() : tex.get());
+        list.beginStencil(vary == 4);
+        list.addQuad(q, uv, {1, 2, 3, 255}, nullptr, vary == 5 ? Blend::Additive : Blend::Alpha);
+        list.endStencil();
+        list.popStencil();
+        if (vary == 6) list.addQuad(q, uv, {1, 2, 3, 255}, nullptr);
+    };
+    DrawList a, b;
+    build(a, 0);
+    build(b, 0);
+    EXPECT_TRUE(a.sameAs(b));
+    const char* changes[] = {"", "a corner", "a vertex colour", "the texture", "a stencil's kind",
+                             "the blend", "one more quad"};
+    for (int vary = 1; vary <= 6; ++vary) {
+        build(b, vary);
+        EXPECT_FALSE(a.sameAs(b)) << changes[vary];
+        EXPECT_FALSE(b.sameAs(a)) << changes[vary];
+    }
+    // The same texture with new pixels or another filtering draws other pixels.
+    build(b, 0);
+    tex->setPixels(1, 1, {0, 0, 0, 255});
+    build(a, 0);
+    EXPECT_FALSE(a.sameAs(b)) << "new texture version";
+    build(b, 0);
+    EXPECT_TRUE(a.sameAs(b));
+    tex->setSmooth(false);
+    build(a, 0);
+    EXPECT_FALSE(a.sameAs(b)) << "other filtering";
+}
+
+TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
+    Ref<Texture> fromFile = platform.director().textures().get("font/page.png");
+    ASSERT_NE(fromFile, nullptr);
+    const std::vector<uint8_t> pixels = fromFile->pixels();
+    ASSERT_FALSE(pixels.empty());
+    const uint32_t version = fromFile->version();
+    fromFile->releasePixels();
+    EXPECT_TRUE(fromFile->pixelsReleased());
+    EXPECT_EQ(fromFile->width() * fromFile->height() * 4, static_cast<int>(pixels.size()))
+        << "the size stays";
+    EXPECT_EQ(fromFile->pixels(), pixels) << "decoded again from " << fromFile->source();
+    EXPECT_FALSE(fromFile->pixelsReleased());
+    EXPECT_EQ(fromFile->version(), version) << "the same image: nothing to upload again";
+
+    // Pixels made in memory have nowhere to come back from: they stay.
+    Ref<Texture> made = Texture::create(1, 1, {1, 2, 3, 4});
+    made->releasePixels();
+    EXPECT_FALSE(made->pixelsReleased());
+    EXPECT_EQ(made->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    // New pixels replace the file's: they are the texture's own from then on.
+    fromFile->setPixels(1, 1, {9, 9, 9, 9});
+    fromFile->releasePixels();
+    EXPECT_EQ(fromFile->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
+}
+
+// Preloading decodes on other threads; what the cache hands out is the same
+// as a decode on the spot, whether the frame took it in or a get() waited.
+TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
+    headless::HeadlessPlatform platform;  // the game's assets
+    Director& d = platform.director();
+    const std::vector<std::string> files = {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png",
+                                            "ui/tessra/img/crown.png", "no/such.png",
+                                            "ui/tessra/img/board.png"};
+    d.textures().preload(files);
+    EXPECT_EQ(d.textures().pendingCount(), 3u) << "the missing file and the repeat are left out";
+    d.textures().preload({"ui/tessra/img/crown.png"});
+    EXPECT_EQ(d.textures().pendingCount(), 3u) << "a pending file is not asked for twice";
+
+    // A get() of a pending file waits for its decode.
+    Ref<Texture> dialog = d.textures().get("ui/tessra/img/dialog.png");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(d.textures().pendingCount(), 2u);
+    // The workers run in real time: frames go on until they are done (10 s at most).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        platform.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
+
+    for (const char* f : {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png", "ui/tessra/img/crown.png"}) {
+        Ref<Texture> cached = d.textures().get(f);
+        Ref<Texture> direct = Texture::load(d.files().fullPathFor(f));
+        ASSERT_NE(cached, nullptr) << f;
+        ASSERT_NE(direct, nullptr) << f;
+        EXPECT_EQ(cached->width(), direct->width()) << f;
+        EXPECT_EQ(cached->height(), direct->height()) << f;
+        EXPECT_TRUE(cached->pixels() == direct->pixels()) << f;
+        EXPECT_EQ(cached->source(), direct->source()) << f;
+    }
+    EXPECT_EQ(d.textures().get("ui/tessra/img/dialog.png"), dialog) << "one texture per file";
+    EXPECT_EQ(d.textures().size(), 3u);
+}
+
+TEST(TexturePreload, ATeardownWithDecodesRunningWaitsForThem) {
+    headless::HeadlessPlatform platform;
+    platform.director().textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/board.png"});
+    // The platform and its cache go at once: the workers must be done first.
 }
 
 TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {

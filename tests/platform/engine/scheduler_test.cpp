@@ -108,6 +108,34 @@ TEST_F(SchedulerTest, DelayedCallsWithKeysReplaceAndCancel) {
     EXPECT_FALSE(scheduler().isScheduled(node.get(), "save"));
 }
 
+// Cancelling by owner and key finds a timer among many of the same owner,
+// with keys of one length, and after earlier timers of that owner are gone.
+TEST_F(SchedulerTest, TimersAreFoundByOwnerAndKeyAmongManyAndAfterOthersEnded) {
+    auto a = Node::create(), b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    std::vector<std::string> got;
+    for (int i = 10; i < 60; ++i) {
+        const std::string key = "k" + std::to_string(i);  // all three characters long
+        scheduler().scheduleOnce(a.get(), [&got, key] { got.push_back("a" + key); }, 0.5f, key);
+    }
+    scheduler().scheduleOnce(b.get(), [&got] { got.push_back("b"); }, 0.05f, "k10");
+    scheduler().unschedule(a.get(), "k42");
+    EXPECT_FALSE(scheduler().isScheduled(a.get(), "k42"));
+    EXPECT_TRUE(scheduler().isScheduled(a.get(), "k43"));
+    EXPECT_TRUE(scheduler().isScheduled(b.get(), "k10")) << "another owner's timer of the same key stays";
+    frames(4);
+    EXPECT_EQ(got, (std::vector<std::string>{"b"}));
+    EXPECT_FALSE(scheduler().isScheduled(b.get(), "k10")) << "a fired call is gone";
+    scheduler().unscheduleAll(b.get());  // nothing left of b: a is untouched
+    b->scheduleOnce([&got] { got.push_back("b again"); }, 0.05f, "k10");
+    EXPECT_TRUE(scheduler().isScheduled(b.get(), "k10"));
+    scheduler().unscheduleAll(a.get());
+    frames(60);
+    EXPECT_EQ(got, (std::vector<std::string>{"b", "b again"})) << "every timer of a was cancelled";
+    EXPECT_FALSE(scheduler().isScheduled(a.get(), "k43"));
+}
+
 TEST_F(SchedulerTest, RepeatingTimerRunsFirstAfterItsDelayThenEveryInterval) {
     auto node = Node::create();
     std::vector<int> frameOfCall;

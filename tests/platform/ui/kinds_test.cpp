@@ -9,6 +9,37 @@ using uitest::UiTest;
 
 class UiKindsTest : public UiTest {};
 
+// Two updates fighting over a label (a counter set to its old and its new
+// value in turn) render each text once.
+TEST_F(UiKindsTest, TextGoingBackToItsLastRenderingIsNotRenderedAgain) {
+    auto t = ui::TextField::create();
+    t->setSize(300, 60);
+    t->setAutoSize(true);
+    root->addChild(t);
+    t->setText("4");
+    platform->frame();
+    engine::Texture* four = t->texture();
+    const ui::Size fourSize = t->textSize();
+    t->setText("12");
+    platform->frame();
+    engine::Texture* twelve = t->texture();
+    ASSERT_NE(four, twelve);
+    for (int i = 0; i < 6; ++i) {
+        t->setText(i % 2 ? "12" : "4");
+        platform->frame();
+        EXPECT_EQ(t->texture(), i % 2 ? twelve : four) << i;
+        EXPECT_EQ(t->width(), i % 2 ? t->textSize().width : fourSize.width) << "auto size follows";
+    }
+    EXPECT_EQ(t->renderCount(), 2);
+    t->setText("5");  // a third text: rendered, and "12" is still the one before
+    platform->frame();
+    t->setText("4");
+    platform->frame();
+    EXPECT_EQ(t->renderCount(), 4) << "only the last two renderings are kept";
+    t->setFontSize(t->fontSize() + 10);  // an auto-sized field renders at once
+    EXPECT_EQ(t->renderCount(), 5) << "the same text at another size is new";
+}
+
 TEST_F(UiKindsTest, TextRendersAgainOnlyWhenTextFontOrSizeChanges) {
     auto t = ui::TextField::create();
     t->setSize(300, 60);

@@ -56,7 +56,7 @@ SDL_Event window(Uint8 event) {
     return e;
 }
 
-// "B0@x,y", "M1@x,y", "E0@...", "C0@...", "K+back", "bg", "fg", "quit", "resize".
+// "B0@x,y", "M1@x,y", "E0@...", "C0@...", "K+back", "bg", "fg", "quit", "resize", "exposed".
 std::string describe(const InputAction& a) {
     switch (a.kind) {
         case InputAction::Kind::Touch: {
@@ -77,6 +77,7 @@ std::string describe(const InputAction& a) {
         case InputAction::Kind::Background: return "bg";
         case InputAction::Kind::Foreground: return "fg";
         case InputAction::Kind::Resized: return "resize";
+        case InputAction::Kind::Exposed: return "exposed";
         case InputAction::Kind::Quit: return "quit";
     }
     return "?";
@@ -157,9 +158,10 @@ TEST(SdlInput, WindowEventsBecomeLifecycleActions) {
     toFront.type = SDL_APP_DIDENTERFOREGROUND;
     EXPECT_EQ(run({window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED),
                    window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN), toBack, toFront,
-                   window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_FOCUS_LOST),
-                   window(SDL_WINDOWEVENT_CLOSE), quit}),
-              (std::vector<std::string>{"bg", "fg", "bg", "fg", "bg", "fg", "resize", "quit", "quit"}))
+                   window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_EXPOSED),
+                   window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_CLOSE), quit}),
+              (std::vector<std::string>{"bg", "fg", "bg", "fg", "bg", "fg", "resize", "exposed", "quit",
+                                        "quit"}))
         << "losing focus alone is not the background";
     EXPECT_EQ(run({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
                    window(SDL_WINDOWEVENT_MINIMIZED), mouseMotion(20, 20),

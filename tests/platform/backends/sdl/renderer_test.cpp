@@ -3,9 +3,12 @@
 // Every pixel test runs with 32-bit and with 16-bit indices.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/backends/sdl/gl_renderer.h"
 #include "platform/engine/director.h"
+#include "platform/engine/files.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite.h"
@@ -246,6 +249,97 @@ TEST_P(SdlRenderer, BarsOutsideTheDesignAreaGetTheClearColour) {
     EXPECT_TRUE(colorNear(img, 360, 161, kBlue)) << "top of the design area";
 }
 
+// An opaque full-screen picture hides all that is under it: what it hides is
+// left out and it is drawn without blending, and the pixels are those of a
+// full drawing. Anything that lets the picture show through draws it all.
+TEST_P(SdlRenderer, WhatAnOpaqueFullScreenQuadHidesIsLeftOut) {
+    struct Case {
+        const char* name;
+        bool transparentTexel, clipped, smaller, additive;
+        uint8_t alpha;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque, full screen", false, false, false, false, 255, true},
+        {"one transparent texel", true, false, false, false, 255, false},
+        {"inside a clip", false, true, false, false, 255, false},
+        {"smaller than the screen", false, false, true, false, 255, false},
+        {"additive", false, false, false, true, 255, false},
+        {"vertex alpha 254", false, false, false, false, 254, false},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        // Red under everything, one unit short of the top so it hides nothing.
+        scene->addChild(engine::ColorLayer::create({200, 0, 0, 255}, {720, 1279}), -10);
+        // A clip drawn before the picture: its stencil work is hidden too.
+        auto stencil = engine::DrawNode::create();
+        stencil->drawSolidRect({0, 0}, {100, 100}, {255, 255, 255, 255});
+        auto clip = engine::ClippingNode::create(stencil);
+        clip->addChild(rect({0, 0}, {720, 1280}, {0, 255, 0, 255}));
+        scene->addChild(clip, -5);
+
+        auto texture = quadrantTexture();
+        if (c.transparentTexel) {
+            std::vector<uint8_t> px = texture->pixels();
+            px[3] = 0;  // the blue texel, top left
+            texture->setPixels(2, 2, px);
+        }
+        auto picture = engine::Sprite::createWithTexture(texture);
+        picture->setScale(c.smaller ? 300 : 360, 640);
+        picture->setPosition(360, 640);
+        picture->setOpacity(c.alpha);
+        if (c.additive) picture->setBlend(engine::Blend::Additive);
+        if (c.clipped) {
+            auto all = engine::DrawNode::create();
+            all->drawSolidRect({0, 0}, {720, 1280}, {255, 255, 255, 255});
+            auto outer = engine::ClippingNode::create(all);
+            outer->addChild(picture);
+            scene->addChild(outer);
+        } else {
+            scene->addChild(picture);
+        }
+        // Half-transparent white over the picture's bottom half.
+        scene->addChild(engine::ColorLayer::create({255, 255, 255, 128}, {720, 200}), 5);
+
+        sdl::Image img = draw();
+        EXPECT_EQ(renderer->lastUnblendedDraws(), c.hides ? 1 : 0) << c.name;
+        if (c.hides) {
+            EXPECT_GE(renderer->lastSkippedCommands(), 4) << c.name << ": background and clip";
+        } else {
+            EXPECT_EQ(renderer->lastSkippedCommands(), 0) << c.name;
+        }
+        if (c.hides) {
+            EXPECT_TRUE(colorNear(img, 100, row(1100), kBlue, 0)) << c.name;
+            EXPECT_TRUE(colorNear(img, 600, row(1100), kGreen, 0)) << c.name;
+            EXPECT_TRUE(colorNear(img, 600, row(300), kMagenta, 0)) << c.name;
+            EXPECT_TRUE(colorNear(img, 50, row(50), {255, 255, 128}, 1)) << c.name << ": white over yellow";
+            EXPECT_TRUE(colorNear(img, 50, row(250), kYellow, 0)) << c.name << ": the clip's green is hidden";
+        }
+        if (c.transparentTexel) {
+            EXPECT_TRUE(colorNear(img, 100, row(1100), kRed, 0)) << c.name << ": the background shows";
+        }
+        if (c.smaller) {
+            EXPECT_TRUE(colorNear(img, 20, row(640), kRed, 0)) << c.name;
+        }
+        EXPECT_TRUE(log.errors.empty()) << c.name << log.all();
+    }
+}
+
+TEST_P(SdlRenderer, FullyTransparentShapesAreLeftOut) {
+    addBackground();
+    auto hidden = engine::ColorLayer::create({0, 0, 255, 255}, {720, 1280});
+    hidden->setOpacity(0);
+    scene->addChild(hidden);
+    auto faded = engine::Sprite::createWithTexture(quadrantTexture());
+    faded->setOpacity(0);
+    scene->addChild(faded);
+    const engine::DrawList& list = platform.director().drawScene();
+    EXPECT_EQ(list.triangleCount(), 2u) << "the background only";
+    sdl::Image img = draw();
+    EXPECT_TRUE(colorNear(img, 360, 640, kRed, 0));
+    EXPECT_EQ(renderer->lastDrawCalls(), 1);
+}
+
 // --- Textures and faulty lists (one index mode is enough) ---
 
 class SdlRendererResources : public ::testing::Test {
@@ -282,6 +376,68 @@ TEST_F(SdlRendererResources, TexturesUploadOnceAgainOnNewVersionAndGoWithTheirTe
     tex = nullptr;  // the texture is destroyed
     drawQuad(nullptr);
     EXPECT_EQ(renderer->gpuTextureCount(), 0u) << "its GPU copy is swept on the next frame";
+}
+
+// Frames go to the window's framebuffer: an unchanged one is left as it is.
+TEST_F(SdlRendererResources, AFrameEqualToTheLastDrawnIsKeptUntilSomethingChanges) {
+    auto tex = engine::Texture::create(1, 1, {255, 0, 0, 255});
+    auto list = [&](Color4B c) {
+        engine::DrawList l;
+        const Vec2 all[4] = {{0, 0}, {720, 0}, {720, 1280}, {0, 1280}};
+        const Vec2 half[4] = {{0, 0}, {360, 0}, {360, 1280}, {0, 1280}};
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        l.addQuad(all, uv, {255, 255, 255, 255}, tex);
+        l.addQuad(half, uv, c, nullptr);
+        return l;
+    };
+    const engine::FrameInfo frame{{0, 0}, {720, 1280}, {0, 0, 0, 255}};
+    renderer->setViewport({0, 0, 720, 1280});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+        Rgb left, right;
+    };
+    Color4B color{0, 0, 255, 255};
+    const Step steps[] = {
+        {"the first frame", [] {}, true, {0, 0, 255}, {255, 0, 0}},
+        {"the same list again", [] {}, false, {0, 0, 255}, {255, 0, 0}},
+        {"a screenshot between two equal frames",
+         [&] { renderer->renderToImage(list({0, 255, 0, 255}), frame, 64, 64); }, false, {0, 0, 255}, {255, 0, 0}},
+        {"a vertex colour", [&] { color = {0, 255, 0, 255}; }, true, {0, 255, 0}, {255, 0, 0}},
+        {"new texture pixels", [&] { tex->setPixels(1, 1, {255, 255, 0, 255}); }, true, {0, 255, 0}, {255, 255, 0}},
+        {"invalidated", [&] { renderer->invalidate(); }, true, {0, 255, 0}, {255, 255, 0}},
+        {"another viewport", [&] { renderer->setViewport({0, 0, 720, 1279}); }, true, {0, 255, 0}, {255, 255, 0}},
+    };
+    int kept = renderer->framesKept();
+    for (const Step& s : steps) {
+        s.change();
+        renderer->render(list(color), frame);
+        EXPECT_EQ(renderer->lastFrameDrawn(), s.drawn) << s.what;
+        if (!s.drawn) {
+            EXPECT_EQ(renderer->framesKept(), ++kept) << s.what;
+        }
+        sdl::Image img = renderer->readViewport();
+        EXPECT_TRUE(colorNear(img, 100, 640, s.left, 0)) << s.what << ": the image on the target";
+        EXPECT_TRUE(colorNear(img, 600, 640, s.right, 0)) << s.what;
+    }
+    EXPECT_TRUE(log.errors.empty()) << log.all();
+}
+
+TEST_F(SdlRendererResources, AFileTextureGivesItsPixelsUpOnceUploaded) {
+    engine::FileUtils files;
+    files.addSearchPath(PT_ASSETS_DIR);
+    engine::TextureCache cache(files);
+    engine::Ref<engine::Texture> fromFile = cache.get("res/hand.png");
+    ASSERT_NE(fromFile, nullptr);
+    auto made = engine::Texture::create(1, 1, {0, 255, 0, 255});
+    drawQuad(fromFile);
+    drawQuad(made);
+    EXPECT_TRUE(fromFile->pixelsReleased()) << "the GPU copy is the one drawn";
+    EXPECT_FALSE(made->pixelsReleased()) << "pixels made in memory stay";
+    EXPECT_TRUE(colorNear(drawQuad(made), 32, 32, {0, 255, 0}));
+    EXPECT_EQ(fromFile->pixels().size(), static_cast<size_t>(fromFile->width() * fromFile->height() * 4))
+        << "and come back when asked";
 }
 
 TEST_F(SdlRendererResources, SizeOnlyAndMalformedTexturesDrawTransparent) {

@@ -1,16 +1,17 @@
-// Faults found in the classic scene's drag, snapping and clearing: a board
-// that changes under a drag, a game lost while a piece is held, and shakes
-// that overlap.
+// The classic drag, snapping and clearing while the game changes under the
+// finger: hammer falls that land on the target or end in a clearing pass
+// during a drag, a game lost while a piece is held, and shakes that overlap.
 #include <cmath>
 
 #include "flow_test_support.h"
+#include "classic/drag_tuning.h"
 
 namespace classictest {
 namespace {
 
 using engine::Vec2;
 
-class ReviewTest : public FlowTest {
+class DragDuringChanges : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
@@ -30,14 +31,7 @@ protected:
     // Moves the finger so the first cell of slot k's (unturned, one-cell
     // anchored) piece lands on board cell (r, c).
     void moveFirstCellTo(int slot, int r, int c) {
-        const RowColData& first = BlockMode::modes[scene->tray[slot]->shapeIndex][0];
-        const Vec2 off{(first.col + first.colShift) * GameScene::kPitch,
-                       (first.row - first.rowCentre) * GameScene::kPitch};
-        const Vec2 home = scene->trayHome[slot];
-        const Vec2 target = cellCenter(r, c);
-        const float dx = std::round((target.x - off.x - home.x) / 1.456f);
-        const float dy = std::round((target.y - off.y - home.y + 140) / 1.456f);
-        platform->touchMove(0, start_ + Vec2{dx, dy});
+        platform->touchMove(0, start_ + travelForFirstCell(slot, cellCenter(r, c)));
         frames(1);
     }
     void release() {
@@ -51,7 +45,7 @@ protected:
 // kept from before the fall must not be used once a block has landed on it:
 // its shadow would turn the landed block into a shadow, and the next move
 // would wipe it off the board (or the drop would vanish into it).
-TEST_F(ReviewTest, AKeptTargetThatABlockFellOntoIsDropped) {
+TEST_F(DragDuringChanges, AKeptTargetThatABlockFellOntoIsDropped) {
     // (12, 3) and (13, 3) blocked, so no correction of a snap onto (13, 3) fits.
     setBoard({"", "", "", "", "", "", "", "", "", "", "..#.....", "", "...#....", "...#...."});
     setTray({0, -1, -1});  // one cell
@@ -67,45 +61,45 @@ TEST_F(ReviewTest, AKeptTargetThatABlockFellOntoIsDropped) {
     moveFirstCellTo(0, 13, 3);
     EXPECT_EQ(board()[13], "..##....") << "the landed block is still on the board";
 
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     release();
     advance(0.5);
     EXPECT_NE(scene->tray[0], nullptr) << "the piece goes back to its slot";
-    EXPECT_EQ(scene->score, scoreBefore);
+    EXPECT_EQ(scene->scores.score, scoreBefore);
     EXPECT_EQ(board()[13], "..##....");
 }
 
 // A clearing pass after the hammer's falls can run while a piece is carried
 // over the board: the piece's shadow is not a block, so it completes no line.
-TEST_F(ReviewTest, AShadowCompletesNoLineForTheHammersFalls) {
+TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
     setBoard({"", "", "", "", "", "", "", "", "", "", "......#.", "", "", "######.."});
     setTray({0, -1, -1});  // one cell
     grab(0);
     moveFirstCellTo(0, 13, 7);
     ASSERT_TRUE(scene->cells[13][7]->isShadow());
-    const int scoreBefore = scene->score;
+    const int scoreBefore = scene->scores.score;
     scene->dropItemWithGravity(1);  // (10, 6) falls to (13, 6): seven blocks and the shadow
     advance(0.6);                   // the fall and the clearing pass after it
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(board()[13], "#######.") << "the row is not complete";
-    EXPECT_EQ(scene->score, scoreBefore);
+    EXPECT_EQ(scene->scores.score, scoreBefore);
 
     release();  // the drop completes the row
     EXPECT_EQ(board()[13], "........");
-    EXPECT_EQ(scene->score, scoreBefore + 1 + 10);
+    EXPECT_EQ(scene->scores.score, scoreBefore + 1 + 10);
 }
 
 // A game can be lost while a piece is held (the tray is re-examined after the
 // hammer's falls). The release must still end the drag, or every later touch
 // on the tray is refused, even in the next game.
-TEST_F(ReviewTest, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
+TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     setTray({8, -1, -1});
     engine::Ref<BlockMode> held = scene->tray[0];
     const Vec2 home = scene->trayHome[0];
     grab(0);
     moveFirstCellTo(0, 5, 2);
     scene->dead();
-    ASSERT_TRUE(scene->busy);
+    ASSERT_TRUE(scene->round.busy);
     release();
     EXPECT_FALSE(scene->dragging);
     EXPECT_FALSE(scene->lifted);
@@ -125,7 +119,7 @@ TEST_F(ReviewTest, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
 
 // Two shakes that overlap (a hammer's shake and a clear of three lines soon
 // after its falls) must leave the screen where it was before the first.
-TEST_F(ReviewTest, OverlappingShakesLeaveTheScreenInPlace) {
+TEST_F(DragDuringChanges, OverlappingShakesLeaveTheScreenInPlace) {
     // Column 7's three blocks fall three rows (0.45 s) and complete rows 11
     // to 13 while the hammer's 0.8 s shake still runs.
     setBoard({"", "", "", "", "", "", "", "", ".......#", ".......#", ".......#", "#######.", "#######.",
@@ -135,7 +129,7 @@ TEST_F(ReviewTest, OverlappingShakesLeaveTheScreenInPlace) {
     advance(1.5);
     EXPECT_EQ(board()[13], "........") << "the rows cleared";
     advance(2.5);
-    EXPECT_FALSE(scene->hammerMode);
+    EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_EQ(scene->mainView->displayNode()->position(), mainPos);
 
     // The same for two clears of three lines less than 0.8 s apart.

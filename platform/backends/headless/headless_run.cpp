@@ -1,5 +1,5 @@
 // The headless script loop.
-#include "platform/automation/headless_run.h"
+#include "platform/backends/headless/headless_run.h"
 
 namespace automation {
 
