@@ -29,6 +29,8 @@ public:
     static constexpr float kFrameInterval = 1.0f / 60;
     // The view made at start-up when the backend installed none.
     static constexpr const char* kViewName = "puzzletessra";
+    // The game's name as the loading screen writes it (the window title).
+    static constexpr const char* kGameName = "TESSRA";
     // The custom event of the background save point.
     static constexpr const char* kBackupEvent = "backup";
 

@@ -3,6 +3,7 @@
 // mode-switch splash, the switch back to the classic mode, the save-point
 // listener and destruction.
 #include "challenge/challenge_scene.h"
+#include "platform/engine/scene_commands.h"
 
 #include "classic/game_scene.h"
 #include "host/host_sdk.h"
@@ -166,6 +167,8 @@ bool ChallengeScene::init() {
             if (fields) (*fields)["challenge"] = dumpState();
         },
         this);
+    // ... and play it through its own script command (script_commands.cpp).
+    engine::addSceneCommand(events, "shoot", [this](engine::SceneCommand& c) { shootCommand(c); }, this);
     return true;
 }
 

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/scene_commands.h"
 #include "challenge/rules/board_rules.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/component.h"
@@ -99,6 +100,8 @@ public:
     // The entry column under the current piece's first cell, from where the
     // piece is and the rotation it lands in (may be off the board).
     int entryColumn() const;
+    // The script command "shoot COL" (script_commands.cpp).
+    void shootCommand(engine::SceneCommand& command);
     void onTouchBegin(ui::TouchEvent& e);
     void onTouchMove(ui::TouchEvent& e);
     void onTouchEnd(ui::TouchEvent& e);

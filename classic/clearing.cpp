@@ -18,7 +18,6 @@ using engine::Vec2;
 namespace {
 
 // The tag of the screen shake on the main view's display node.
-constexpr int kShakeTag = 2001;
 
 // Plays a one-shot skeletal animation on the main view's display node and
 // removes it (on the main thread) when it completes.

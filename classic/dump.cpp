@@ -6,6 +6,8 @@
 
 #include "classic/game_scene.h"
 #include "classic/rules/progress.h"
+#include "platform/engine/bitmap_label.h"
+#include "platform/skeleton/skeleton_node.h"
 #include "puzzle/box_json.h"
 
 namespace {
@@ -17,7 +19,64 @@ const char* cellState(const Block& b) {
     return "empty";
 }
 
+// How a cell view looks now: its scale (0.95 in a line preview), its
+// opacity 0..1, whether it shows, its turn, and whether it is flying away
+// (a cleared cell on the overlay).
+void writeLook(rapidjson::Writer<rapidjson::StringBuffer>& w, const Block& b) {
+    const ui::Object* v = b.view.get();
+    w.Key("scale");
+    w.Double(v ? static_cast<double>(v->scaleX()) : 1.0);
+    w.Key("opacity");
+    w.Double(v ? static_cast<double>(v->alpha()) : 1.0);
+    w.Key("visible");
+    w.Bool(v && v->visible());
+    w.Key("rotation");
+    w.Double(v ? static_cast<double>(v->rotation()) : 0.0);
+    w.Key("flying");
+    w.Bool(v && v->displayNode()->actionByTag(Block::kFlyAwayTag) != nullptr);
+}
+
 }  // namespace
+
+// What a player sees happen beyond the board: the praise word, the score
+// pop-ups with their texts, and the screen shaking.
+static void writeEffects(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameScene& scene) {
+    const engine::Node* main = scene.mainView->displayNode();
+    const float H = scene.mainView->height();
+    w.Key("effects");
+    w.StartObject();
+    w.Key("praise");
+    std::string praise;
+    for (const auto& child : main->children()) {
+        auto* skel = dynamic_cast<const skeleton::SkeletonNode*>(child.get());
+        if (skel && skel->jsonFile() == GameScene::kPraiseFile && !skel->animationOn(0).empty() && !skel->isComplete(0))
+            praise = skel->animationOn(0);
+    }
+    if (praise.empty())
+        w.Null();
+    else
+        w.String(praise.c_str());
+    w.Key("popups");
+    w.StartArray();
+    for (const auto& child : main->children()) {
+        auto* label = dynamic_cast<const engine::BitmapLabel*>(child.get());
+        if (!label || !label->isVisible()) continue;
+        w.StartObject();
+        w.Key("text");
+        w.String(label->string().c_str());
+        w.Key("x");
+        w.Double(label->position().x);
+        w.Key("y");
+        w.Double(H - label->position().y);
+        w.Key("opacity");
+        w.Double(label->opacity() / 255.0);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("shake");
+    w.Bool(main->actionByTag(GameScene::kShakeTag) != nullptr);
+    w.EndObject();
+}
 
 std::string GameScene::dumpState() const {
     rapidjson::StringBuffer buf;
@@ -60,11 +119,31 @@ std::string GameScene::dumpState() const {
             w.Int(cells[r][c]->colour);
             w.Key("state");
             w.String(cellState(*cells[r][c]));
+            writeLook(w, *cells[r][c]);
             w.EndObject();
         }
         w.EndArray();
     }
     w.EndArray();
+
+    // The overlay layer above the board: where clears fly away and the
+    // game-end sweep runs.
+    w.Key("overlay");
+    w.StartArray();
+    for (int r = 0; r < kRows; ++r) {
+        w.StartArray();
+        for (int c = 0; c < kCols; ++c) {
+            const Block& b = *effectCells[r][c];
+            w.StartObject();
+            w.Key("colour");
+            w.Int(b.colour);
+            writeLook(w, b);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndArray();
+    writeEffects(w, *this);
 
     w.Key("tray");
     w.StartArray();
@@ -83,6 +162,8 @@ std::string GameScene::dumpState() const {
         w.Int(pieceAngle(p));
         w.Key("greyed");
         w.Bool(p->disabled);
+        w.Key("star");
+        w.Bool(trayStar[static_cast<size_t>(k)]);
         w.Key("x");
         w.Double(trayHome[k].x);
         w.Key("y");

@@ -1,6 +1,7 @@
 // GameScene assembly: creation, the fixed order of init, the board of cells
 // and overlay cells, the save-point and back-key listeners, destruction.
 #include "classic/game_scene.h"
+#include "platform/engine/scene_commands.h"
 
 #include "data/data_util.h"
 #include "host/host_sdk.h"
@@ -95,6 +96,8 @@ bool GameScene::init() {
             if (fields) (*fields)["classic"] = dumpState();
         },
         this);
+    // ... and play it through its own script command (script_commands.cpp).
+    engine::addSceneCommand(events, "place", [this](engine::SceneCommand& c) { placeCommand(c); }, this);
 
     updateModernIcon(false);
     store.setInt("lasyPayedMode", 1);

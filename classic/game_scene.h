@@ -67,6 +67,7 @@
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/scene_commands.h"
 #include "platform/ui/button.h"
 #include "platform/ui/component.h"
 #include "platform/ui/progress_bar.h"
@@ -137,6 +138,14 @@ public:
     void onTrayTouchEnd(ui::TouchEvent& e);
     // The rotation of a piece as the board logic reads it (truncated).
     static int pieceAngle(const BlockMode* piece);
+    // The praise animation's file and the screen shake's action tag (the
+    // dump reports both while they play).
+    static constexpr const char* kPraiseFile = "good/good_e.json";
+    static constexpr int kShakeTag = 2001;
+    // Whether each tray slot's piece was dealt as a star piece.
+    std::array<bool, 3> trayStar{};
+    // The script command "place SLOT ROW COL" (script_commands.cpp).
+    void placeCommand(engine::SceneCommand& command);
     // Whether the piece turned by angle fits at target (R, C); the covered
     // cells in shape order go to `covered` when given.
     bool fitsAt(const BlockMode* piece, int angle, int R, int C,

@@ -117,6 +117,7 @@ void GameScene::createMode(char slot, char shape, bool star) {
     trayHome[static_cast<size_t>(k)] = home;
     piece->moveTo(home);
     tray[static_cast<size_t>(k)] = piece;
+    trayStar[static_cast<size_t>(k)] = star;
 }
 
 void GameScene::produceModes() {

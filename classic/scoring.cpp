@@ -1,6 +1,7 @@
 // Points for placements and clears, the counting score fields, the praise
 // animation and the rising score pop-up.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "classic/game_scene.h"
@@ -29,6 +30,11 @@ void countUp(ui::Object* field, float from, float to, float seconds, bool bind) 
 }
 }  // namespace
 
+// The praise word's half height and a pop-up's height, in design units: a
+// pop-up that would start within that band of the praise starts below it.
+constexpr float kPraiseHalfHeight = 110;
+constexpr float kPopupHeight = 60;
+
 int GameScene::calScore(int lines) { return classic::calScore(lines); }
 
 void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) {
@@ -39,7 +45,7 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
     const int lines = linesTimes10 / 10;
     engine::Node* main = mainView->displayNode();
     if (lines >= 2) {
-        auto skel = skeleton::SkeletonNode::create("good/good_e.json", "good/good_e.atlas", 1.0f);
+        auto skel = skeleton::SkeletonNode::create(kPraiseFile, "good/good_e.atlas", 1.0f);
         if (skel) {
             main->addChild(skel);
             skel->setPosition(main->convertToNodeSpace(scoreAnchor));
@@ -57,12 +63,18 @@ void GameScene::onAddScore(int points, const Vec2& pos, char, int linesTimes10) 
                                                  std::to_string(scores.pendingScore), engine::TextAlign::Left);
         if (label) {
             const float H = mainView->height();
-            const Vec2 start{pos.x, H - pos.y};
+            Vec2 from = pos;
+            // With a praise word on screen the pop-up starts clear below it,
+            // so both read; it then falls away from it.
+            const Vec2 praiseAt{scoreAnchor.x, H - scoreAnchor.y};  // UI, y down
+            if (lines >= 2 && std::fabs(from.y - praiseAt.y) < kPraiseHalfHeight + kPopupHeight)
+                from.y = praiseAt.y + kPraiseHalfHeight + kPopupHeight;
+            const Vec2 start{from.x, H - from.y};
             label->setPosition(start);
             main->addChild(label, 1000);
-            const Vec2 control{pos.x, H - pos.y + 60};
+            const Vec2 control{from.x, H - from.y + 60};
             label->runAction(engine::seq(
-                {engine::together({engine::BezierTo::create(1.5f, {control, control, Vec2{pos.x, 0}}),
+                {engine::together({engine::BezierTo::create(1.5f, {control, control, Vec2{from.x, 0}}),
                                    engine::fadeOut(1.0f)}),
                  engine::RemoveSelf::create()}));
         }

@@ -1,9 +1,12 @@
 // The tutorial: three lessons (place a piece to clear two rows, turn a piece
 // with the rotate prop, use the hammer) under a dark mask with spotlight holes
 // and a hand that shows what to do; props are granted at the end.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "classic/game_scene.h"
+#include "platform/engine/sprite.h"
 #include "data/data_util.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -15,6 +18,23 @@ namespace {
 constexpr int kMaskTag = 1001;
 constexpr int kHandTag = 1002;
 constexpr unsigned kSegments = 32;
+constexpr float kBoardCorner = 22;  // the board picture's corner radius (tools/assets/svg/ui/board.svg)
+
+// A rectangle with rounded corners as a polygon, counter-clockwise.
+std::vector<engine::Vec2> roundedRect(engine::Vec2 lo, engine::Vec2 hi, float r) {
+    constexpr int kSteps = 6;
+    r = std::max(0.0f, std::min({r, (hi.x - lo.x) / 2, (hi.y - lo.y) / 2}));
+    const engine::Vec2 centres[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
+    std::vector<engine::Vec2> points;
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= kSteps; ++i) {
+            const float a = (static_cast<float>(k) * 90.0f - 90.0f + 90.0f * static_cast<float>(i) / kSteps) *
+                            3.14159265f / 180.0f;
+            points.push_back({centres[k].x + r * std::cos(a), centres[k].y + r * std::sin(a)});
+        }
+    }
+    return points;
+}
 const engine::Color4B kHoleColor{255, 255, 255, 255};  // stencil only: never shows
 
 Ref<engine::TimedAction> pulse() {
@@ -108,8 +128,30 @@ void GameScene::updateTeachMask(int type) {
         ui::Object* v = cellAt(r, c)->view.get();
         return main->convertToNodeSpace(v->localToWorld({v->width() / 2, v->height() / 2}));
     };
+    // A spotlight near the screen's edge shrinks (to no less than 60%) and
+    // then moves in, so it is never cut off by the edge.
+    const engine::Size screen = main->contentSize();
     auto hole = [&](Vec2 centre, float radius) {
-        if (teachDraw) teachDraw->drawSolidCircle(centre, radius, 0, kSegments, kHoleColor);
+        if (!teachDraw) return;
+        constexpr float kMargin = 6;
+        const float room = std::min({centre.x, screen.width - centre.x, centre.y, screen.height - centre.y}) - kMargin;
+        const float r = std::max(radius * 0.6f, std::min(radius, room));
+        centre.x = std::clamp(centre.x, r + kMargin, std::max(r + kMargin, screen.width - r - kMargin));
+        centre.y = std::clamp(centre.y, r + kMargin, std::max(r + kMargin, screen.height - r - kMargin));
+        teachDraw->drawSolidCircle(centre, r, 0, kSegments, kHoleColor);
+    };
+    // The hand's fingertip (the picture's top-left corner) on `tip`; the
+    // picture is mirrored when it would leave the screen to the right or
+    // below, so the whole hand always shows and still points at `tip`.
+    auto placeHand = [&](Vec2 tip) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(hand);
+        if (!sprite) return;
+        const engine::Size size = sprite->contentSize();
+        const bool flipX = tip.x + size.width > screen.width;
+        const bool flipY = tip.y - size.height < 0;
+        sprite->setFlipped(flipX, flipY);
+        sprite->setAnchorPoint({flipX ? 1.0f : 0.0f, flipY ? 0.0f : 1.0f});
+        sprite->setPosition(tip);
     };
     // Moves the hand to a cell, fades it, and starts again from `start`.
     auto glide = [&](Vec2 start, Vec2 to) {
@@ -126,8 +168,8 @@ void GameScene::updateTeachMask(int type) {
     auto pointAt = [&](Vec2 centre) {
         if (!hand) return;
         hand->stopAllActions();
-        hand->setAnchorPoint({0, 1});
-        hand->setPosition(centre + Vec2{-20, 20});
+        const bool right = centre.x + 100 > screen.width;
+        placeHand(centre + Vec2{right ? 20.0f : -20.0f, 20});
         hand->setOpacity(255);
         hand->runAction(engine::RepeatForever::create(pulse()));
     };
@@ -140,14 +182,16 @@ void GameScene::updateTeachMask(int type) {
             const engine::Size s = node->contentSize();
             const Vec2 lo = main->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
             const Vec2 hi = main->convertToNodeSpace(node->convertToWorldSpace({s.width, s.height}));
-            teachDraw->drawSolidRect(lo, hi, kHoleColor);
+            // The board's own rounded corners (its picture's corner radius),
+            // so no square corner of the dark mask's hole shows around it.
+            teachDraw->drawSolidPolygon(roundedRect(lo, hi, kBoardCorner), kHoleColor);
             break;
         }
         case 1: {
             const Vec2 c = centerOf("n45");
             hole(c, 90);
             if (hand) {
-                hand->setPosition(c + Vec2{60, 0});
+                placeHand(c + Vec2{60, 0});
                 glide(c + Vec2{60, 0}, cellPos(6, 6));
             }
             break;
@@ -163,7 +207,7 @@ void GameScene::updateTeachMask(int type) {
             hole(c, 90);
             if (hand) {
                 hand->stopAllActions();
-                hand->setPosition(c);
+                placeHand(c);
                 hand->setOpacity(255);
                 hand->runAction(engine::RepeatForever::create(pulse()));
             }
@@ -173,7 +217,7 @@ void GameScene::updateTeachMask(int type) {
             const Vec2 c = centerOf("n45");
             if (hand) {
                 hand->stopAllActions();
-                hand->setPosition(c);
+                placeHand(c);
                 glide(c, cellPos(8, 4));
             }
             showHint();

@@ -72,8 +72,19 @@ class Game:
             raise SystemExit("the game ended unexpectedly")
         self.raw = line
         d = json.loads(line)
+        self.ui = d.get("ui")
         self.dumps.append(d.get("classic"))
         return d
+
+    def visible(self, name):
+        """Whether the UI object of that name is on screen (it and its parents visible)."""
+        def find(node):
+            if not node or not node.get("visible", True):
+                return False
+            if node.get("name") == name:
+                return True
+            return any(find(k) for k in node.get("children", []))
+        return find(self.ui)
 
     def shot(self, name):
         if self.shots and name not in self.taken:
@@ -149,8 +160,8 @@ def play(g, max_turns):
             g.send("wait 0.6")
             g.shot("box.png")
             g.send("tap @close", "wait 0.6")
-        elif '"host_watch"' in g.raw:
-            g.send("tap @host_watch", "wait 6")
+        elif '"host_video"' in g.raw:
+            g.send("wait 6")  # the simulated video plays to its end (3 s)
         elif "continue" in dialogs:
             g.send("wait 0.5")
             g.shot("revive.png")
@@ -160,7 +171,7 @@ def play(g, max_turns):
         elif any(b["state"] == 2 for b in c["boxes"]):
             box = "n33" if not c["progress"]["twoBoxes"] else ("n32" if c["boxes"][0]["state"] == 2 else "n34")
             g.send("tap @" + box, "wait 0.3")
-        elif c["pile"] > 0 and "box.png" not in g.taken and g.shots:
+        elif c["pile"] > 0 and "box.png" not in g.taken and g.shots and g.visible("n29"):
             g.send("tap @n29", "wait 0.3")  # a box from the pile
         else:
             line = g.move(c)
@@ -210,7 +221,7 @@ def main():
     p.add_argument("--game", default=os.path.join(HERE, "..", "build", "release", "puzzletessra"))
     p.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
     p.add_argument("--data-dir", default="")
-    p.add_argument("--seed", type=int, default=7)
+    p.add_argument("--seed", type=int, default=10)
     p.add_argument("--shots", default="")
     p.add_argument("--turns", type=int, default=600)
     p.add_argument("--record", default="", help="write the dumps read to this file")

@@ -157,8 +157,8 @@ def play(g, max_turns):
             g.send("wait 0.5")
             continue
         dialogs = c["dialogs"]
-        if '"host_watch"' in g.raw:
-            g.send("tap @host_watch", "wait 0.5")
+        if '"host_video"' in g.raw:
+            g.send("wait 3.5")  # the simulated video plays to its end (3 s)
         elif "game_over" in dialogs:
             reached["game over"] = True
             g.send("wait 1.5")

@@ -47,6 +47,20 @@ bool toTouchId(std::string_view w, int& out) {
     return ec == std::errc() && end == w.data() + w.size() && out >= 0;
 }
 
+bool toSeed(std::string_view w, uint64_t& out) {
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return !w.empty() && w[0] != '-' && ec == std::errc() && end == w.data() + w.size();
+}
+
+// Scenes name their commands in lower case: letters, digits after the first
+// letter, and '_'.
+bool isCommandWord(std::string_view w) {
+    if (w.empty() || w[0] < 'a' || w[0] > 'z') return false;
+    for (char ch : w)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_')) return false;
+    return true;
+}
+
 // The longest wait or drag a script may ask for: a day. Beyond it a time is
 // surely a mistake, and a huge one would overflow the frame count.
 constexpr double kMaxSeconds = 24 * 60 * 60;
@@ -116,11 +130,19 @@ ParsedLine parseLine(std::string_view text, int line) {
                         std::string(name) + " 1 360 640'");
     } else if (name == "key") {
         c.kind = Command::Kind::Key;
-        if (w.size() != 2) return fail("key takes one key name: back");
+        if (w.size() != 2) return fail("key takes one key name: back, enter or space");
         if (w[1] == "back")
             c.key = engine::KeyCode::Back;
+        else if (w[1] == "enter")
+            c.key = engine::KeyCode::Enter;
+        else if (w[1] == "space")
+            c.key = engine::KeyCode::Space;
         else
-            return fail("unknown key " + quoted(w[1]) + " (known: back)");
+            return fail("unknown key " + quoted(w[1]) + " (known: back, enter, space)");
+    } else if (name == "seed") {
+        c.kind = Command::Kind::Seed;
+        if (w.size() != 2 || !toSeed(w[1], c.seed))
+            return fail("seed takes one whole number of 0 or more, e.g. 'seed 7'");
     } else if (name == "background" || name == "foreground" || name == "quit") {
         c.kind = name == "background" ? Command::Kind::Background
                  : name == "foreground" ? Command::Kind::Foreground
@@ -133,6 +155,10 @@ ParsedLine parseLine(std::string_view text, int line) {
     } else if (name == "dump") {
         c.kind = Command::Kind::Dump;
         c.file = std::string(rest);
+    } else if (isCommandWord(name)) {
+        c.kind = Command::Kind::Scene;
+        c.target = std::string(name);
+        for (size_t i = 1; i < w.size(); ++i) c.args.emplace_back(w[i]);
     } else {
         return fail("unknown command " + quoted(name));
     }

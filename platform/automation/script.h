@@ -6,12 +6,17 @@
 //   down ID X Y            touch ID begins (moves and ends: move, up)
 //   move ID X Y
 //   up ID X Y
-//   key back               the back key, pressed and released
+//   key back|enter|space   that key, pressed and released
+//   seed N                 seeds the game's random generator (a recording's
+//                          first command, run before the first frame)
 //   background             the app goes to the background
 //   foreground             and comes back
 //   screenshot FILE        PNG of the current frame
 //   dump [FILE]            JSON state dump (standard output without FILE)
 //   quit                   ends the run
+//   NAME ARGS...           any other lower-case word: a command the running
+//                          scene adds (platform/engine/scene_commands.h), e.g. "place 1 6 3";
+//                          a word no scene knows fails the line when it runs
 //
 // Coordinates are screen design units, y-down from the top-left (720 wide).
 // Blank lines and lines starting with '#' are ignored, and so is anything
@@ -20,9 +25,11 @@
 // Pure parsing: no engine state is touched.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/events.h"
 #include "platform/engine/math.h"
@@ -43,6 +50,8 @@ struct Command {
         Screenshot,
         Dump,
         Quit,
+        Seed,
+        Scene,  // a scene's own command: target is its word, args the rest
     };
     Kind kind = Kind::Wait;
     int line = 0;
@@ -53,6 +62,8 @@ struct Command {
     int touchId = 0;     // down, move, up
     engine::KeyCode key = engine::KeyCode::Unknown;
     std::string file;    // screenshot; dump ("" = standard output)
+    uint64_t seed = 0;   // seed
+    std::vector<std::string> args;  // a scene command's words after its name
 };
 
 // What one line holds: a command, nothing (blank or comment), or an error.

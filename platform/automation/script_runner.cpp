@@ -7,6 +7,7 @@
 #include "platform/automation/state_dump.h"
 #include "platform/engine/application.h"
 #include "platform/engine/director.h"
+#include "platform/engine/random.h"
 
 namespace automation {
 
@@ -26,6 +27,8 @@ void DirectorTarget::foreground() {
     if (engine::Application* app = engine::Application::instance()) app->onForeground();
 }
 
+void Target::seed(uint64_t value) { engine::Random::seedAll(value); }
+
 bool DirectorTarget::screenshot(const std::string&, std::string& error) {
     error = "screenshots need a backend that renders (run the game program)";
     return false;
@@ -38,8 +41,24 @@ ScriptRunner::Status ScriptRunner::fail(int line, const std::string& message) {
     error_ = source_.name() + ":" + std::to_string(line) + ": " + message;
     status_ = Status::Failed;
     drag_.reset();
+    steps_.clear();
     framesLeft_ = 0;
     return status_;
+}
+
+bool ScriptRunner::sendSteps() {
+    while (nextStep_ < steps_.size()) {
+        if (stepFrames_ > 0) {
+            --stepFrames_;
+            return true;
+        }
+        const engine::TouchStep& s = steps_[nextStep_++];
+        target_.touch(s.phase, 0, s.screen);
+        if (nextStep_ < steps_.size()) stepFrames_ = steps_[nextStep_].framesBefore;
+    }
+    steps_.clear();
+    nextStep_ = 0;
+    return false;
 }
 
 ScriptRunner::Status ScriptRunner::step() {
@@ -53,6 +72,7 @@ ScriptRunner::Status ScriptRunner::step() {
         target_.touch(engine::TouchPhase::Ended, 0, d.to);
         drag_.reset();
     }
+    if (!steps_.empty() && sendSteps()) return status_ = Status::RunFrame;
     if (framesLeft_ > 0) {
         --framesLeft_;
         return status_ = Status::RunFrame;
@@ -70,6 +90,7 @@ ScriptRunner::Status ScriptRunner::step() {
         if (!execute(c)) return status_;
         if (quit_) return status_ = Status::Finished;
         if (drag_) return status_ = Status::RunFrame;
+        if (!steps_.empty() && sendSteps()) return status_ = Status::RunFrame;
         if (framesLeft_ > 0) {
             --framesLeft_;
             return status_ = Status::RunFrame;
@@ -155,6 +176,27 @@ bool ScriptRunner::execute(const Command& c) {
         case K::Quit:
             quit_ = true;
             return true;
+        case K::Seed:
+            target_.seed(c.seed);
+            return true;
+        case K::Scene: {
+            engine::SceneCommand sc;
+            sc.name = c.target;
+            sc.args = c.args;
+            if (engine::Director* d = engine::Director::current()) d->events().dispatchCustom(engine::kCommandEvent, &sc);
+            if (!sc.handled) {
+                fail(c.line, "unknown command '" + c.target + "'");
+                return false;
+            }
+            if (!sc.error.empty()) {
+                fail(c.line, c.target + ": " + sc.error);
+                return false;
+            }
+            steps_ = std::move(sc.touches);
+            nextStep_ = 0;
+            stepFrames_ = steps_.empty() ? 0 : steps_.front().framesBefore;
+            return true;
+        }
     }
     return true;
 }

@@ -9,7 +9,9 @@
 //   Finished  the script ended or said "quit" (exitStatus() 0)
 //   Failed    a bad line or a command that could not be carried out;
 //             error() names the source and line (exitStatus() 2)
-// "wait S" takes framesFor(S) frames. "drag" presses, then moves once after
+// "wait S" takes framesFor(S) frames. A word the runner does not know goes
+// to the running scene (platform/engine/scene_commands.h); the touches the scene answers
+// with are sent like a drag's, with the frames it asks for between them. "drag" presses, then moves once after
 // each of its frames, then releases: the same touch sequence as the headless
 // platform's drag(). "tap" is a press and a release with no frame between.
 //
@@ -27,6 +29,7 @@
 
 #include "platform/automation/inspector.h"
 #include "platform/automation/line_source.h"
+#include "platform/engine/scene_commands.h"
 #include "platform/automation/script.h"
 
 namespace automation {
@@ -41,6 +44,8 @@ public:
     virtual void foreground() = 0;
     // Writes a PNG of the current frame; false with `error` set when it cannot.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
+    // Seeds the game's random streams (engine::Random::seedAll).
+    virtual void seed(uint64_t value);
     // The UI inspector, or null when there is none.
     virtual Inspector* inspector() = 0;
 };
@@ -97,6 +102,12 @@ private:
         long frames = 0, done = 0;
     };
     std::optional<Drag> drag_;
+    // A scene command's touches still to send, and the frames before the next.
+    std::vector<engine::TouchStep> steps_;
+    size_t nextStep_ = 0;
+    long stepFrames_ = 0;
+    // Sends the steps that are due; true while some are left (a frame runs).
+    bool sendSteps();
 };
 
 }  // namespace automation

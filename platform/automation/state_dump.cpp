@@ -13,6 +13,7 @@
 #include "platform/automation/inspector.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
+#include "platform/skeleton/skeleton_node.h"
 
 namespace automation {
 namespace {
@@ -29,6 +30,28 @@ std::string sceneName(const engine::Scene& scene) {
 }
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// Visible skeletons with an animation on one of their first tracks.
+void writeAnimations(Writer& w, const engine::Node& node) {
+    if (!node.isVisible()) return;
+    if (auto* skel = dynamic_cast<const skeleton::SkeletonNode*>(&node)) {
+        for (int track = 0; track < 4; ++track) {
+            const std::string name = skel->animationOn(track);
+            if (name.empty()) continue;
+            w.StartObject();
+            w.Key("file");
+            w.String(skel->jsonFile().c_str());
+            w.Key("animation");
+            w.String(name.c_str());
+            w.Key("track");
+            w.Int(track);
+            w.Key("playing");
+            w.Bool(!skel->isComplete(track));
+            w.EndObject();
+        }
+    }
+    for (const auto& child : node.children()) writeAnimations(w, *child);
+}
 
 // Writes a JSON text as a value; null (and a logged error) when it is not JSON.
 void writeJsonText(Writer& w, const std::string& text, const std::string& what) {
@@ -59,7 +82,7 @@ std::string buildStateDump(Inspector* inspector) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     w.StartObject();
-    std::set<std::string> taken = {"scene", "frame", "time", "visible", "ui", "windows"};
+    std::set<std::string> taken = {"scene", "frame", "time", "visible", "ui", "windows", "animations"};
 
     w.Key("scene");
     if (engine::Scene* s = d.runningScene())
@@ -104,6 +127,11 @@ std::string buildStateDump(Inspector* inspector) {
         w.StartArray();
         w.EndArray();
     }
+
+    w.Key("animations");
+    w.StartArray();
+    if (engine::Scene* s = d.runningScene()) writeAnimations(w, *s);
+    w.EndArray();
 
     DumpFields fields;
     d.events().dispatchCustom(kDumpEvent, &fields);

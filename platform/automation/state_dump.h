@@ -4,6 +4,8 @@
 //   {"scene": "<running scene's name or type>", "frame": N, "time": seconds,
 //    "visible": {"width": W, "height": H},
 //    "ui": {...UI tree...}, "windows": [...],
+//    "animations": [{"file": "good/good.json", "animation": "animation",
+//                    "track": 0, "playing": true}, ...],
 //    ...fields the running scene adds...}
 //
 // Scenes add their own fields through the engine's event dispatcher, so game
@@ -13,7 +15,11 @@
 // sets field name -> JSON value text, e.g. fields["score"] = "120". Bind the
 // listener to the scene (its owner) so it goes with it. A field whose text is
 // not valid JSON is logged and dumped as null; a field may not replace the
-// names above.
+// names above. "animations" lists the skeletal animations in the running
+// scene that are visible (with every parent) and have an animation on a
+// track; "playing" is false once a non-looping one holds its last pose.
+// With a SoundLog as the director's audio (sound_log.h) the dump also has
+// "sounds", the sounds started since the previous dump.
 // Main thread only.
 #pragma once
 

@@ -27,6 +27,16 @@ protected:
 
     engine::Node* mask() const { return scene->mainView->displayNode()->childByTag(kMaskTag); }
     engine::Node* hand() const { return scene->mainView->displayNode()->childByTag(kHandTag); }
+    // Whether the whole hand picture lies on the screen (the main view's
+    // node space: 720 x 1280, y up), at its full size.
+    bool handOnScreen() const {
+        const engine::Node* h = hand();
+        if (!h) return false;
+        const engine::Size s = h->contentSize();
+        const engine::Vec2 a = h->anchorPoint(), p = h->position();
+        const float left = p.x - a.x * s.width, bottom = p.y - a.y * s.height;
+        return left >= 0 && bottom >= 0 && left + s.width <= 720 && bottom + s.height <= 1280;
+    }
     size_t holes() const { return scene->teachDraw ? scene->teachDraw->shapeCount() : 0; }
 
     // The board as the player sees it: '#' occupied, 't' hint, '.' empty.
@@ -142,6 +152,7 @@ TEST_F(TutorialTest, AFirstLaunchOpensThePlacementLessonUnderTheMask) {
     ASSERT_NE(hand(), nullptr);
     EXPECT_EQ(hand()->localZOrder(), 2001);
     EXPECT_EQ(holes(), 2u) << "the board and the middle slot";
+    EXPECT_TRUE(handOnScreen()) << "pointing at the slot above the screen's bottom edge";
 
     EXPECT_EQ(look(), lessonOneLook());
     EXPECT_EQ(trayShapes(), (std::vector<int>{-1, 17, -1}));
@@ -191,7 +202,10 @@ TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     EXPECT_EQ(propText(scene->rotateButton), "1");
     EXPECT_EQ(holes(), 1u) << "only the rotate button";
     ASSERT_NE(hand(), nullptr);
-    EXPECT_EQ(hand()->anchorPoint(), (engine::Vec2{0, 1}));
+    // The rotate button is at the right edge: the hand is mirrored to point
+    // at it from the left, so it is not cut off.
+    EXPECT_TRUE(handOnScreen());
+    EXPECT_EQ(hand()->anchorPoint(), (engine::Vec2{1, 1}));
 
     // A tap before rotate mode is armed does not turn it.
     tapPiece();
@@ -226,6 +240,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     EXPECT_EQ(scene->teachStep, 2);
 
     tapNamed("n20");
+    EXPECT_TRUE(handOnScreen()) << "pointing at the piece in its slot";
     tapPiece();
     advance(0.2);
     ASSERT_EQ(scene->tray[1]->rotation(), 180.0f);
@@ -255,6 +270,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     EXPECT_EQ(DataUtil::getInstance()->getProp(1), 1);
     EXPECT_EQ(propText(scene->hammerButton), "1");
     EXPECT_EQ(holes(), 1u) << "only the hammer button";
+    EXPECT_TRUE(handOnScreen()) << "pointing at the hammer button";
 }
 
 TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {

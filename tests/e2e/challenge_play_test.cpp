@@ -172,7 +172,7 @@ TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBa
             ASSERT_TRUE(windowOpen("continue")) << "every loss offers a revive at a threshold of 0";
             ++losses;
             if (losses == 1) {
-                play({"tap @n4", "wait 1", "tap @host_watch"});
+                play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end (3 s)
                 waitForVideoResult([this] { return !game()->dead; });
                 ASSERT_FALSE(game()->dead) << "the video revives";
                 EXPECT_EQ(game()->boardState(), puzzle::Board{}) << "a revive empties the board";

@@ -185,7 +185,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     play({"wait 3"});
     ASSERT_TRUE(windowOpen("continue")) << "a revive is offered";
     record();
-    play({"tap @n4", "wait 1", "tap @host_watch"});
+    play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end (3 s)
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();

@@ -25,6 +25,12 @@ def shades(name):
     return {"light": f"{name}_light", "base": name, "dark": f"{name}_dark"}
 
 
+def plate(height):
+    """The heights of the dialog plate's layers for a plate `height` tall."""
+    return {"h": str(height), "h_shadow": str(height - 30), "h_face": str(height - 24),
+            "h_well": str(height - 170), "h_rim": str(height - 36)}
+
+
 BUTTON_COLOURS = ["green", "blue", "orange", "red", "purple", "gray"]
 ICONS = ["pause", "play", "replay", "home", "share", "sound_on", "sound_off", "video"]
 
@@ -45,6 +51,8 @@ IMAGES = [
     image("res/rotate.png", "res/rotate.svg", (72, 72)),
     image("res/bomb.png", "res/bomb.svg", (72, 72)),
     image("res/coloredBall.png", "res/coloredBall.svg", (72, 72)),
+    # The game's icon: the window's and the desktop entry's.
+    image("icon/puzzletessra.png", "icon/icon.svg", (256, 256)),
     # Sources for the UI package: the cell frames 0..7 ...
     image("ui-src/block_0.png", "ui/block_empty.svg", (60, 60)),
     *[image(f"ui-src/block_{n}.png", "ui/block.svg", (60, 60),
@@ -54,7 +62,9 @@ IMAGES = [
     # ... the screen, board and dialogs ...
     image("ui-src/bg.png", "ui/bg.svg", (720, 1280)),
     image("ui-src/board.png", "ui/board.svg", (524, 902)),
-    image("ui-src/dialog.png", "ui/dialog.svg", (620, 760)),
+    image("ui-src/dialog.png", "ui/dialog.svg", (620, 760), plate(760)),
+    image("ui-src/dialog_short.png", "ui/dialog.svg", (620, 660), plate(660)),
+    image("ui-src/dialog_medium.png", "ui/dialog.svg", (620, 700), plate(700)),
     image("ui-src/banner.png", "ui/banner.svg", (560, 124)),
     # ... buttons ...
     *[image(f"ui-src/button_{c}.png", "ui/button.svg", (240, 96), shades(c)) for c in BUTTON_COLOURS],
@@ -73,7 +83,7 @@ IMAGES = [
     image("ui-src/star_full.png", "ui/star.svg", (80, 80),
           {"star_fill": "full", "star_edge": "gold_dark", "star_gloss": "0.7"}),
     image("ui-src/star_empty.png", "ui/star.svg", (80, 80),
-          {"star_fill": "empty", "star_edge": "board_edge", "star_gloss": "0.12"}),
+          {"star_fill": "empty", "star_edge": "gold", "star_gloss": "0.35"}),
 ]
 
 

@@ -127,9 +127,11 @@ SOUNDS.update({
                    tone("E6", 0.03, 0.3, gain=-10, decay_db=34),
                    tone("B6", 0.03, 0.22, gain=-16, decay_db=34)],
         "length": 0.4, "peak": -5.0, "room": 20},
-    # The chest opens: a rising swoosh, then a sparkling major chord.
+    # The chest opens: the latch clicks at once, a rising swoosh, then a
+    # sparkling major chord.
     "sfx_openBox": {
-        "voices": [swell(tone(300, 0, 0.36, gain=-6, decay_db=10, to=1200), 0.25),
+        "voices": [tone(900, 0, 0.06, gain=-4, attack=0.002, decay_db=40, to=600),
+                   swell(tone(300, 0, 0.36, gain=-6, decay_db=10, to=1200), 0.25),
                    swell(noise("pink", 0, 0.36, gain=-12, decay_db=10,
                                filters=["bandpass", "1500", "0.7q"]), 0.3),
                    *chord(["C6", "E6", "G6", "C7"], 0.34, 0.55, step=0.025, gain=-4, octave_gain=-14),
@@ -245,6 +247,20 @@ def edges(path):
     return samples[0], max(samples[-k:])
 
 
+def onset(path, threshold=0.01):
+    """Seconds until the first sample above `threshold` of full scale. The
+    MP3s keep lame's note of its encoder delay, which the game's decoder
+    honours, so the WAV's onset is the one the player hears."""
+    out = subprocess.run(["sox", str(path), "-t", "dat", "-"], capture_output=True, text=True,
+                         check=True).stdout.split("\n")
+    for l in out:
+        if l and not l.startswith(";"):
+            t, v = l.split()[:2]
+            if abs(float(v)) > threshold:
+                return float(t)
+    return 0.0
+
+
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
@@ -266,6 +282,9 @@ def main():
                 problems.append(f"{name}: {length:.2f} s is outside 0.1..0.95 s")
             if abs(peak - recipe["peak"]) > 0.5:
                 problems.append(f"{name}: peak {peak:.1f} dBFS, meant {recipe['peak']:.1f}")
+            start = onset(wav)
+            if start > 0.005:
+                problems.append(f"{name}: {start * 1000:.1f} ms before the sound is heard (it would lag)")
             if first > 0.001 or last > 0.002:
                 problems.append(f"{name}: starts at {first:.3f} / ends at {last:.4f} of full scale (click)")
     if problems:

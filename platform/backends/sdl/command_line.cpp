@@ -60,6 +60,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--headless") {
             if (!flag()) return r;
             o.headless = true;
+        } else if (name == "--fullscreen") {
+            if (!flag()) return r;
+            o.fullscreen = true;
         } else if (name == "--data-dir") {
             if (!take()) return r;
             o.dataDir = value;
@@ -93,6 +96,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--dump-state") {
             if (!take()) return r;
             o.dumpState = value;
+        } else if (name == "--record") {
+            if (!take()) return r;
+            o.record = value;
         } else if (name == "--mode") {
             if (!take()) return r;
             if (value != "classic" && value != "challenge") {
@@ -129,13 +135,16 @@ std::string usageText(const std::string& program) {
   --assets DIR         the assets folder (default: assets/ beside the program, or the
                        source tree's)
   --seed N             seed of the random generator
-  --window WxH         window size, e.g. 450x800
+  --window WxH         window size, e.g. 450x800 (default: the last run's size)
+  --fullscreen         start fullscreen (F11 switches while playing)
   --headless           run without a window (offscreen rendering)
   --host-config FILE   remote-configuration values (JSON) for the desktop host
   --script FILE        run an automation script ("-": read it from standard input)
   --screenshot FILE    write a PNG of the frame after the script (or after 4 s), then quit
   --dump-state FILE    write a JSON dump of the game's state when the program ends
   --frames N           run N frames, then quit
+  --record FILE        write the seed and every touch and key, frame by frame, as a
+                       script that --script FILE replays
   --mode MODE          the mode the loading screen opens: classic (default) or challenge
   --effect FILE [GROUP] play the group (default: the file's first) of an effect file,
                        again whenever it ends, instead of the game

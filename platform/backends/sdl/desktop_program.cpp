@@ -12,20 +12,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 #include "platform/automation/line_source.h"
+#include "platform/automation/script_recorder.h"
 #include "platform/automation/script_runner.h"
+#include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
 #include "platform/backends/gl/gl_renderer.h"
+#include "platform/backends/sdl/cursor_renderer.h"
+#include "platform/backends/sdl/frame_fit.h"
 #include "platform/backends/sdl/input.h"
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
 #include "platform/backends/sdl/screenshot.h"
 #include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sdl/virtual_finger.h"
 #include "platform/backends/sdl/window.h"
+#include "platform/backends/sdl/window_memory.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/texture.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +43,9 @@ constexpr const char* kTag = "desktop";
 constexpr const char* kProgram = "puzzletessra";
 // Without a script, --screenshot is taken after about 4 s of frames.
 constexpr long kScreenshotFrames = 240;
+// The game's icon in the assets (the desktop entry uses the same picture).
+constexpr const char* kIconFile = "icon/puzzletessra.png";
+constexpr engine::Color4B kBarColour{7, 12, 34, 255};
 
 #ifdef PT_ASSETS_DIR
 constexpr const char* kSourceAssets = PT_ASSETS_DIR;
@@ -43,6 +54,31 @@ constexpr const char* kSourceAssets = "";
 #endif
 
 void complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
+// A new empty folder for an automated run's data; "" when none can be made.
+std::string makeTemporaryDataDir() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "puzzletessra-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return "";
+    return buf.data();
+}
+
+// Whether a file can be made in the folder (a read-only folder or a full
+// disk cannot keep the player's progress).
+bool folderWritable(const std::string& dir) {
+    const fs::path probe = fs::path(dir) / ".puzzletessra-write-test";
+    std::FILE* f = std::fopen(probe.string().c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fputs("ok\n", f) >= 0;
+    const bool closed = std::fclose(f) == 0;
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return ok && closed;
+}
 
 class Program;
 
@@ -69,26 +105,36 @@ public:
     void goBackground(bool always);
     void goForeground(bool always);
     bool screenshot(const std::string& file, std::string& error);
+    // Input a player gave (window, keyboard): applied and, with --record, recorded.
+    void apply(const InputAction& a);
 
 private:
     int setUp();
+    int setUpDataDir();
     void loop();
     void applyEvents();
     void updateViewport();
+    void updateCursor();
     int shutDown(int status);
 
     const CommandLine& o_;
     const ProgramHooks& hooks_;
     std::string assetsDir_, dataDir_;
+    std::string temporaryDataDir_;  // removed at the end
+    std::string storageWarning_;
+    uint64_t seed_ = 1;
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
     std::unique_ptr<Window> window_;
-    GlRenderer* renderer_ = nullptr;  // owned by the director
+    GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
+    CursorRenderer* cursor_ = nullptr;  // owned by the director
     WindowView* view_ = nullptr;      // owned by the director
     std::unique_ptr<automation::Inspector> inspector_;
     std::unique_ptr<automation::LineSource> script_;
     std::unique_ptr<DesktopTarget> target_;
     std::unique_ptr<automation::ScriptRunner> runner_;
     InputTranslator input_;
+    VirtualFinger finger_;
+    std::unique_ptr<automation::ScriptRecorder> recorder_;
     std::vector<InputAction> actions_;
     bool hostInstalled_ = false;
     bool running_ = true;
@@ -120,14 +166,9 @@ int Program::setUp() {
                      : "--assets " + o_.assetsDir + ": not a folder");
         return 1;
     }
-    dataDir_ = o_.dataDir.empty() ? defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                                  : o_.dataDir;
-    std::error_code ec;
-    fs::create_directories(dataDir_, ec);
-    if (!fs::is_directory(dataDir_, ec)) {
-        complain("cannot create the data folder " + dataDir_);
-        return 1;
-    }
+    fixedStep_ = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value() ||
+                 !o_.record.empty();
+    if (int status = setUpDataDir(); status != 0) return status;
 
     if (!o_.script.empty()) {
         if (o_.script == "-") {
@@ -141,7 +182,6 @@ int Program::setUp() {
             }
         }
     }
-    fixedStep_ = o_.headless || script_ != nullptr || !o_.screenshot.empty() || o_.frames.has_value();
 
     // The mixer still runs (and decodes) without a sound card when headless.
     if (o_.headless && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -153,10 +193,34 @@ int Program::setUp() {
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
     auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
+    if (store->inMemory() && storageWarning_.empty()) {
+        if (!o_.dataDir.empty()) {
+            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
+                     "give a folder you can write");
+            return 1;
+        }
+        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
+        complain(storageWarning_);
+    }
     const bool storeReadOnly = !store->readOnlySource().empty();
     d.setStore(std::move(store));
-    if (o_.seed) engine::Random::seedAll(*o_.seed);
+    // Automated runs keep the generator's fixed default so they repeat; a
+    // player gets a new game each time unless --seed says otherwise.
+    const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
+    seed_ = o_.seed ? *o_.seed : automated ? 1 : std::random_device{}();
+    engine::Random::seedAll(seed_);
+    if (!o_.record.empty()) {
+        std::string error;
+        recorder_ = automation::ScriptRecorder::open(o_.record, seed_, error);
+        if (!recorder_) {
+            complain("--record: " + error);
+            return 1;
+        }
+    }
 
+    // The bars around the game's frame: a near-black navy that sits with the
+    // game's deep blue instead of cutting it off with pure black.
+    d.setClearColor(kBarColour);
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {
         complain("no application to run");
@@ -166,10 +230,17 @@ int Program::setUp() {
     app_->onPrepare();  // may start decoding on other threads while the window is made
 
     WindowOptions wo;
-    wo.title = kProgram;
+    wo.title = hooks_.windowTitle.empty() ? hooks_.viewName : hooks_.windowTitle;
     wo.width = o_.windowWidth;
     wo.height = o_.windowHeight;
+    if (wo.width == 0 && !o_.headless && temporaryDataDir_.empty()) {
+        if (auto remembered = loadWindowSize(dataDir_)) {
+            wo.width = remembered->width;
+            wo.height = remembered->height;
+        }
+    }
     wo.offscreen = o_.headless;
+    wo.fullscreen = o_.fullscreen;
     wo.attributes = engine::Application::contextAttributes();
     std::string error;
     window_ = Window::create(wo, error);
@@ -177,24 +248,32 @@ int Program::setUp() {
         complain(error);
         return 1;
     }
+    if (!o_.headless) {
+        const std::string icon = d.files().fullPathFor(kIconFile);
+        if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
+            window_->setIcon(tex->width(), tex->height(), tex->pixels());
+    }
     auto renderer = GlRenderer::create();
     if (!renderer) {
         complain("the OpenGL ES 2 renderer cannot start (see the log above)");
         return 1;
     }
     renderer_ = renderer.get();
-    d.setRenderer(std::move(renderer));
+    auto withCursor = std::make_unique<CursorRenderer>(std::move(renderer));
+    cursor_ = withCursor.get();
+    d.setRenderer(std::move(withCursor));
     auto view = std::make_unique<WindowView>(hooks_.viewName, *window_);
     view_ = view.get();
     d.setView(std::move(view));
     updateViewport();
-    d.setAudio(MixerAudio::create([](const std::string& file) {
+    // The sound log lets dumps say which sounds started (sound_log.h).
+    d.setAudio(std::make_unique<automation::SoundLog>(MixerAudio::create([](const std::string& file) {
         engine::Director* dir = engine::Director::current();
         return dir ? dir->files().fullPathFor(file) : std::string();
-    }));
+    })));
 
     if (hooks_.installHost) {
-        HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }};
+        HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }, storageWarning_};
         hooks_.installHost(setup);
         hostInstalled_ = true;
     } else if (!o_.hostConfig.empty()) {
@@ -220,7 +299,7 @@ int Program::setUp() {
         view_ = ours.get();
         d.setView(std::move(ours));
     }
-    window_->setTitle(d.view()->name());
+    window_->setTitle(hooks_.windowTitle.empty() ? d.view()->name() : hooks_.windowTitle);
     updateViewport();
     if (storeReadOnly) {
         const std::string message = "The data folder is read-only: progress will not be saved";
@@ -230,11 +309,79 @@ int Program::setUp() {
     return 0;
 }
 
+int Program::setUpDataDir() {
+    std::error_code ec;
+    if (o_.dataDir.empty() && fixedStep_ && o_.record.empty()) {
+        // An automated run never touches the player's own data.
+        temporaryDataDir_ = makeTemporaryDataDir();
+        if (temporaryDataDir_.empty()) {
+            complain("cannot make a temporary data folder; give one with --data-dir DIR");
+            return 1;
+        }
+        dataDir_ = temporaryDataDir_;
+        std::fprintf(stderr, "%s: automated run: using a fresh temporary data folder %s (removed at the end; "
+                     "--data-dir DIR keeps one)\n", kProgram, dataDir_.c_str());
+        return 0;
+    }
+    dataDir_ = o_.dataDir.empty() ? defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                  : o_.dataDir;
+    fs::create_directories(dataDir_, ec);
+    const bool exists = fs::is_directory(dataDir_, ec);
+    if (exists && folderWritable(dataDir_)) return 0;
+    const std::string why = exists ? "cannot be written" : "cannot be created";
+    if (!o_.dataDir.empty()) {
+        complain("--data-dir " + dataDir_ + ": the folder " + why +
+                 ", so the game could not keep your progress; give a folder you can write");
+        return 1;
+    }
+    // The player's default folder: play on, and say on screen that nothing is kept.
+    storageWarning_ = "Progress will not be saved: " + dataDir_ + " " + why;
+    complain(storageWarning_);
+    return 0;
+}
+
 void Program::updateViewport() {
     engine::Director& d = engine::Director::instance();
     d.updateResolution();
     const engine::Size px = window_->drawableSize();
-    renderer_->setViewport({0, 0, static_cast<int>(px.width), static_cast<int>(px.height)});
+    renderer_->setViewport(fitFrame(static_cast<int>(px.width), static_cast<int>(px.height)));
+}
+
+void Program::updateCursor() {
+    std::optional<engine::Vec2> at = finger_.cursor();
+    engine::Director& d = engine::Director::instance();
+    cursor_->setCursor(at ? std::optional<engine::Vec2>(d.screenToWorld(*at)) : std::nullopt);
+}
+
+void Program::apply(const InputAction& a) {
+    engine::Director& d = engine::Director::instance();
+    switch (a.kind) {
+        case InputAction::Kind::Touch:
+            if (recorder_) recorder_->touch(frames_, a.phase, a.id, a.screen);
+            d.handleTouch(a.phase, a.id, a.screen);
+            break;
+        case InputAction::Kind::Key:
+            if (recorder_ && !a.pressed) recorder_->key(frames_, a.key);
+            d.handleKey(a.key, a.pressed);
+            break;
+        case InputAction::Kind::Background:
+            if (recorder_ && !backgrounded_) recorder_->background(frames_);
+            goBackground(false);
+            break;
+        case InputAction::Kind::Foreground:
+            if (recorder_ && backgrounded_) recorder_->foreground(frames_);
+            goForeground(false);
+            break;
+        case InputAction::Kind::Resized:
+            updateViewport();
+            break;
+        case InputAction::Kind::Exposed:
+            renderer_->invalidate();
+            break;
+        case InputAction::Kind::Quit:
+            running_ = false;
+            break;
+    }
 }
 
 void Program::goBackground(bool always) {
@@ -264,40 +411,38 @@ bool Program::screenshot(const std::string& file, std::string& error) {
 
 void Program::applyEvents() {
     engine::Director& d = engine::Director::instance();
-    PointerMapping mapping{window_->windowSize(), window_->drawableSize(), renderer_->viewport(),
-                           d.visibleSize()};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         actions_.clear();
-        input_.translate(e, mapping, actions_);
-        for (const InputAction& a : actions_) {
-            switch (a.kind) {
-                case InputAction::Kind::Touch:
-                    d.handleTouch(a.phase, a.id, a.screen);
-                    break;
-                case InputAction::Kind::Key:
-                    d.handleKey(a.key, a.pressed);
-                    break;
-                case InputAction::Kind::Background:
-                    goBackground(false);
-                    break;
-                case InputAction::Kind::Foreground:
-                    goForeground(false);
-                    break;
-                case InputAction::Kind::Resized:
-                    updateViewport();
-                    mapping = {window_->windowSize(), window_->drawableSize(), renderer_->viewport(),
-                               d.visibleSize()};
-                    break;
-                case InputAction::Kind::Exposed:
-                    renderer_->invalidate();
-                    break;
-                case InputAction::Kind::Quit:
-                    running_ = false;
-                    break;
+        const PointerMapping mapping{window_->windowSize(), window_->drawableSize(), renderer_->viewport(),
+                                     d.visibleSize()};
+        const bool keyEvent = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        if (keyEvent && e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) window_->setFullscreen(!window_->fullscreen());
+            continue;
+        }
+        bool handled = false;
+        if (keyEvent && hooks_.keyboardLayout && !input_.mouseDown()) {
+            if (std::optional<KeyboardLayout> layout = hooks_.keyboardLayout()) {
+                layout->screen = d.visibleSize();
+                handled = finger_.handleKey(e.key, *layout, actions_);
             }
         }
+        if (!handled) {
+            if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN) finger_.mouseUsed();
+            input_.translate(e, mapping, actions_);
+            // Going to the background ends a held piece's touch too.
+            for (const InputAction& a : actions_)
+                if (a.kind == InputAction::Kind::Background) {
+                    std::vector<InputAction> cancelled;
+                    finger_.cancel(cancelled);
+                    actions_.insert(actions_.begin(), cancelled.begin(), cancelled.end());
+                    break;
+                }
+        }
+        for (const InputAction& a : actions_) apply(a);
     }
+    updateCursor();
 }
 
 void Program::loop() {
@@ -334,7 +479,7 @@ void Program::loop() {
                 dt = std::clamp(dt, 0.0f, 0.1f);
             }
             last = frameStart;
-            if (scripted && hooks_.settleHost) hooks_.settleHost();
+            if (fixedStep_ && hooks_.settleHost) hooks_.settleHost();
             d.mainLoop(dt);
             // A frame equal to the one on screen was not drawn again: the
             // window keeps showing it.
@@ -388,6 +533,14 @@ int Program::shutDown(int status) {
         // Closing is a save point: the game saves on the background hook.
         if (app_ && !backgrounded_) goBackground(false);
     }
+    if (recorder_) recorder_->finish(frames_);
+    recorder_.reset();
+    if (window_ && !o_.headless && temporaryDataDir_.empty() && storageWarning_.empty() &&
+        !window_->fullscreen()) {
+        const engine::Size size = window_->windowSize();
+        if (!saveWindowSize(dataDir_, {static_cast<int>(size.width), static_cast<int>(size.height)}))
+            PT_LOGW(kTag, "cannot remember the window's size in %s", dataDir_.c_str());
+    }
     if (hostInstalled_ && hooks_.uninstallHost) hooks_.uninstallHost();
     runner_.reset();
     target_.reset();
@@ -396,10 +549,15 @@ int Program::shutDown(int status) {
     // while the GL context is still current.
     engine::Director::reset();
     renderer_ = nullptr;
+    cursor_ = nullptr;
     view_ = nullptr;
     if (app_ && hooks_.endApplication) hooks_.endApplication();
     app_ = nullptr;
     window_.reset();
+    if (!temporaryDataDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(temporaryDataDir_, ec);
+    }
     return status;
 }
 

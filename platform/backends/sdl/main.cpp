@@ -13,11 +13,41 @@
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
 #include "platform/hosts/desktop/desktop_host.h"
+#include "platform/ui/inspect.h"
+#include "platform/ui/root.h"
 
 // Sanitizer builds only look for this: libdbus, which SDL's X11 and Wayland
 // drivers use, keeps one allocation until the process ends; it is not ours
 // to free and would otherwise fail every windowed run of a test build.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+// Where the keyboard's finger finds the classic screen's tray and buttons:
+// the tray's three slots, the hammer, rotate and pause buttons. A dragged
+// piece moves 1.456 times as far as the finger, so one board cell (63
+// units) is 63 / 1.456 units of finger; lifting the finger 180 units puts
+// the piece over the board's lower rows. While a dialog is open only the
+// cursor and Enter work (the dialog's buttons are under the cursor).
+std::optional<sdl::KeyboardLayout> classicKeyboardLayout() {
+    ui::Root* root = ui::inspect::rootOf();
+    if (!root) return std::nullopt;
+    sdl::KeyboardLayout layout;
+    layout.cellStep = 63.0f / 1.456f;
+    layout.lift = {0, -180};
+    if (root->hasModalWindow()) return layout;
+    for (const char* slot : {"n44", "n45", "n46"}) {
+        std::optional<engine::Vec2> at = ui::inspect::screenCenterOf(slot);
+        if (!at) return layout;  // not the classic screen
+        layout.slots.push_back(*at);
+    }
+    layout.hammer = ui::inspect::screenCenterOf("n19");
+    layout.rotate = ui::inspect::screenCenterOf("n20");
+    layout.pause = ui::inspect::screenCenterOf("n17");
+    return layout;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "puzzletessra";
@@ -37,20 +67,25 @@ int main(int argc, char** argv) {
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };
     hooks.endApplication = [] { AppLifecycle::uninstall(); };
     hooks.viewName = AppLifecycle::kViewName;
+    hooks.windowTitle = AppLifecycle::kGameName;
     hooks.installHost = [](const sdl::HostSetup& setup) {
         desktop_host::Options o;
         o.configFile = setup.configFile;
         o.dataDir = setup.dataDir;
         o.onQuit = setup.quit;
+        o.storageWarning = setup.storageWarning;
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
     hooks.settleHost = [] { desktop_host::waitForResults(); };
+    hooks.keyboardLayout = classicKeyboardLayout;
     if (!parsed.options.effectFile.empty()) {
         const sdl::CommandLine& o = parsed.options;
         hooks.startApplication = [&o]() -> engine::Application* { return &EffectViewer::install(o.effectFile, o.effectGroup); };
         hooks.endApplication = [] { EffectViewer::uninstall(); };
         hooks.viewName = EffectViewer::kViewName;
+        hooks.windowTitle.clear();    // the viewer's own name
+        hooks.keyboardLayout = nullptr;  // no tray, no keyboard finger
     }
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
     hooks.tellPlayer = [](const std::string& message) { host::toast(message); };

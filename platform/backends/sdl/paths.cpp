@@ -22,6 +22,8 @@ std::string findAssetsDir(const std::string& given, const std::string& programDi
     if (!programDir.empty()) {
         fs::path beside = fs::path(programDir) / "assets";
         if (fs::is_directory(beside, ec)) return beside.string();
+        fs::path installed = fs::path(programDir) / ".." / "share" / "puzzletessra" / "assets";
+        if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
     }
     if (!sourceTree.empty() && fs::is_directory(sourceTree, ec)) return sourceTree;
     return "";

@@ -11,7 +11,8 @@ namespace sdl {
 std::string defaultDataDir(const char* xdgDataHome, const char* home);
 
 // The first existing folder of: `given` (when not empty, and then only it),
-// <programDir>/assets, `sourceTree`. "" when none exists.
+// <programDir>/assets, <programDir>/../share/puzzletessra/assets (an
+// installed game), `sourceTree`. "" when none exists.
 std::string findAssetsDir(const std::string& given, const std::string& programDir,
                           const std::string& sourceTree);
 

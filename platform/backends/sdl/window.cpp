@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backends/sdl/frame_fit.h"
 #include "platform/engine/log.h"
 
 namespace sdl {
@@ -77,6 +78,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
         h = static_cast<int>(size.height);
     }
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> win(new Window);
     win->offscreen_ = o.offscreen;
     win->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -125,6 +127,34 @@ engine::Size Window::windowSize() const {
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void Window::setIcon(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+void Window::setFullscreen(bool on) {
+    if (offscreen_ || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        PT_LOGW(kTag, "cannot %s fullscreen: %s", on ? "go" : "leave", SDL_GetError());
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+engine::Size WindowView::frameSize() const {
+    // The exact 9:16 shape of the frame (the viewport is the same rectangle
+    // in whole pixels), so the game sees exactly its 720 x 1280 screen.
+    const engine::Size px = window_.drawableSize();
+    if (px.width <= 0 || px.height <= 0) return {0, 0};
+    const float w = std::min(px.width, px.height * kFrameAspectWidth / kFrameAspectHeight);
+    return {w, w * kFrameAspectHeight / kFrameAspectWidth};
+}
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/application.h"
 #include "platform/engine/math.h"
@@ -28,6 +29,7 @@ struct WindowOptions {
     // (720 x 1280 offscreen).
     int width = 0, height = 0;
     bool offscreen = false;  // SDL's offscreen video driver
+    bool fullscreen = false;  // the whole desktop, at its own resolution
     engine::ContextAttributes attributes;
     bool vsync = true;
 
@@ -58,6 +60,11 @@ public:
     // The window in points, the unit of SDL's mouse events.
     engine::Size windowSize() const;
     void setTitle(const std::string& title);
+    // The window's icon from RGBA8 pixels, rows from the top.
+    void setIcon(int width, int height, const std::vector<uint8_t>& rgba);
+    // Fullscreen on the desktop's resolution, or back to the window.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
     void swap();
     // Whether the swap waits for the display (SDL_GL_SetSwapInterval took).
     bool vsync() const { return vsync_; }
@@ -71,12 +78,12 @@ private:
     bool offscreen_ = false;
 };
 
-// The engine's view of a window: its name is the window title, its frame
-// size the drawable in pixels.
+// The engine's view of a window: its name is the view's, its frame size the
+// game's portrait frame inside the drawable (frame_fit.h), in pixels.
 class WindowView : public engine::View {
 public:
     WindowView(std::string name, const Window& window) : View(std::move(name)), window_(window) {}
-    engine::Size frameSize() const override { return window_.drawableSize(); }
+    engine::Size frameSize() const override;
 
 private:
     const Window& window_;

@@ -1,5 +1,6 @@
 #include "platform/hosts/desktop/desktop_host.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,10 @@ constexpr const char* kTag = "desktop_host";
 constexpr int kRewardedVideo = 2;         // ad type of showRewardAd
 constexpr int kRewardedInterstitial = 3;  // ad type of showRewardVideo
 constexpr float kToastSeconds = 2.0f;
+// How long a simulated video plays before its reward is earned.
+constexpr float kVideoSeconds = 3.0f;
+constexpr const char* kVideoTimer = "desktop_host_video";
+constexpr const char* kBannerTimer = "desktop_host_banner";
 
 using javabridge::Value;
 using javabridge::Void;
@@ -43,6 +48,9 @@ struct State {
     std::string toast;
     int toastCount = 0;
     engine::Scheduler::TimerId toastTimer = 0;
+    engine::Scheduler::TimerId videoTimer = 0;
+    engine::Scheduler::TimerId bannerTimer = 0;
+    float videoPlayed = 0;
     Overlay overlay;
 
     ~State() {
@@ -74,10 +82,17 @@ void deliver(State& s, bool rewarded, int id, int adType, const std::string& tag
         results();
 }
 
+void stopTimer(engine::Scheduler::TimerId& id) {
+    if (!id) return;
+    if (engine::Director* d = engine::Director::current()) d->scheduler().unschedule(id);
+    id = 0;
+}
+
 void finishVideo(bool watched) {
     State& s = *g_state;
     OpenVideo v = *s.video;
     s.video.reset();
+    stopTimer(s.videoTimer);
     s.overlay.closeVideo();
     PT_LOGI(kTag, "video %d (%s) %s", v.id, v.tag.c_str(), watched ? "watched" : "closed");
     deliver(s, watched, v.id, v.adType, v.tag, true);
@@ -104,9 +119,24 @@ void showVideo(int adType, const std::string& tag, int id) {
     s.video = OpenVideo{id, tag, adType};
     host::aws(adType, tag);
     PT_LOGI(kTag, "video %d (%s) open: Watch or Close", id, tag.c_str());
-    if (s.options.overlays) {
-        s.overlay.openVideo(adType == kRewardedVideo ? "Rewarded video" : "Rewarded interstitial",
-                            [] { pressWatch(); }, [] { pressClose(); });
+    if (s.options.overlays && s.overlay.openVideo([] { pressClose(); })) {
+        // The video "plays": the bar fills, and at its end the reward is earned.
+        s.videoPlayed = 0;
+        s.videoTimer = engine::Director::instance().scheduler().schedule(
+            nullptr, kVideoTimer,
+            [](float dt) {
+                if (!g_state || !g_state->video) return;
+                State& st = *g_state;
+                st.videoPlayed += dt;
+                st.overlay.setVideoProgress(std::min(1.0f, st.videoPlayed / kVideoSeconds));
+                if (st.videoPlayed >= kVideoSeconds) {
+                    pressWatch();
+                    // The result is queued before the next frame, so a
+                    // scripted run that waits for the video repeats exactly.
+                    waitForResults();
+                }
+            },
+            0, engine::Scheduler::kRepeatForever, 0);
     }
 }
 
@@ -185,8 +215,17 @@ void registerMethods() {
     add(m::onQuit, [](const std::vector<Value>&) {
         PT_LOGI(kTag, "onQuit: the game asked to quit");
         record("onQuit");
-        g_state->quit = true;
-        if (auto fn = g_state->options.onQuit) fn();
+        State& s = *g_state;
+        // The game has saved; the player decides. Without overlays (tests
+        // of the answers alone) or told not to ask (a page with its own notice) the
+        // host quits at once.
+        if (!s.options.overlays || !s.options.askBeforeQuit) {
+            answerQuit(true);
+        } else if (!s.overlay.quitQuestionShown()) {
+            // Our own panel goes first: Escape closes it without a question.
+            if (!s.overlay.openQuitQuestion([] { answerQuit(true); }, [] { answerQuit(false); }))
+                answerQuit(true);  // nothing on screen to ask with
+        }
         return Value(Void{});
     });
 }
@@ -210,6 +249,19 @@ bool install(const Options& options) {
                       : AnalyticsLog((std::filesystem::path(dir) / "analytics.jsonl").string());
 
     registerMethods();
+    if (!options.storageWarning.empty()) {
+        PT_LOGW(kTag, "%s", options.storageWarning.c_str());
+        if (options.overlays) {
+            // The banner stays on every scene the game shows.
+            s.bannerTimer = engine::Director::instance().scheduler().schedule(
+                nullptr, kBannerTimer,
+                [](float) {
+                    if (g_state && !g_state->overlay.bannerShown())
+                        g_state->overlay.showBanner(g_state->options.storageWarning);
+                },
+                0.25f, engine::Scheduler::kRepeatForever, 0);
+        }
+    }
     PT_LOGI(kTag, "installed (config %s, analytics %s)",
             options.configFile.empty() ? "defaults" : options.configFile.c_str(), s.analytics.path().c_str());
     return ok;
@@ -219,8 +271,9 @@ void uninstall() {
     if (!g_state) return;
     javabridge::registry().removeClass(host::kHostBridgeClass);
     javabridge::registry().removeClass(host::kHostActivityClass);
-    if (engine::Director* d = engine::Director::current(); d && g_state->toastTimer)
-        d->scheduler().unschedule(g_state->toastTimer);
+    stopTimer(g_state->toastTimer);
+    stopTimer(g_state->videoTimer);
+    stopTimer(g_state->bannerTimer);
     g_state.reset();  // joins the result threads, takes the overlays down
 }
 
@@ -234,6 +287,24 @@ const RemoteConfig& config() {
 std::string analyticsPath() { return g_state ? g_state->analytics.path() : std::string(); }
 
 bool quitRequested() { return g_state && g_state->quit; }
+
+bool quitQuestionOpen() { return g_state && g_state->overlay.quitQuestionShown(); }
+
+bool answerQuit(bool quit) {
+    if (!g_state) return false;
+    State& s = *g_state;
+    s.overlay.closeQuitQuestion();
+    if (!quit) {
+        PT_LOGI(kTag, "the player keeps playing");
+        return true;
+    }
+    PT_LOGI(kTag, "the player quits");
+    s.quit = true;
+    if (auto fn = s.options.onQuit) fn();
+    return true;
+}
+
+bool bannerShown() { return g_state && g_state->overlay.bannerShown(); }
 
 bool videoOpen() { return g_state && g_state->video.has_value(); }
 

@@ -37,10 +37,18 @@
 // 0.0 and 0. getConfig of any number but 8 gives "" (no text).
 //
 // Videos: showRewardAd (a rewarded video, ad type 2) and showRewardVideo (a
-// rewarded interstitial, ad type 3) open an overlay with "Watch" and "Close".
-// Watch delivers rr(true, id), Close rr(false, id); then awd(type, tag), both
-// from a separate thread, in that order. A request while a video is open, or
-// while videos are switched off, is answered at once with rr(false, id).
+// rewarded interstitial, ad type 3) open a panel, "Watch a short video",
+// whose bar fills in 3 s; at the end the reward is earned: rr(true, id).
+// "Close" (or Escape) before that delivers rr(false, id). Then awd(type,
+// tag), both from a separate thread, in that order. A request while a video
+// is open, or while videos are switched off, is answered at once with
+// rr(false, id).
+//
+// Quitting: onQuit (the game has saved) asks "Quit the game?" in the game's
+// style. "Quit" or Escape quits (Options::onQuit); "Keep playing", a tap
+// beside the question or any other key returns to the game. Without overlays,
+// or with Options::askBeforeQuit off (a page that answers the back key itself),
+// the host quits at once.
 #pragma once
 
 #include <functional>
@@ -65,6 +73,12 @@ struct Options {
     // Show toasts and the video overlay in the running scene (tests that only
     // look at the answers may switch them off).
     bool overlays = true;
+    // Ask "Quit the game?" before quitting; false quits at once (the browser
+    // page shows its own notice when the game asks to quit).
+    bool askBeforeQuit = true;
+    // Non-empty when the player's progress cannot be kept: shown as a banner
+    // at the bottom of every screen.
+    std::string storageWarning;
     // Where analytics lines go instead of "analytics.jsonl" (a browser's
     // console); each line is one JSON object without its newline.
     std::function<void(const std::string& line)> analyticsSink;
@@ -86,12 +100,21 @@ const RemoteConfig& config();
 // The analytics file in use ("" when not installed).
 std::string analyticsPath();
 
-// The game asked to quit (onQuit). Cleared by install().
+// The player confirmed quitting (or the host quit at once without
+// overlays). Cleared by install().
 bool quitRequested();
+// The quit question is on screen.
+bool quitQuestionOpen();
+// Answers the quit question as its buttons do (true: quit); false when the
+// host is not installed.
+bool answerQuit(bool quit);
+// The storage banner is on screen.
+bool bannerShown();
 
 // --- The open rewarded video, for players, tests and scripts ---
-// The overlay's buttons are named "host_watch" and "host_close"; the same
-// presses are available as functions. Each returns false when no video is open.
+// The panel's button is named "host_close". pressWatch() ends the video as
+// if it had played to the end, pressClose() as its button does. Each returns
+// false when no video is open.
 bool videoOpen();
 bool pressWatch();
 bool pressClose();

@@ -85,6 +85,7 @@ bool install(const Options& o) {
     d.analyticsSink = o.analyticsSink;
     d.onQuit = o.onQuit;
     d.overlays = o.overlays;
+    d.askBeforeQuit = false;  // the page says it has saved and goes on when tapped
     d.resultThreads = false;
     return desktop_host::install(d);
 }

@@ -12,10 +12,14 @@
 #include <sstream>
 
 #include "platform/backends/headless/headless_run.h"
+#include "platform/engine/scene_commands.h"
+#include "platform/automation/script_recorder.h"
+#include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
 #include "platform/engine/application.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/object.h"
 #include "platform/ui/root.h"
@@ -334,6 +338,127 @@ TEST(AutomationUiInspector, NamedUiObjectsAreFoundTappedAndDumped) {
     ASSERT_TRUE(doc["ui"].IsObject());
     EXPECT_NE(automation::buildStateDump(inspector.get()).find("\"btn_start\""), std::string::npos);
     EXPECT_TRUE(doc["windows"].IsArray());
+}
+
+}  // namespace
+
+namespace {
+
+// A scene's own command: its touches arrive with the frames it asked for,
+// its error fails the line, and a word nobody handles is unknown.
+TEST_F(AutomationRunner, SceneCommandsSendTheTouchesTheSceneAnswersWith) {
+    std::vector<std::vector<std::string>> heard;
+    engine::addSceneCommand(
+        platform.director().events(), "place",
+        [&](engine::SceneCommand& c) {
+            heard.push_back(c.args);
+            if (c.args.size() != 3) {
+                c.error = "takes SLOT ROW COL";
+                return;
+            }
+            using P = engine::TouchPhase;
+            c.touches = {{P::Began, {100, 1200}, 0}, {P::Moved, {100, 1150}, 1}, {P::Moved, {200, 700}, 2},
+                         {P::Ended, {200, 700}, 0}};
+        },
+        scene.get());
+    ASSERT_EQ(runText("place 1 6 3\nwait 0.05\ntap 5 5\n"), Status::Finished) << error;
+    EXPECT_EQ(touches, (std::vector<std::string>{"B0@100,1200 f0", "M0@100,1150 f1", "M0@200,700 f3",
+                                                 "E0@200,700 f3", "B0@5,5 f6", "E0@5,5 f6"}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (std::vector<std::string>{"1", "6", "3"}));
+
+    EXPECT_EQ(runText("wait 0.1\nplace 1\n"), Status::Failed);
+    EXPECT_EQ(error, "test.txt:2: place: takes SLOT ROW COL");
+    EXPECT_EQ(runText("shoot 3\n"), Status::Failed);
+    EXPECT_EQ(error, "test.txt:1: unknown command 'shoot'");
+
+    // The command goes with the scene that added it.
+    platform.director().runScene(engine::Scene::create());
+    platform.frame();
+    scene = nullptr;
+    EXPECT_EQ(runText("place 1 6 3\n"), Status::Failed);
+    EXPECT_EQ(error, "test.txt:1: unknown command 'place'");
+}
+
+TEST_F(AutomationRunner, SeedReseedsTheSharedGenerator) {
+    ASSERT_EQ(runText("seed 99\n"), Status::Finished) << error;
+    const long first = engine::Random::shared().lrand48();
+    engine::Random::shared().seed(5);
+    const long other = engine::Random::shared().lrand48();
+    ASSERT_EQ(runText("seed 99\n"), Status::Finished) << error;
+    EXPECT_EQ(engine::Random::shared().lrand48(), first);
+    EXPECT_NE(first, other);
+}
+
+// What a recorder writes is a script whose run gives the same touches at
+// the same frames.
+TEST_F(AutomationRunner, ARecordingReplaysTheSameTouchesAtTheSameFrames) {
+    const std::string path = platform.writableDir() + "/rec.txt";
+    std::string error2;
+    {
+        auto rec = automation::ScriptRecorder::open(path, 42, error2);
+        ASSERT_TRUE(rec) << error2;
+        using P = engine::TouchPhase;
+        rec->touch(0, P::Began, 0, {361.5f, 1210});
+        rec->touch(77, P::Moved, 0, {361.5f, 1180.25f});
+        rec->touch(77, P::Cancelled, 0, {1, 1});  // left to the replay's background
+        rec->touch(78, P::Ended, 0, {300, 700});
+        rec->key(90, engine::KeyCode::Back);
+        rec->background(100);
+        rec->foreground(1000);
+        rec->touch(1200, P::Began, 3, {-0.001f, 5});
+        rec->finish(1210);
+        rec->touch(1220, P::Ended, 3, {1, 1});  // after the end: not written
+    }
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find("\nseed 42\ndown 0 361.5 1210\nwait 1.283333\nmove 0 361.5 1180.25\nwait 0.01666667\n"
+                        "up 0 300 700\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("key back\n"), std::string::npos);
+    EXPECT_NE(text.find("down 3 0 5\nwait 0.1666667\nquit\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("up 3"), std::string::npos);
+
+    ASSERT_EQ(runText(text), Status::Finished) << error;
+    EXPECT_EQ(touches, (std::vector<std::string>{"B0@361.5,1210 f0", "M0@361.5,1180.25 f77", "E0@300,700 f78",
+                                                 "B3@0,5 f1200"}));
+    EXPECT_EQ(platform.framesRun(), 1210) << "the replay ends on the recording's last frame";
+    const long replayed = engine::Random::shared().lrand48();
+    engine::Random::shared().seed(42);
+    EXPECT_EQ(replayed, engine::Random::shared().lrand48()) << "seeded as recorded";
+}
+
+TEST_F(AutomationRunner, DumpsListTheSoundsSinceThePreviousDump) {
+    class Quiet : public engine::AudioEngine {
+    public:
+        int play2d(const std::string& file, bool, float, const engine::AudioProfile*) override {
+            return file.empty() ? -1 : 1;
+        }
+        void stop(int) override {}
+        void pause(int) override {}
+        void resume(int) override {}
+        void stopAll() override {}
+        void preload(const std::string&) override {}
+        void uncache(const std::string&) override {}
+    };
+    platform.director().setAudio(std::make_unique<automation::SoundLog>(std::make_unique<Quiet>()));
+    platform.frame();
+    platform.director().audio().play2d("sound/sfx_drop.mp3", false, 1, nullptr);
+    platform.director().audio().play2d("", false, 1, nullptr);
+    rapidjson::Document doc;
+    doc.Parse(automation::buildStateDump(nullptr).c_str());
+    ASSERT_TRUE(doc["sounds"].IsArray());
+    ASSERT_EQ(doc["sounds"].Size(), 2u);
+    EXPECT_STREQ(doc["sounds"][0]["file"].GetString(), "sound/sfx_drop.mp3");
+    EXPECT_EQ(doc["sounds"][0]["frame"].GetUint64(), 1u);
+    EXPECT_FALSE(doc["sounds"][0]["refused"].GetBool());
+    EXPECT_TRUE(doc["sounds"][1]["refused"].GetBool());
+    doc.Parse(automation::buildStateDump(nullptr).c_str());
+    EXPECT_EQ(doc["sounds"].Size(), 0u) << "only the sounds since the previous dump";
+    EXPECT_TRUE(doc["animations"].IsArray());
 }
 
 }  // namespace

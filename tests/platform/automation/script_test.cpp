@@ -54,6 +54,17 @@ TEST(AutomationScript, CommandsAreParsed) {
         EXPECT_EQ(cmd.file, c.file) << c.line;
     }
     EXPECT_EQ(parseLine("key back", 1).command->key, engine::KeyCode::Back);
+    EXPECT_EQ(parseLine("key enter", 1).command->key, engine::KeyCode::Enter);
+    EXPECT_EQ(parseLine("key space", 1).command->key, engine::KeyCode::Space);
+    EXPECT_EQ(parseLine("seed 18446744073709551615", 1).command->seed, UINT64_MAX);
+
+    // Any other lower-case word is a scene's command, its words kept for it.
+    auto scene = parseLine("place 1 6 3  # slot, row, column", 2);
+    ASSERT_TRUE(scene.ok()) << scene.error;
+    EXPECT_EQ(scene.command->kind, K::Scene);
+    EXPECT_EQ(scene.command->target, "place");
+    EXPECT_EQ(scene.command->args, (std::vector<std::string>{"1", "6", "3"}));
+    EXPECT_TRUE(parseLine("jump", 2).command->args.empty());
 }
 
 TEST(AutomationScript, BlankLinesAndCommentsAreNothing) {
@@ -70,8 +81,12 @@ TEST(AutomationScript, BadLinesSayWhatIsExpected) {
         const char* error;
     };
     const Case cases[] = {
-        {"jump 3", "unknown command 'jump'"},
         {"Tap 1 2", "unknown command 'Tap'"},
+        {"9lives", "unknown command '9lives'"},
+        {"place-1", "unknown command 'place-1'"},
+        {"seed", "seed takes one whole number"},
+        {"seed -4", "seed takes one whole number"},
+        {"seed 7 8", "seed takes one whole number"},
         {"wait", "wait takes one number"},
         {"wait -1", "wait takes one number"},
         {"wait soon", "wait takes one number"},

@@ -66,6 +66,8 @@ HOLDER_W, HOLDER_H = 216, 132
 
 # --- Dialog panel (ui-src/dialog.png) -----------------------------------------
 PANEL_W, PANEL_H = 620, 760
+PANEL_SHORT_H = 660                       # the pause dialog's plate (ui-src/dialog_short.png)
+PANEL_MEDIUM_H = 700                      # the game over's without its badge (ui-src/dialog_medium.png)
 PANEL_FACE = (8, 8, 604, 736)             # the plate inside the image
 PANEL_HEADER_H = 112                      # title band above the content well
 PANEL_WELL = (36, 120, 548, 590)
@@ -167,6 +169,8 @@ IMAGES = {
     **{f"block_{n}": (f"ui-src/block_{n}.png", (60, 60)) for n in range(1, 8)},
     "bg": ("ui-src/bg.png", (720, 1280)),
     "dialog": ("ui-src/dialog.png", (620, 760)),
+    "dialog_short": ("ui-src/dialog_short.png", (620, PANEL_SHORT_H)),
+    "dialog_medium": ("ui-src/dialog_medium.png", (620, PANEL_MEDIUM_H)),
     "banner": ("ui-src/banner.png", (560, 124)),
     **{f"button_{c}": (f"ui-src/button_{c}.png", (240, 96))
        for c in ["green", "orange", "gray"]},
@@ -488,21 +492,23 @@ def loading_screen():
     ])
 
 
-def panel(title, y=None):
+def panel(title, y=None, short=False):
     """The dialog plate centred on the screen, with its title; returns the
-    children and the plate's top-left corner."""
+    children and the plate's top-left corner. A short plate suits a dialog
+    with less to hold, so no empty well is left under its content."""
     x = (SCREEN_W - PANEL_W) // 2
-    y = (SCREEN_H - PANEL_H) // 2 if y is None else y
+    h = PANEL_SHORT_H if short else PANEL_H
+    y = (SCREEN_H - h) // 2 if y is None else y
     kids = [
         graph("dim", (0, 0), (SCREEN_W, SCREEN_H), col("shadow", 0.72)),
-        image("panel", "dialog", (x, y)),
+        image("panel", "dialog_short" if short else "dialog", (x, y)),
         text("title", (x + 40, y + 16), (PANEL_W - 80, PANEL_HEADER_H - 16), title, 48),
     ]
     return kids, (x, y)
 
 
-def dialog(name, kids, origin, extra_transitions=(), controllers=None, appear=True):
-    centre = (origin[0] + PANEL_W / 2, origin[1] + PANEL_H / 2)
+def dialog(name, kids, origin, extra_transitions=(), controllers=None, appear=True, height=PANEL_H):
+    centre = (origin[0] + PANEL_W / 2, origin[1] + height / 2)
     transitions = list(extra_transitions)
     if appear:
         tracks = [fade_in("dim", 0.2)] + pop_in([k for k in kids if k["name"] != "dim"], centre)
@@ -567,31 +573,39 @@ def score_lines(x, y, score_name, best_name):
 def game_over():
     kids, (x, y) = panel("Game Over")
     kids += score_lines(x, y, "n11", "n12")
+    # Play again right under the best score. The daily-challenge badge shows
+    # only some days: then it sits at the foot of the well on the full plate;
+    # on other days the plate is the shorter one, so no empty band is left.
+    kids[1]["gears"] = [visible_on("gameover", "normal")]
+    kids.insert(2, image("panel_fit", "dialog_medium", (x, y), gears=[visible_on("gameover", "default")]))
     kids += [
-        graph("done_bg", (x + 110, y + 392), (PANEL_W - 220, 48), col("green_dark", 0.8), shape="roundrect",
+        use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 445)), title="Play again"),
+        use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 560))),
+        use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 560))),
+        text("share_label", (SCREEN_W / 2 - 160, y + 610), (140, 34), "Share", 22, TEXT_DIM, bold=False),
+        text("sound_label", (SCREEN_W / 2 + 20, y + 610), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
+        graph("done_bg", (x + 110, y + 652), (PANEL_W - 220, 48), col("green_dark", 0.8), shape="roundrect",
               corner=24, gears=[visible_on("gameover", "normal")]),
-        text("done", (x + 110, y + 392), (PANEL_W - 220, 48), "\u2713 Daily challenge done", 26,
+        text("done", (x + 110, y + 652), (PANEL_W - 220, 48), "\u2713 Daily challenge done", 26,
              gears=[visible_on("gameover", "normal")]),
-        use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 505)), title="Play again"),
-        use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 612))),
-        use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 612))),
-        text("share_label", (SCREEN_W / 2 - 160, y + 662), (140, 34), "Share", 22, TEXT_DIM, bold=False),
-        text("sound_label", (SCREEN_W / 2 + 20, y + 662), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
     ]
     dialog("game_over", kids, (x, y), controllers=[{"name": "gameover", "pages": ["default", "normal"]}])
 
 
 def pause():
-    kids, (x, y) = panel("Paused")
+    kids, (x, y) = panel("Paused", short=True)
     kids += [
-        use("button", "n8", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 240)), title="Resume"),
-        use("button", "n13", "btn_orange", centred((240, 96), (SCREEN_W / 2, y + 370)), title="Restart"),
-        use("button", "n2", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 540))),
-        use("button", "n4", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 540))),
-        text("share_label", (SCREEN_W / 2 - 160, y + 596), (140, 40), "Share", 24, TEXT_DIM, bold=False),
-        text("sound_label", (SCREEN_W / 2 + 20, y + 596), (140, 40), "Sound", 24, TEXT_DIM, bold=False),
+        use("button", "n8", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 215)), title="Resume"),
+        use("button", "n13", "btn_orange", centred((240, 96), (SCREEN_W / 2, y + 335)), title="Restart"),
+        use("button", "n2", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 460))),
+        use("button", "n4", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 460))),
+        text("share_label", (SCREEN_W / 2 - 160, y + 512), (140, 36), "Share", 24, TEXT_DIM, bold=False),
+        text("sound_label", (SCREEN_W / 2 + 20, y + 512), (140, 36), "Sound", 24, TEXT_DIM, bold=False),
+        # The keyboard, for players without a mouse.
+        text("keys", (x + 40, y + 556), (PANEL_W - 80, 40),
+             "Keys: 1 2 3 pick \u00b7 arrows move \u00b7 Enter drops \u00b7 H R P", 20, TEXT_DIM, bold=False),
     ]
-    dialog("pause", kids, (x, y))
+    dialog("pause", kids, (x, y), height=PANEL_SHORT_H)
 
 
 def rate():

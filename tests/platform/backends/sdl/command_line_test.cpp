@@ -15,7 +15,7 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     auto r = sdl::parseCommandLine({"--data-dir", "/tmp/d", "--assets=/a", "--seed", "18446744073709551615",
                                     "--window", "450x800", "--headless", "--host-config", "cfg.json",
                                     "--script", "-", "--screenshot", "out.png", "--dump-state=state.json",
-                                    "--frames", "30", "--mode", "challenge"});
+                                    "--frames", "30", "--fullscreen", "--record", "game.txt", "--mode", "challenge"});
     ASSERT_TRUE(r.ok()) << r.error;
     const sdl::CommandLine& o = r.options;
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -29,6 +29,8 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.dumpState, "state.json");
     EXPECT_EQ(o.frames, 30);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.record, "game.txt");
     EXPECT_EQ(o.mode, "challenge");
     EXPECT_FALSE(o.help);
 
@@ -36,6 +38,8 @@ TEST(SdlCommandLine, OptionsAreParsed) {
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none.options.seed.has_value());
     EXPECT_FALSE(none.options.headless);
+    EXPECT_FALSE(none.options.fullscreen);
+    EXPECT_TRUE(none.options.record.empty());
     EXPECT_EQ(none.options.windowWidth, 0);
     EXPECT_EQ(none.options.mode, "classic");
     EXPECT_TRUE(sdl::parseCommandLine({"--help"}).options.help);
@@ -81,7 +85,7 @@ TEST(SdlCommandLine, BadArgumentsSayWhatIsWrong) {
         {{"--mode", "modern"}, "--mode takes classic or challenge"},
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--fulscreen"}, "unknown option '--fulscreen'"},
         {{"game.txt"}, "unknown option 'game.txt'"},
     };
     for (const Case& c : cases) {
@@ -117,6 +121,10 @@ TEST(SdlPaths, AssetsAreFoundBesideTheProgramThenInTheSourceTree) {
     fs::create_directories(given);
 
     EXPECT_EQ(sdl::findAssetsDir("", bin.string(), source.string()), source.string());
+    // An installed game: <prefix>/bin beside <prefix>/share/puzzletessra/assets.
+    const fs::path installed = root / "share" / "puzzletessra" / "assets";
+    fs::create_directories(installed);
+    EXPECT_EQ(sdl::findAssetsDir("", bin.string(), source.string()), installed.string());
     fs::create_directories(bin / "assets");
     EXPECT_EQ(sdl::findAssetsDir("", bin.string(), source.string()), (bin / "assets").string());
     EXPECT_EQ(sdl::findAssetsDir(given.string(), bin.string(), source.string()), given.string());

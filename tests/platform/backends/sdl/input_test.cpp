@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/input.h"
+#include "platform/backends/sdl/virtual_finger.h"
 
 namespace {
 
@@ -167,6 +168,117 @@ TEST(SdlInput, WindowEventsBecomeLifecycleActions) {
                    mouseButton(SDL_MOUSEBUTTONUP, 20, 20)}),
               (std::vector<std::string>{"B0@20,20", "B1@360,640", "C0@20,20", "C1@360,640", "bg"}))
         << "touches in progress are cancelled when the window goes to the background";
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard's virtual finger: key events in, the touches a finger would
+// make out (touch 10), and which keys are left to the game.
+struct FingerRun {
+    sdl::VirtualFinger finger;
+    sdl::KeyboardLayout layout;
+    std::vector<std::string> keysLeft;  // keys the finger did not take
+
+    FingerRun() {
+        layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
+        layout.lift = {0, -180};
+        layout.cellStep = 40;
+        layout.cursorStep = 50;
+        layout.hammer = engine::Vec2{58, 1086};
+        layout.pause = engine::Vec2{68, 68};
+    }
+    // Presses and releases each key; returns the touches they made.
+    std::vector<std::string> press(const std::vector<SDL_Keycode>& keys, Uint16 mod = 0) {
+        std::vector<InputAction> out;
+        for (SDL_Keycode k : keys) {
+            for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+                SDL_Event e = key(type, k);
+                e.key.keysym.mod = mod;
+                if (!finger.handleKey(e.key, layout, out) && type == SDL_KEYDOWN)
+                    keysLeft.push_back(SDL_GetKeyName(k));
+            }
+        }
+        std::vector<std::string> s;
+        for (const auto& a : out) s.push_back(describe(a));
+        return s;
+    }
+};
+
+TEST(SdlVirtualFinger, KeysPickMoveAndDropAPieceAsAFingerWould) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::vector<SDL_Keycode> keys;
+        V touches;
+    };
+    const Case cases[] = {
+        {"2 picks the middle piece and lifts it; arrows move it a cell; Enter drops",
+         {SDLK_2, SDLK_LEFT, SDLK_UP, SDLK_UP, SDLK_RETURN},
+         {"B10@360,1210", "M10@360,1030", "M10@320,1030", "M10@320,990", "M10@320,950", "E10@320,950"}},
+        {"Space drops too; keypad digits pick", {SDLK_KP_3, SDLK_DOWN, SDLK_SPACE},
+         {"B10@600,1210", "M10@600,1030", "M10@600,1070", "E10@600,1070"}},
+        {"Escape puts the piece back where it was taken",
+         {SDLK_1, SDLK_RIGHT, SDLK_ESCAPE},
+         {"B10@120,1210", "M10@120,1030", "M10@160,1030", "M10@120,1210", "E10@120,1210"}},
+        {"another number changes pieces: the first goes back",
+         {SDLK_1, SDLK_3},
+         {"B10@120,1210", "M10@120,1030", "M10@120,1210", "E10@120,1210", "B10@600,1210", "M10@600,1030"}},
+        {"the same number again puts it back and taps it (turns it when rotate is armed)",
+         {SDLK_2, SDLK_2},
+         {"B10@360,1210", "M10@360,1030", "M10@360,1210", "E10@360,1210", "B10@360,1210", "E10@360,1210"}},
+        {"Tab picks the next piece, wrapping round", {SDLK_TAB, SDLK_TAB, SDLK_TAB, SDLK_TAB},
+         {"B10@120,1210", "M10@120,1030", "M10@120,1210", "E10@120,1210", "B10@360,1210", "M10@360,1030",
+          "M10@360,1210", "E10@360,1210", "B10@600,1210", "M10@600,1030", "M10@600,1210", "E10@600,1210",
+          "B10@120,1210", "M10@120,1030"}},
+        {"H and P tap their buttons", {SDLK_h, SDLK_p}, {"B10@58,1086", "E10@58,1086", "B10@68,68", "E10@68,68"}},
+        {"R does nothing when the button is not on screen", {SDLK_r}, {}},
+        {"without a piece the arrows move the cursor and Enter taps there",
+         {SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, {"B10@410,740", "E10@410,740"}},
+        {"the finger stays on the screen", {SDLK_2, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN},
+         {"B10@360,1210", "M10@360,1030", "M10@360,1070", "M10@360,1110", "M10@360,1150", "M10@360,1190",
+          "M10@360,1230", "M10@360,1270"}},
+    };
+    for (const Case& c : cases) {
+        FingerRun r;
+        EXPECT_EQ(r.press(c.keys), c.touches) << c.what;
+        EXPECT_TRUE(r.keysLeft.empty()) << c.what;
+        EXPECT_TRUE(r.finger.cursor().has_value()) << c.what << ": the cursor shows";
+    }
+
+    FingerRun back;
+    EXPECT_EQ(back.press({SDLK_1}, KMOD_SHIFT).size(), 2u);
+    FingerRun shiftTab;
+    EXPECT_EQ(shiftTab.press({SDLK_TAB}, KMOD_SHIFT), (V{"B10@600,1210", "M10@600,1030"})) << "Shift+Tab goes back";
+}
+
+TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
+    FingerRun r;
+    EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());
+    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "A", "F1"})) << "Escape without a piece is the back key";
+    EXPECT_FALSE(r.finger.cursor()) << "no finger key yet";
+
+    r.press({SDLK_2});
+    EXPECT_TRUE(r.finger.holding());
+    r.finger.mouseUsed();
+    EXPECT_FALSE(r.finger.cursor());
+    std::vector<InputAction> out;
+    r.finger.cancel(out);  // the window went to the background
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(describe(out[0]), "C10@360,1030");
+    EXPECT_FALSE(r.finger.holding());
+
+    // Held arrows repeat; other held keys do not.
+    std::vector<InputAction> repeats;
+    r.finger.handleKey(key(SDL_KEYDOWN, SDLK_2).key, r.layout, repeats);
+    SDL_Event rep = key(SDL_KEYDOWN, SDLK_UP, true);
+    r.finger.handleKey(rep.key, r.layout, repeats);
+    r.finger.handleKey(rep.key, r.layout, repeats);
+    SDL_Event digit = key(SDL_KEYDOWN, SDLK_2, true);
+    r.finger.handleKey(digit.key, r.layout, repeats);
+    ASSERT_EQ(repeats.size(), 4u);
+    EXPECT_EQ(describe(repeats.back()), "M10@360,950");
 }
 
 }  // namespace

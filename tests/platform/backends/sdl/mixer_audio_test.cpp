@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <SDL2/SDL_mixer.h>
 
 #include "platform/backends/sdl/mixer_audio.h"
 #include "tests/platform/backends/sdl/gl_test_support.h"
@@ -170,6 +173,39 @@ TEST_F(SdlMixerAudio, TheGamesMp3EffectsDecode) {
     const fs::path drop = fs::path(PT_ASSETS_DIR) / "sound" / "sfx_drop.mp3";
     ASSERT_TRUE(fs::exists(drop)) << drop;
     EXPECT_GE(audio->play2d(drop.string(), false, 1, nullptr), 0) << log.all();
+}
+
+// Every effect starts within 5 ms of its file's start as the game's mixer
+// decodes it, so the drop and the click come with the action. (MP3 encoders
+// delay their input by a frame or two; the files carry the encoder's note of
+// that delay, which this decoder honours. Losing the note would start every
+// sound about 50 ms late.)
+TEST_F(SdlMixerAudio, EveryEffectStartsAtOnce) {
+    start();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(PT_ASSETS_DIR) / "sound")) {
+        if (entry.path().extension() != ".mp3") continue;
+        Mix_Chunk* chunk = Mix_LoadWAV(entry.path().string().c_str());
+        ASSERT_NE(chunk, nullptr) << entry.path() << ": " << Mix_GetError();
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(int16_t);
+        size_t first = count;
+        for (size_t i = 0; i < count; ++i)
+            if (std::abs(samples[i]) > 327) {  // 1% of full scale
+                first = i;
+                break;
+            }
+        Mix_FreeChunk(chunk);
+        ASSERT_LT(first, count) << entry.path() << " is silent";
+        const double ms = 1000.0 * static_cast<double>(first / channels) / rate;
+        EXPECT_LT(ms, 5.0) << entry.path().filename() << " starts after " << ms << " ms of silence";
+        ++checked;
+    }
+    EXPECT_GE(checked, 19) << "every sound of the game";
 }
 
 TEST(SdlMixerAudioWithoutDevice, EveryPlayIsRefusedAndNothingBreaks) {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "platform/backends/sdl/cursor_renderer.h"
 #include "platform/backends/sdl/desktop_program.h"
 #include "platform/engine/director.h"
 #include "platform/engine/scene.h"
@@ -47,10 +50,13 @@ protected:
         return ss.str();
     }
     // Runs the program with `args` (shell words) and optional standard input.
-    Outcome run(const std::string& args, const std::string& input = "", const std::string& env = "") {
+    // Without a data folder of its own when `dataDir` is false.
+    Outcome run(const std::string& args, const std::string& input = "", const std::string& env = "",
+                bool dataDir = true) {
         write("stdin.txt", input);
-        const std::string cmd = env + " '" + std::string(PT_PROGRAM) + "' --data-dir '" + file("data") +
-                                "' " + args + " < '" + file("stdin.txt") + "' > '" + file("out.txt") +
+        const std::string data = dataDir ? " --data-dir '" + file("data") + "'" : "";
+        const std::string cmd = env + " '" + std::string(PT_PROGRAM) + "'" + data +
+                                " " + args + " < '" + file("stdin.txt") + "' > '" + file("out.txt") +
                                 "' 2> '" + file("err.txt") + "'";
         Outcome r;
         const int raw = std::system(cmd.c_str());
@@ -156,6 +162,69 @@ TEST_F(SdlProgram, FailuresExitWithTheirStatusAndMessage) {
     }
 }
 
+// Automated runs without --data-dir never touch the player's folder: each
+// gets a fresh temporary one (said on standard error) that goes at the end.
+TEST_F(SdlProgram, AutomatedRunsUseAFreshTemporaryDataFolder) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string env = "env HOME='" + home.string() + "' XDG_DATA_HOME= TMPDIR='" + dir.string() + "'";
+    for (const std::string& args : {std::string("--headless --frames 3"), "--headless --screenshot '" + file("a.png") + "'",
+                                   "--headless --script '" + file("empty.txt") + "'"}) {
+        write("empty.txt", "wait 0.1\n");
+        Outcome r = run(args, "", env, false);
+        ASSERT_EQ(r.status, 0) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("using a fresh temporary data folder " + dir.string() + "/puzzletessra-"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(home / ".local" / "share" / "puzzletessra")) << args << ": the player's folder";
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().rfind("puzzletessra-", 0), std::string::npos)
+                << "left behind: " << entry.path();
+    }
+    // With --data-dir the run keeps its data there.
+    Outcome kept = run("--headless --frames 3", "", env);
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.err.find("temporary"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "data" / "store.db"));
+}
+
+// A data folder given with --data-dir that cannot be written ends the run
+// with a clear message instead of playing on without saving.
+TEST_F(SdlProgram, AnUnwritableDataFolderGivenExplicitlyIsRefused) {
+    if (geteuid() == 0) {
+        // root writes anywhere; a path under a file cannot be a folder for anyone.
+        write("plain", "x");
+        Outcome r = run("--headless --frames 1 --data-dir '" + file("plain") + "/data'");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("the folder cannot be created, so the game could not keep your progress"),
+                  std::string::npos)
+            << r.err;
+        return;
+    }
+    fs::create_directories(dir / "ro");
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    Outcome r = run("--headless --frames 1 --data-dir '" + file("ro") + "'");
+    fs::permissions(dir / "ro", fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("the folder cannot be written"), std::string::npos) << r.err;
+}
+
+// The player's own folder that cannot be written: the game plays on, and
+// says so on screen (a recorded run uses the player's folder).
+TEST_F(SdlProgram, AnUnwritableDefaultFolderIsShownInTheGame) {
+    write("home", "a file, so no folder can be made under it");
+    const std::string env = "env HOME='" + file("home") + "' XDG_DATA_HOME=";
+    Outcome r = run("--headless --frames 40 --record '" + file("rec.txt") + "' --dump-state '" + file("state.json") + "'",
+                    "", env, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Progress will not be saved: " + file("home") + "/.local/share/puzzletessra cannot be created"),
+              std::string::npos)
+        << r.err;
+    const std::string state = read(file("state.json"));
+    EXPECT_NE(state.find("host_banner"), std::string::npos) << "the banner is on screen";
+    EXPECT_NE(state.find("cannot be created"), std::string::npos);
+}
+
 TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
     Outcome r = run("--headless --frames 5 --dump-state '" + file("state.json") + "'");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -171,6 +240,47 @@ TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {
 // The frame loop in this process, with an application that records its hooks
 // and SDL events pushed as a desktop would send them.
 namespace {
+
+// Runs the program in this process on an application made by `make`;
+// `atEnd` sees the application before it goes. Headless, in `dataDir`.
+template <class App>
+int runInProcess(sdl::CommandLine options, const std::string& dataDir, std::function<std::unique_ptr<App>()> make,
+                 std::function<void(App&)> atEnd, sdl::ProgramHooks hooks = {}) {
+    std::unique_ptr<App> app;
+    hooks.startApplication = [&app, &make]() -> engine::Application* {
+        app = make();
+        return app.get();
+    };
+    hooks.endApplication = [&app, &atEnd] {
+        atEnd(*app);
+        app.reset();
+    };
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.frames = 600;  // a safety net: the pushed quit ends each run long before
+    return sdl::runDesktopProgram(options, hooks);
+}
+
+// An application with one empty running scene; the lifecycle hooks stop
+// and start the frame loop as the game's do.
+class SceneApp : public engine::Application {
+public:
+    void initContextAttributes() override { setContextAttributes(engine::ContextAttributes{}); }
+    bool onStart() override {
+        scene = engine::Scene::create();
+        engine::Director::instance().runScene(scene);
+        return true;
+    }
+    void onBackground() override { engine::Director::instance().stopAnimation(); }
+    void onForeground() override { engine::Director::instance().startAnimation(); }
+    engine::Ref<engine::Scene> scene;
+};
+
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
 
 class RecordingApp : public engine::Application {
 public:
@@ -230,6 +340,134 @@ TEST_F(SdlProgram, MinimiseRestoreAndCloseReachTheApplicationOnce) {
     EXPECT_EQ(seen, (std::vector<std::string>{"background@5", "foreground", "background@5"}))
         << "the close saves through the background hook; the repeated minimise does nothing";
     EXPECT_EQ(engine::Director::current(), nullptr) << "the director is torn down at the end";
+}
+
+}  // namespace
+
+// Keyboard play through the frame loop, recorded with --record and replayed
+// with --script: the same touches reach the game at the same frames.
+namespace {
+
+class TouchLogApp : public SceneApp {
+public:
+    explicit TouchLogApp(bool pushKeys) : pushKeys_(pushKeys) {}
+    bool onStart() override {
+        SceneApp::onStart();
+        engine::Director& d = engine::Director::instance();
+        engine::TouchListener l;
+        auto note = [this](const char* phase) {
+            return [this, phase](const engine::Touch& t, engine::InputEvent&) {
+                log.push_back(std::string(phase) + std::to_string(t.id) + "@" +
+                              std::to_string(static_cast<int>(t.screenLocation.x)) + "," +
+                              std::to_string(static_cast<int>(t.screenLocation.y)) + " f" +
+                              std::to_string(engine::Director::instance().frameCount()));
+            };
+        };
+        l.onBegan = [n = note("B")](const engine::Touch& t, engine::InputEvent& e) {
+            n(t, e);
+            return true;
+        };
+        l.onMoved = note("M");
+        l.onEnded = note("E");
+        d.events().addTouchListener(l, scene.get());
+        if (!pushKeys_) return true;
+        // The player: picks the middle piece, moves it left, drops it, and
+        // later closes the window.
+        auto keys = [](std::vector<SDL_Keycode> syms) {
+            for (SDL_Keycode k : syms)
+                for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+                    SDL_Event ev{};
+                    ev.type = type;
+                    ev.key.keysym.sym = k;
+                    SDL_PushEvent(&ev);
+                }
+        };
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_2}); }, 4.0f / 60, "a");
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_LEFT}); }, 9.0f / 60, "b");
+        d.scheduler().scheduleOnce(scene.get(), [keys] { keys({SDLK_RETURN}); }, 12.0f / 60, "c");
+        d.scheduler().scheduleOnce(scene.get(), pushQuit, 20.0f / 60, "d");
+        return true;
+    }
+    std::vector<std::string> log;
+
+private:
+    bool pushKeys_;
+};
+
+TEST_F(SdlProgram, KeyboardPlayIsRecordedAsAScriptThatReplaysIt) {
+    auto play = [this](const sdl::CommandLine& options, bool pushKeys, std::vector<std::string>& log) {
+        sdl::ProgramHooks hooks;
+        hooks.keyboardLayout = [] {
+            sdl::KeyboardLayout layout;
+            layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
+            layout.cellStep = 40;
+            return std::optional<sdl::KeyboardLayout>(layout);
+        };
+        return runInProcess<TouchLogApp>(
+            options, file("data"), [pushKeys] { return std::make_unique<TouchLogApp>(pushKeys); },
+            [&log](TouchLogApp& app) { log = app.log; }, hooks);
+    };
+
+    sdl::CommandLine recording;
+    recording.record = file("game.txt");
+    recording.seed = 77;
+    std::vector<std::string> played, replayed;
+    ASSERT_EQ(play(recording, true, played), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"B10@360,1210 f4", "M10@360,1030 f4", "M10@320,1030 f9",
+                                                "E10@320,1030 f12"}));
+    const std::string script = read(file("game.txt"));
+    EXPECT_EQ(script.rfind("# recorded by puzzletessra", 0), 0u) << script;
+    EXPECT_NE(script.find("\nseed 77\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("down 10 360 1210\n"), std::string::npos) << script;
+
+    sdl::CommandLine replay;
+    replay.script = file("game.txt");
+    ASSERT_EQ(play(replay, false, replayed), 0);
+    EXPECT_EQ(replayed, played) << "the same touches at the same frames";
+}
+
+}  // namespace
+
+// A window of any shape shows the game's whole 9:16 frame: the viewport is
+// the largest 9:16 rectangle inside it, centred, after start and after a
+// resize, and the game still sees its 720 x 1280 design screen.
+namespace {
+
+class ResizingApp : public SceneApp {
+public:
+    bool onStart() override {
+        SceneApp::onStart();
+        engine::Director& d = engine::Director::instance();
+        d.setDesignResolution({720, 1280}, engine::ResolutionPolicy::FixedWidth);
+        d.scheduler().scheduleOnce(scene.get(), [this] { note(); SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 1000); },
+                                   3.0f / 60, "a");
+        d.scheduler().scheduleOnce(scene.get(), [this] {
+            note();
+            pushQuit();
+        }, 8.0f / 60, "b");
+        return true;
+    }
+    void note() {
+        engine::Director& d = engine::Director::instance();
+        auto* r = dynamic_cast<sdl::CursorRenderer*>(d.renderer());
+        const sdl::PixelRect v = r ? r->gl().viewport() : sdl::PixelRect{};
+        seen.push_back(std::to_string(v.x) + "," + std::to_string(v.y) + " " + std::to_string(v.width) + "x" +
+                       std::to_string(v.height) + " sees " + std::to_string(static_cast<int>(d.visibleSize().width)) +
+                       "x" + std::to_string(static_cast<int>(d.visibleSize().height)));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(SdlProgram, TheFrameFitsTheWindowAtStartAndAfterAResize) {
+    std::vector<std::string> seen;
+    sdl::CommandLine options;
+    options.windowWidth = 1000;
+    options.windowHeight = 700;
+    ASSERT_EQ(runInProcess<ResizingApp>(
+                  options, file("data"), [] { return std::make_unique<ResizingApp>(); },
+                  [&seen](ResizingApp& app) { seen = app.seen; }),
+              0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"303,0 393x700 sees 720x1280", "219,0 562x1000 sees 720x1280"}));
 }
 
 }  // namespace

@@ -230,13 +230,13 @@ try {
   check(JSON.stringify(JSON.parse(out.trim().split('\n').pop()).classic.board) === JSON.stringify(played.board),
         "a script's dump line shows the same board");
   // The simulated rewarded video: the hammer without hammers offers one,
-  // "Watch" rewards it (delivered on the page's only thread). The hammer the
-  // tutorial left is used up first.
+  // its bar fills in 3 s and then rewards it (delivered on the page's only
+  // thread). The hammer the tutorial left is used up first.
   while ((await dump(page)).classic.props.hammer > 0) await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 3'));
   const hammers = (await dump(page)).classic.props.hammer;
   await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 0.5'));
-  const offered = JSON.stringify(await dump(page)).includes('"host_watch"');
-  await page.evaluate(() => window.puzzletessra.run('tap @host_watch\nwait 1'));
+  const offered = JSON.stringify(await dump(page)).includes('"host_video"');
+  await page.evaluate(() => window.puzzletessra.run('wait 3.5'));
   const rewarded = (await dump(page)).classic.props.hammer;
   check(offered && rewarded > hammers, `the video overlay opens in the page and watching it gives a hammer (${hammers} -> ${rewarded})`);
   // The page hidden is the background save point; shown, the game goes on.

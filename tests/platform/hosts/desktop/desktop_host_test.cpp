@@ -13,6 +13,7 @@
 #include "platform/engine/scene.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/ui/inspect.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/root.h"
 #include "platform/ui/window.h"
 
@@ -254,20 +255,23 @@ TEST_F(DesktopHostTest, OverlayButtonsAnswerTapsByNameAndBlockTheSceneBehind) {
     std::vector<bool> got;
     int id = host::requestReward([&](bool r) { got.push_back(r); });
     host::showRewardAd("default", id);
-    // Found the way a script's "tap @host_watch" finds it.
-    auto watch = ui::inspect::screenCenterOf("host_watch");
-    ASSERT_TRUE(watch);
+    // Found the way a script's "tap @host_close" finds it.
     ASSERT_TRUE(ui::inspect::screenCenterOf("host_close"));
+    auto* bar = dynamic_cast<ui::ProgressBar*>(ui::inspect::findObject("host_video_bar"));
+    ASSERT_NE(bar, nullptr);
 
     platform.tap({20, 20});  // on the shade, far from the buttons
+    platform.advance(1.5);
     deliverResults();
     EXPECT_EQ(behind, 0);
-    EXPECT_TRUE(desktop_host::videoOpen());
+    EXPECT_TRUE(desktop_host::videoOpen()) << "the video plays for 3 s";
+    EXPECT_NEAR(bar->value(), 50, 3) << "half played, half full";
+    EXPECT_TRUE(got.empty());
 
-    platform.tap(*watch);
+    platform.advance(1.6);  // played to the end: the reward is earned
     deliverResults();
     EXPECT_EQ(got, std::vector<bool>{true});
-    EXPECT_FALSE(ui::inspect::findObject("host_watch"));
+    EXPECT_FALSE(ui::inspect::findObject("host_close"));
 
     platform.tap({20, 20});  // the scene gets touches again
     EXPECT_EQ(behind, 1);
@@ -318,8 +322,8 @@ TEST_F(DesktopHostTest, ToastShowsForTwoSecondsAndLetsTouchesThrough) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(DesktopHostTest, OnQuitRaisesTheFlagCallsBackAndIsLogged) {
-    ASSERT_TRUE(install());
+TEST_F(DesktopHostTest, OnQuitWithoutOverlaysQuitsAtOnceAndIsLogged) {
+    ASSERT_TRUE(install("", false));
     EXPECT_FALSE(desktop_host::quitRequested());
     host::onQuit();
     EXPECT_TRUE(desktop_host::quitRequested());
@@ -327,6 +331,92 @@ TEST_F(DesktopHostTest, OnQuitRaisesTheFlagCallsBackAndIsLogged) {
     auto lines = analyticsLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_STREQ(lines[0]["call"].GetString(), "onQuit");
+}
+
+// The quit question: Escape or "Quit" quits; "Keep playing", a tap beside
+// it or any other key returns to the game; the game's own key listener
+// behind never hears the keys the question takes.
+TEST_F(DesktopHostTest, TheQuitQuestionQuitsOnlyWhenThePlayerSaysSo) {
+    enum class Answer { EscapeAgain, QuitButton, KeepPlayingButton, TapBeside, OtherKey };
+    struct Case {
+        Answer answer;
+        bool quits;
+    };
+    for (const Case c : {Case{Answer::EscapeAgain, true}, Case{Answer::QuitButton, true},
+                         Case{Answer::KeepPlayingButton, false}, Case{Answer::TapBeside, false},
+                         Case{Answer::OtherKey, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        quitCalls = 0;
+        ASSERT_TRUE(install());
+        int sceneKeys = 0;
+        engine::KeyListener keys;
+        keys.onReleased = [&](engine::KeyCode, engine::InputEvent&) { ++sceneKeys; };
+        const engine::ListenerId sceneListener =
+            platform.director().events().addKeyListener(std::move(keys), scene.get());
+
+        host::onQuit();  // what the game's back key does after saving
+        platform.frame();
+        ASSERT_TRUE(desktop_host::quitQuestionOpen());
+        EXPECT_FALSE(desktop_host::quitRequested()) << "nothing quits without asking";
+        EXPECT_EQ(quitCalls, 0);
+        host::onQuit();  // asked again while open: still one question
+        int questions = 0;
+        for (auto* w : ui::Root::of(scene.get())->windows()) questions += w->name() == "host_quit";
+        EXPECT_EQ(questions, 1);
+
+        switch (c.answer) {
+            case Answer::EscapeAgain: platform.key(engine::KeyCode::Back); break;
+            case Answer::QuitButton: platform.tap(*ui::inspect::screenCenterOf("host_quit_yes")); break;
+            case Answer::KeepPlayingButton: platform.tap(*ui::inspect::screenCenterOf("host_quit_no")); break;
+            case Answer::TapBeside: platform.tap({20, 20}); break;
+            case Answer::OtherKey: platform.key(engine::KeyCode::Space); break;
+        }
+        platform.frame();
+        EXPECT_EQ(desktop_host::quitRequested(), c.quits);
+        EXPECT_EQ(quitCalls, c.quits ? 1 : 0);
+        EXPECT_FALSE(desktop_host::quitQuestionOpen());
+        if (c.answer == Answer::EscapeAgain) {
+            EXPECT_EQ(sceneKeys, 0) << "the question took the back key";
+        }
+        platform.director().events().removeListener(sceneListener);
+        desktop_host::uninstall();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(DesktopHostTest, EscapeClosesTheVideoWithoutReachingTheGame) {
+    ASSERT_TRUE(install());
+    int sceneKeys = 0;
+    engine::KeyListener keys;
+    keys.onReleased = [&](engine::KeyCode, engine::InputEvent&) { ++sceneKeys; };
+    platform.director().events().addKeyListener(std::move(keys), scene.get());
+    std::vector<bool> got;
+    host::showRewardAd("default", host::requestReward([&](bool r) { got.push_back(r); }));
+    platform.frame();
+    platform.key(engine::KeyCode::Back);
+    deliverResults();
+    EXPECT_EQ(got, std::vector<bool>{false});
+    EXPECT_FALSE(desktop_host::videoOpen());
+    EXPECT_EQ(sceneKeys, 0);
+    platform.key(engine::KeyCode::Back);  // with nothing of ours open, the game hears it
+    EXPECT_EQ(sceneKeys, 1);
+}
+
+TEST_F(DesktopHostTest, AStorageWarningStaysOnEveryScene) {
+    desktop_host::Options o;
+    o.storageWarning = "Progress will not be saved: /ro cannot be written";
+    ASSERT_TRUE(desktop_host::install(o));
+    platform.advance(0.3);
+    ASSERT_TRUE(desktop_host::bannerShown());
+    auto* text = ui::inspect::findObject("host_banner");
+    ASSERT_NE(text, nullptr);
+    // A new scene (the loading screen gives way to the game): the banner follows.
+    auto next = engine::Scene::create();
+    platform.director().runScene(next);
+    platform.advance(0.3);
+    EXPECT_TRUE(desktop_host::bannerShown());
+    EXPECT_NE(ui::Root::of(next.get()), nullptr);
+    EXPECT_NE(ui::inspect::dumpJson().find("cannot be written"), std::string::npos);
 }
 
 TEST_F(DesktopHostTest, UninstallLeavesTheGameWithTheFallbacks) {

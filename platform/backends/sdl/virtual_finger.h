@@ -1,0 +1,83 @@
+// Keyboard play: a virtual finger the keys move, so the game sees ordinary
+// touches and needs no keyboard code of its own.
+//
+//   1, 2, 3         pick that tray piece and lift it over the board (the
+//                   number of the piece already held puts it back and taps
+//                   it: with the rotate prop armed, that turns it)
+//   Tab, Shift+Tab  pick the next / previous tray piece
+//   arrow keys      holding a piece: move it one board cell (the game shows
+//                   where it would land); otherwise move the cursor
+//   Enter, Space    holding a piece: drop it; otherwise tap at the cursor
+//   Escape          holding a piece: put it back (otherwise the back key)
+//   H, R, P         tap the hammer, rotate and pause buttons
+//
+// The finger is touch kTouchId (the mouse is touch 0, real fingers 1, 2, ...),
+// in screen design units (y-down). Where the pieces and buttons are, and how
+// far the finger moves for one board cell, come from the game through a
+// KeyboardLayout, asked for at each key. A visible cursor shows the finger
+// while the keyboard is in use; the mouse hides it again.
+//
+// Pure translation: SDL key events in, touch actions out; no engine state.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/backends/sdl/input.h"
+#include "platform/engine/math.h"
+
+namespace sdl {
+
+// The game's screen as the keyboard needs it, in screen design units.
+struct KeyboardLayout {
+    engine::Size screen{720, 1280};
+    // Where a finger presses to take each tray piece (left to right).
+    std::vector<engine::Vec2> slots;
+    // Where the finger goes, from its slot, when a piece is lifted.
+    engine::Vec2 lift{0, -180};
+    // How far the finger moves for the held piece to move one board cell.
+    float cellStep = 43.27f;
+    // How far the free cursor moves for one arrow press.
+    float cursorStep = 40;
+    // The buttons H, R and P tap; nothing when not on screen.
+    std::optional<engine::Vec2> hammer, rotate, pause;
+};
+
+class VirtualFinger {
+public:
+    static constexpr int kTouchId = 10;
+
+    // Handles a key event: true when the key is the finger's (its touches are
+    // appended to `out`), false when it should go on to the game as a key.
+    bool handleKey(const SDL_KeyboardEvent& key, const KeyboardLayout& layout,
+                   std::vector<InputAction>& out);
+    // The mouse was used: the cursor hides until the next finger key.
+    void mouseUsed() { cursorShown_ = false; }
+    // Ends a held piece's touch (the window went to the background).
+    void cancel(std::vector<InputAction>& out);
+
+    bool holding() const { return held_.has_value(); }
+    int heldSlot() const { return held_ ? held_->slot : -1; }
+    engine::Vec2 position() const { return at_; }
+    // Where to draw the cursor, when it is shown.
+    std::optional<engine::Vec2> cursor() const;
+
+private:
+    void pick(int slot, const KeyboardLayout& layout, std::vector<InputAction>& out);
+    void putBack(std::vector<InputAction>& out);
+    void tapAt(engine::Vec2 at, std::vector<InputAction>& out);
+    void moveTo(engine::Vec2 at, const KeyboardLayout& layout, std::vector<InputAction>& out);
+    void touch(engine::TouchPhase phase, std::vector<InputAction>& out);
+
+    struct Held {
+        int slot;
+        engine::Vec2 start;  // where the finger went down
+    };
+    std::optional<Held> held_;
+    engine::Vec2 at_{360, 640};
+    bool cursorShown_ = false;
+};
+
+}  // namespace sdl

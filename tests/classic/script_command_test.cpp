@@ -1,0 +1,173 @@
+// The classic scene's own script command ("place SLOT ROW COL") run through
+// the script runner, and what the scene adds to the state dump beyond the
+// board: cell looks, the overlay, star flags and the effects on screen.
+#include <rapidjson/document.h>
+
+#include "classic_fixture.h"
+#include "platform/backends/headless/headless_run.h"
+#include "platform/automation/script_runner.h"
+#include "platform/automation/state_dump.h"
+
+namespace classictest {
+namespace {
+
+class ScriptCommandTest : public ClassicTest {
+protected:
+    void SetUp() override {
+        ClassicTest::SetUp();
+        startScene();
+        setBoard({});
+        advance(1.0);
+    }
+    // Runs script lines; the runner's error ("" when it finished).
+    std::string run(const std::string& text) {
+        automation::TextSource source("test.txt", text);
+        automation::DirectorTarget target;
+        automation::ScriptRunner runner(source, target);
+        automation::runOnHeadless(*platform, runner);
+        return runner.error();
+    }
+    rapidjson::Document dump() {
+        rapidjson::Document d;
+        d.Parse(automation::buildStateDump(nullptr).c_str());
+        return d;
+    }
+};
+
+TEST_F(ScriptCommandTest, PlaceDropsThePieceWithItsFirstCellOnTheCell) {
+    struct Case {
+        const char* what;
+        int shape, rotation;
+        const char* line;
+        std::vector<std::string> want;  // rows 5..8 of the board after it
+    };
+    // Shape 17 is the 2 x 2 square, 5 the three-cell corner of the lesson.
+    const Case cases[] = {
+        {"a square in the middle slot", 17, 0, "place 1 6 3\n", {"........", "...##...", "...##...", "........"}},
+        {"the same from the left slot at the right edge", 17, 0, "place 0 5 6\n",
+         {"......##", "......##", "........", "........"}},
+        {"a turned piece lands as the rules place it", 5, 180, "place 2 7 4\n",
+         {"........", "...#....", "...##...", "........"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBoard({});
+        setTray({17, 17, 17});
+        const int slot = c.line[6] - '0';
+        setTray(slot, c.shape);
+        scene->tray[slot]->setRotation(static_cast<float>(c.rotation));
+        frames(10);
+        // What the rules say this placement covers.
+        std::vector<Block*> covered;
+        const int R = c.line[8] - '0', C = c.line[10] - '0';
+        ASSERT_TRUE(scene->fitsAt(scene->tray[slot].get(), c.rotation, R, C, &covered));
+        ASSERT_EQ(run(c.line), "");
+        frames(30);
+        for (const Block* cell : covered) EXPECT_TRUE(cell->isDropped());
+        const std::vector<std::string> rows = board();
+        EXPECT_EQ(std::vector<std::string>(rows.begin() + 5, rows.begin() + 9), c.want);
+        EXPECT_EQ(scene->tray[slot], nullptr) << "the piece left the tray";
+    }
+}
+
+TEST_F(ScriptCommandTest, PlaceFailsTheLineWhenTheMoveIsNotPossible) {
+    setTray({17, -1, 17});
+    std::vector<std::string> rows(14, "........");
+    rows[6] = "########";
+    setBoard(rows);
+    frames(10);
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"place 0 6 3", "does not fit with its first cell on (6, 3)"},
+        {"place 0 13 7", "does not fit"},
+        {"place 1 2 2", "slot 1 holds no piece"},
+        {"place 3 2 2", "slot 3 is not a tray slot"},
+        {"place 0 14 0", "cell (14, 0) is off the board"},
+        {"place 0 2", "takes SLOT ROW COL"},
+        {"place a b c", "takes SLOT ROW COL"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = run(std::string(c.line) + "\n");
+        EXPECT_EQ(error.rfind("test.txt:1: place: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.line << " -> " << error;
+    }
+    EXPECT_EQ(board(), rows) << "nothing was dropped";
+
+    tapNamed("n17");  // the pause dialog
+    frames(30);
+    EXPECT_NE(run("place 0 2 2\n").find("a dialog is open"), std::string::npos);
+}
+
+TEST_F(ScriptCommandTest, TheDumpShowsCellLooksStarsAndTheEffectsOnScreen) {
+    // Two rows a square away from full: the drop clears both with praise.
+    std::vector<std::string> rows(14, "........");
+    rows[6] = rows[7] = "#..#####";
+    setBoard(rows);
+    setTray({17, 17, 17});
+    scene->trayStar[2] = true;
+    frames(10);
+
+    rapidjson::Document d = dump();
+    const auto& classic = d["classic"];
+    EXPECT_FALSE(classic["tray"][0]["star"].GetBool());
+    EXPECT_TRUE(classic["tray"][2]["star"].GetBool());
+    EXPECT_DOUBLE_EQ(classic["cells"][0][0]["scale"].GetDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(classic["cells"][6][0]["opacity"].GetDouble(), 1.0);
+    ASSERT_TRUE(classic["overlay"].IsArray());
+    EXPECT_EQ(classic["overlay"].Size(), 14u);
+    EXPECT_TRUE(classic["effects"]["praise"].IsNull());
+    EXPECT_EQ(classic["effects"]["popups"].Size(), 0u);
+    EXPECT_FALSE(classic["effects"]["shake"].GetBool());
+
+    ASSERT_EQ(run("place 0 6 1\nwait 0.2\n"), "");
+    d = dump();
+    const auto& after = d["classic"];
+    EXPECT_STREQ(after["effects"]["praise"].GetString(), "good");
+    ASSERT_EQ(after["effects"]["popups"].Size(), 1u);
+    EXPECT_STREQ(after["effects"]["popups"][0]["text"].GetString(), "30");
+    // The pop-up reads beside the praise word: it starts clear below it.
+    const double praiseY = 1280 - scene->scoreAnchor.y;
+    EXPECT_GT(after["effects"]["popups"][0]["y"].GetDouble(), praiseY + 150);
+    // The cleared cells fly away on the overlay, turning as they go; the
+    // board cells are empty at once.
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_TRUE(after["overlay"][6][c]["flying"].GetBool()) << c;
+        EXPECT_STREQ(after["cells"][6][c]["state"].GetString(), "empty") << c;
+    }
+    EXPECT_FALSE(after["overlay"][0][0]["flying"].GetBool());
+    // The dump's own list of animations holds the praise too.
+    bool praiseAnimation = false;
+    for (const auto& a : d["animations"].GetArray())
+        praiseAnimation |= std::string(a["file"].GetString()) == GameScene::kPraiseFile;
+    EXPECT_TRUE(praiseAnimation);
+}
+
+TEST_F(ScriptCommandTest, ThreeLinesShakeTheScreenAndTheDumpSaysSo) {
+    std::vector<std::string> rows(14, "........");
+    rows[5] = rows[6] = rows[7] = "##.#####";
+    setBoard(rows);
+    // The catalogue's vertical three fills the gap of all three rows.
+    setTray({17, 17, 17});
+    bool found = false;
+    for (int shape = 0; shape < static_cast<int>(BlockMode::modes.size()) && !found; ++shape) {
+        setTray(0, shape);
+        std::vector<Block*> covered;
+        found = scene->fitsAt(scene->tray[0].get(), 0, 5, 2, &covered) && covered.size() == 3 &&
+                covered[0] == scene->cells[5][2].get() && covered[1] == scene->cells[6][2].get() &&
+                covered[2] == scene->cells[7][2].get();
+    }
+    ASSERT_TRUE(found) << "the catalogue has a vertical three";
+    frames(10);
+    ASSERT_EQ(run("place 0 5 2\nwait 0.1\n"), "");
+    rapidjson::Document d = dump();
+    EXPECT_TRUE(d["classic"]["effects"]["shake"].GetBool());
+    advance(1.5);
+    d = dump();
+    EXPECT_FALSE(d["classic"]["effects"]["shake"].GetBool()) << "the shake is over";
+}
+
+}  // namespace
+}  // namespace classictest
