@@ -67,9 +67,12 @@ def consumed(state):
 def restores(expected, got):
     """True when `got` (a fresh launch) is what restoring `expected` gives: the
     same board and values; a saved tray slot keeps its shape, an empty one
-    gets a newly dealt piece."""
+    gets a newly dealt piece. The reward boxes are written by a save only, so
+    until the first save has reached the store every launch deals new ones."""
     eb, et, er = expected
     gb, gt, gr = got
+    if SAVES[0] == 0:
+        er, gr = er[:7], gr[:7]
     return eb == gb and er == gr and all(e is None or e == g for e, g in zip(et, gt))
 
 
