@@ -14,7 +14,7 @@
 
 #include "platform/engine/log.h"
 
-namespace sdl {
+namespace gl {
 namespace {
 constexpr const char* kTag = "gl";
 
@@ -712,4 +712,4 @@ Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::Fram
     return img;
 }
 
-}  // namespace sdl
+}  // namespace gl

@@ -55,7 +55,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/render.h"
 
-namespace sdl {
+namespace gl {
 
 // A rectangle of the drawable in pixels, origin at the bottom-left (GL's).
 struct PixelRect {
@@ -205,4 +205,4 @@ private:
     std::unordered_set<std::string> reported_;  // faults already logged
 };
 
-}  // namespace sdl
+}  // namespace gl

@@ -125,7 +125,7 @@ private:
     uint64_t seed_ = 1;
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
     std::unique_ptr<Window> window_;
-    GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
+    gl::GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
     CursorRenderer* cursor_ = nullptr;  // owned by the director
     WindowView* view_ = nullptr;      // owned by the director
     std::unique_ptr<automation::Inspector> inspector_;
@@ -253,7 +253,7 @@ int Program::setUp() {
         if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
             window_->setIcon(tex->width(), tex->height(), tex->pixels());
     }
-    auto renderer = GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) {
         complain("the OpenGL ES 2 renderer cannot start (see the log above)");
         return 1;
@@ -401,7 +401,7 @@ bool Program::screenshot(const std::string& file, std::string& error) {
     engine::Director& d = engine::Director::instance();
     const engine::DrawList& list = d.drawScene();  // what the next frame would show
     const engine::Size visible = d.visibleSize();
-    Image img = renderer_->renderToImage(
+    gl::Image img = renderer_->renderToImage(
         list, engine::FrameInfo{d.visibleOrigin(), visible, d.clearColor()},
         static_cast<int>(visible.width + 0.5f), static_cast<int>(visible.height + 0.5f));
     return writePng(file, img, error);
