@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 
@@ -192,18 +193,13 @@ int Program::setUp() {
     files->addSearchPath(assetsDir_);
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
-    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
-    if (store->inMemory() && storageWarning_.empty()) {
-        if (!o_.dataDir.empty()) {
-            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
-                     "give a folder you can write");
-            return 1;
-        }
-        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
-        complain(storageWarning_);
-    }
-    const bool storeReadOnly = !store->readOnlySource().empty();
-    d.setStore(std::move(store));
+    // Opening the store (its integrity check, the journal set-up) takes tens
+    // of milliseconds of file work: it runs beside the window's creation and
+    // is waited for before the host and the game start, the first to use it.
+    std::future<std::unique_ptr<SqliteStore>> storeOpening =
+        std::async(std::launch::async, [path = (fs::path(dataDir_) / "store.db").string()] {
+            return SqliteStore::open(path);
+        });
     // Automated runs keep the generator's fixed default so they repeat; a
     // player gets a new game each time unless --seed says otherwise.
     const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
@@ -271,6 +267,19 @@ int Program::setUp() {
         engine::Director* dir = engine::Director::current();
         return dir ? dir->files().fullPathFor(file) : std::string();
     })));
+
+    auto store = storeOpening.get();
+    if (store->inMemory() && storageWarning_.empty()) {
+        if (!o_.dataDir.empty()) {
+            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
+                     "give a folder you can write");
+            return 1;
+        }
+        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
+        complain(storageWarning_);
+    }
+    const bool storeReadOnly = !store->readOnlySource().empty();
+    d.setStore(std::move(store));
 
     if (hooks_.installHost) {
         HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }, storageWarning_};
