@@ -187,7 +187,10 @@ void TextureCache::preload(const std::vector<std::string>& files, Start start) {
 
 void TextureCache::startThreads(Batch& batch) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({batch.jobs.size(), cores - 1, 4});
+    // Two at most: each decode holds the file's inflated data and the image
+    // at once, so more threads raise the peak memory more than they shorten
+    // a load the loading screen hides anyway.
+    const size_t threads = std::min<size_t>({batch.jobs.size(), cores - 1, 2});
     for (size_t t = 0; t < threads; ++t) batch.threads.emplace_back([b = &batch] { b->work(); });
 }
 

@@ -6,6 +6,9 @@
 #include "platform/backends/sdl/desktop_program.h"
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -584,6 +587,14 @@ int Program::run() {
 }  // namespace
 
 int runDesktopProgram(const CommandLine& options, const ProgramHooks& hooks) {
+#ifdef __GLIBC__
+    // One malloc arena for every thread. The image decoders' buffers are
+    // freed on the main thread once uploaded; with an arena per thread that
+    // memory stayed with the decoders' arenas, unused, for the rest of the
+    // run (about 12 MB of a 64 s session's peak RSS in a window). The threads
+    // allocate little and seldom, so sharing costs no measurable time.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     Program program(options, hooks);
     return program.run();
 }
