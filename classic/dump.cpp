@@ -133,7 +133,7 @@ std::string GameScene::dumpState() const {
     w.Key("reviveAvailable");
     w.Bool(round.reviveAvailable);
     w.Key("teachStep");
-    w.Int(teachStep);
+    w.Int(lessons.step());
     w.Key("roundsPlayed");
     w.Int(round.roundsPlayed);
     w.Key("dialogs");

@@ -59,20 +59,7 @@ bool GameScene::init() {
     bindPause();
     bindProgress();
 
-    engine::KeyValueStore& store = engine::Director::instance().store();
-    // The older version's finished tutorial counts as finished here too.
-    if (legacyTeachState == 4) store.setInt("teachIndex", 10);
-
-    teachStep = static_cast<int32_t>(store.getInt("teachIndex", 1));
-    if (teachStep <= 3) {
-        // An unfinished tutorial always starts over at the first lesson.
-        resetData();
-        DataUtil::getInstance()->setBackupBoard("");
-        store.setString("modes", "");
-        teachStep = 1;
-        createTeachMask();
-        updateTeachMask(0);
-    }
+    beginLessons(legacyTeachState);
 
     startGame();
     restoreBoard();
@@ -97,7 +84,7 @@ bool GameScene::init() {
         this);
 
     updateModernIcon(false);
-    store.setInt("lasyPayedMode", 1);
+    engine::Director::instance().store().setInt("lasyPayedMode", 1);
     return true;
 }
 

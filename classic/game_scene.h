@@ -25,6 +25,7 @@
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   lesson_state.h     `lessons`: the tutorial's running lesson and its mask
 //   drag_tuning.h      how a carried piece follows the finger
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
 // and the tutorial reaches the other concerns only through `tutorial` (its hooks).
@@ -59,6 +60,7 @@
 
 #include "classic/rules/sim_grid.h"
 #include "classic/box_progress.h"
+#include "classic/lesson_state.h"
 #include "classic/props_inventory.h"
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
@@ -312,8 +314,12 @@ public:
     void onTeach();
     void startTeachHandAni();
 
-    int32_t teachStep = -1;  // 1..3 the lessons, later the game; only tutorial.cpp reads it
-    engine::Ref<engine::DrawNode> teachDraw;
+    // Reads the lesson to begin with from the store ("teachIndex"; an older
+    // version's finished tutorial, `legacyState` 4, counts as finished); an
+    // unfinished tutorial starts over at the first lesson, on an empty game.
+    void beginLessons(int32_t legacyState);
+
+    LessonState lessons;  // the running lesson and the mask; only tutorial.cpp changes it
 
     // ================= Rating (rating.cpp) =================
     static void showRateUs();

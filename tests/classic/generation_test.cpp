@@ -393,11 +393,11 @@ TEST_F(GenerationTest, TrayNobodyCanMakeIsNotAskedForForever) {
 }
 
 TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
-    scene->teachStep = 1;
+    scene->lessons.teachStep = 1;
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 17, -1}));
     EXPECT_FLOAT_EQ(scene->tray[1]->rotation(), 0);
 
-    scene->teachStep = 2;
+    scene->lessons.teachStep = 2;
     setBoard(kEmpty);
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 5, -1}));
     BlockMode* piece = scene->tray[1].get();

@@ -212,14 +212,14 @@ TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
 
     for (int step : {-1, 0, 1, 2}) {
         SCOPED_TRACE(step);
-        scene->teachStep = step;
+        scene->lessons.teachStep = step;
         tapNamed("n19");
         EXPECT_EQ(scene->props.hammer, 1);
         EXPECT_FALSE(scene->props.hammerMode);
     }
     for (int step : {-1, 0, 1, 3}) {
         SCOPED_TRACE(step);
-        scene->teachStep = step;
+        scene->lessons.teachStep = step;
         tapNamed("n20");
         EXPECT_FALSE(scene->props.rotateMode);
     }
@@ -229,7 +229,7 @@ TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
 
 TEST_F(PropsTest, RotateLessonArmsTheModeOnceWhateverTheCount) {
     setTray({-1, 5, -1});
-    scene->teachStep = 2;
+    scene->lessons.teachStep = 2;
     scene->props.rotate = 0;
     tapNamed("n20");
     EXPECT_TRUE(scene->props.rotateMode);

@@ -738,11 +738,11 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
         EXPECT_TRUE(platform->store().getBool("bestScoreRest", false));
         if (k.tutorial) {
-            EXPECT_EQ(scene->teachStep, 1);
+            EXPECT_EQ(scene->lessons.teachStep, 1);
             EXPECT_FALSE(platform->store().has("teachIndex"));
         } else {
             EXPECT_EQ(platform->store().getInt("teachIndex", 0), 10);
-            EXPECT_EQ(scene->teachStep, 10);
+            EXPECT_EQ(scene->lessons.teachStep, 10);
             EXPECT_EQ(scene->mainView->displayNode()->childByTag(1001), nullptr) << "no tutorial mask";
         }
 
@@ -763,7 +763,7 @@ TEST_F(SavingTest, AMissingOlderRecordIsLoggedAndTheImportStillCountsAsDone) {
     EXPECT_EQ(loggedCount("file isOK"), 0);
     EXPECT_EQ(scene->scores.bestScore, 0);
     EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
 
     // A record that turns up later is never read.
     scene->scores.bestScore = 60;

@@ -27,7 +27,7 @@ protected:
 
     engine::Node* mask() const { return scene->mainView->displayNode()->childByTag(kMaskTag); }
     engine::Node* hand() const { return scene->mainView->displayNode()->childByTag(kHandTag); }
-    size_t holes() const { return scene->teachDraw ? scene->teachDraw->shapeCount() : 0; }
+    size_t holes() const { return scene->lessons.teachDraw ? scene->lessons.teachDraw->shapeCount() : 0; }
 
     // The board as the player sees it: '#' occupied, 't' hint, '.' empty.
     std::vector<std::string> look() const {
@@ -114,7 +114,7 @@ protected:
     void passLessonOne() {
         dragTo(1, 6, 3);
         advance(0.5);
-        ASSERT_EQ(scene->teachStep, 2);
+        ASSERT_EQ(scene->lessons.teachStep, 2);
     }
     void passLessonTwo() {
         tapNamed("n20");
@@ -122,22 +122,22 @@ protected:
         advance(0.2);
         dragTo(1, 7, 4);
         advance(0.5);
-        ASSERT_EQ(scene->teachStep, 3);
+        ASSERT_EQ(scene->lessons.teachStep, 3);
     }
     void passLessonThree() {
         tapNamed("n19");
         advance(5);
-        ASSERT_EQ(scene->teachStep, 5);
+        ASSERT_EQ(scene->lessons.teachStep, 5);
     }
 };
 
 TEST_F(TutorialTest, AFirstLaunchOpensThePlacementLessonUnderTheMask) {
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
     ASSERT_NE(mask(), nullptr);
     auto* clip = dynamic_cast<engine::ClippingNode*>(mask());
     ASSERT_NE(clip, nullptr) << "the mask is a clipping node";
     EXPECT_TRUE(clip->isInverted());
-    EXPECT_EQ(clip->stencil(), scene->teachDraw.get());
+    EXPECT_EQ(clip->stencil(), scene->lessons.teachDraw.get());
     EXPECT_EQ(mask()->localZOrder(), 2000);
     ASSERT_NE(hand(), nullptr);
     EXPECT_EQ(hand()->localZOrder(), 2001);
@@ -163,7 +163,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
         release();
         expectInSlot();
         EXPECT_EQ(look(), lessonOneLook());
-        EXPECT_EQ(scene->teachStep, 1);
+        EXPECT_EQ(scene->lessons.teachStep, 1);
     }
 
     dragTo(1, 6, 3);
@@ -175,7 +175,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     advance(1);
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "0");
-    EXPECT_EQ(scene->teachStep, 2);
+    EXPECT_EQ(scene->lessons.teachStep, 2);
 }
 
 TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
@@ -223,7 +223,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     release();
     expectInSlot();
     EXPECT_EQ(look(), lessonTwoLook(true));
-    EXPECT_EQ(scene->teachStep, 2);
+    EXPECT_EQ(scene->lessons.teachStep, 2);
 
     tapNamed("n20");
     tapPiece();
@@ -234,7 +234,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
         dragTo(1, r, c);
         expectInSlot();
         EXPECT_EQ(look(), lessonTwoLook(true));
-        EXPECT_EQ(scene->teachStep, 2);
+        EXPECT_EQ(scene->lessons.teachStep, 2);
         EXPECT_EQ(scene->props.rotate, 1);
     }
 
@@ -247,7 +247,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     EXPECT_EQ(host.count("tips_consumed"), 1);
     advance(0.5);
     EXPECT_EQ(scene->scores.score, 0);
-    EXPECT_EQ(scene->teachStep, 3);
+    EXPECT_EQ(scene->lessons.teachStep, 3);
     EXPECT_EQ(look(), lessonThreeLook());
     EXPECT_EQ(propText(scene->rotateButton), "0");
     // The hammer lesson grants its prop.
@@ -267,7 +267,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     // The lesson is over at once: mask and hand gone, the tutorial stored as done.
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
-    EXPECT_EQ(scene->teachStep, 5);
+    EXPECT_EQ(scene->lessons.teachStep, 5);
     EXPECT_EQ(platform->store().getInt("teachIndex", 0), 5);
     EXPECT_EQ(scene->props.hammer, 2);
     EXPECT_EQ(scene->props.rotate, 2);
@@ -286,7 +286,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     // A later start keeps the props and shows no lesson.
     platform->key(engine::KeyCode::Back);
     ASSERT_NE(restartApp(), nullptr);
-    EXPECT_EQ(scene->teachStep, 5);
+    EXPECT_EQ(scene->lessons.teachStep, 5);
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
     EXPECT_EQ(scene->props.hammer, 2);
@@ -297,7 +297,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
 TEST_F(TutorialTest, TheLessonsRefuseThePauseButtonAndThePropsTheyDoNotTeach) {
     auto tapAll = [&](int step) {
         SCOPED_TRACE("lesson " + std::to_string(step));
-        ASSERT_EQ(scene->teachStep, step);
+        ASSERT_EQ(scene->lessons.teachStep, step);
         tapNamed("n17");
         frames(30);
         EXPECT_FALSE(windowOpen("pause"));
@@ -332,7 +332,7 @@ TEST_F(TutorialTest, QuittingHalfwayStartsTheTutorialOverAtTheFirstLesson) {
 
     ASSERT_NE(restartApp(), nullptr);
     advance(0.2);
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
     EXPECT_NE(mask(), nullptr);
     EXPECT_NE(hand(), nullptr);
     EXPECT_EQ(look(), lessonOneLook()) << "the saved board is dropped";
