@@ -215,7 +215,7 @@ void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
     dragTouchId = e.touchId;
     e.stopPropagation();
     e.captureTouch();
-    dragHome = trayHome[slot];
+    dragHome = tray.home(static_cast<size_t>(slot));
     touchStart = e.position;
     dragging = true;
     shownTips.clear();
@@ -295,8 +295,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     lastDropPos = placed->position();
     onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), lastDropPos,
                0, 0);
-    placed->removeFromParent();
-    tray[dragSlot] = nullptr;
+    tray.remove(static_cast<size_t>(dragSlot));
     if (props.rotateMode) onUseRot(true);
     const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
     checkDisLinesAndCleanUp(!lesson);

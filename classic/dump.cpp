@@ -84,9 +84,9 @@ std::string GameScene::dumpState() const {
         w.Key("greyed");
         w.Bool(p->disabled);
         w.Key("x");
-        w.Double(trayHome[k].x);
+        w.Double(tray.home(static_cast<size_t>(k)).x);
         w.Key("y");
-        w.Double(trayHome[k].y);
+        w.Double(tray.home(static_cast<size_t>(k)).y);
         w.EndObject();
     }
     w.EndArray();

@@ -45,7 +45,7 @@ bool GameScene::init() {
     BlockMode::load("ModesRowCol.json");
 
     const char* holders[3] = {"n44", "n45", "n46"};
-    for (int i = 0; i < 3; ++i) trayHolder[i] = mainView->child(holders[i]);
+    for (size_t i = 0; i < 3; ++i) tray.setHolder(i, mainView->child(holders[i]));
 
     bindTutorial();
     restoreGameData();

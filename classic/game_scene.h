@@ -22,6 +22,7 @@
 // Owned parts with their own state and store entries:
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
+//   tray_pieces.h      `tray`: the three slots, their pieces, holders and home positions
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
@@ -65,6 +66,7 @@
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
 #include "classic/tray_dealing.h"
+#include "classic/tray_pieces.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -147,9 +149,7 @@ public:
     // shape order, stopping at the first cell outside the board.
     void forEachTargetCell(const std::function<void(Block&, int colour)>& fn);
 
-    std::array<engine::Ref<BlockMode>, 3> tray;  // null = slot used
-    std::array<ui::Object*, 3> trayHolder{};     // "n44", "n45", "n46"
-    std::array<engine::Vec2, 3> trayHome{};
+    TrayPieces tray;  // the three slots: pieces (null = used), holders, home positions
     ui::Object* trayArea = nullptr;  // "n35"
     int8_t dragSlot = 0;
     int32_t dragTouchId = -1;
@@ -353,9 +353,9 @@ public:
     // The tray as the rules read it: shape and whole-degree angle per slot.
     classic::Tray trayState() const;
     // The tray piece in `slot` (0 to 2), or null when the slot is used.
-    BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
+    BlockMode* pieceAt(size_t slot) const { return tray.at(slot); }
     // The holder ("n44", "n45", "n46") of tray slot `slot`, or null.
-    ui::Object* slotHolder(size_t slot) const { return slot < trayHolder.size() ? trayHolder[slot] : nullptr; }
+    ui::Object* slotHolder(size_t slot) const { return tray.holder(slot); }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's

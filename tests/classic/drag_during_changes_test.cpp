@@ -95,7 +95,7 @@ TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
 TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     setTray({8, -1, -1});
     engine::Ref<BlockMode> held = scene->tray[0];
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     grab(0);
     moveFirstCellTo(0, 5, 2);
     scene->dead();

@@ -68,10 +68,7 @@ protected:
     }
 
     void emptyTray() {
-        for (auto& piece : scene->tray) {
-            if (piece) piece->removeFromParent();
-            piece = nullptr;
-        }
+        scene->tray.removeAll();
     }
 
     std::vector<int> trayShapes() const {
@@ -352,7 +349,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
     const engine::Vec2 offsets[3] = {{-1000, 0}, {0, 1000}, {1000, 0}};
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
-        ui::Object* holder = scene->trayHolder[slot];
+        ui::Object* holder = scene->tray.holder(slot);
         ASSERT_NE(holder, nullptr);
         holder->setTouchable(true);
         const engine::Vec2 home = holder->position();
@@ -365,7 +362,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
         EXPECT_EQ(piece->parent(), scene->mainView.get());
         EXPECT_FALSE(holder->touchable());
-        EXPECT_EQ(scene->trayHome[slot], home);
+        EXPECT_EQ(scene->tray.home(slot), home);
         frames(10);  // the 0.1 s slide
         EXPECT_NEAR(piece->position().x, home.x, 0.01);
         EXPECT_NEAR(piece->position().y, home.y, 0.01);

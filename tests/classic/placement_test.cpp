@@ -53,7 +53,7 @@ protected:
 
 TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
     setTray({0, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->touchDown(0, home);
     platform->touchMove(0, home + Vec2{0, -29.9f});
     EXPECT_TRUE(scene->dragging);
@@ -65,7 +65,7 @@ TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
 
 TEST_F(PlacementTest, ATapReturnsThePieceAndADropOutsideTheBoardToo) {
     setTray({4, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->tap(home);
     advance(0.2);
     EXPECT_EQ(scene->tray[0]->position(), home);
@@ -246,7 +246,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     setBoard(rows);
     setTray({1, -1, -1});  // the bar of two fits only in the gap
     ASSERT_EQ(hintCells(), 2);
-    const engine::Vec2 home = scene->trayHome[0];
+    const engine::Vec2 home = scene->tray.home(0);
     const engine::Vec2 target = cellCenter(13, 0);
     const RowColData& c = BlockMode::modes[1][0];
     const engine::Vec2 off{(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};

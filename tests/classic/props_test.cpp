@@ -41,7 +41,7 @@ protected:
     }
     std::vector<std::string> holderPages() const {
         std::vector<std::string> out;
-        for (ui::Object* h : scene->trayHolder) out.push_back(page(h, "three_blocks"));
+        for (size_t k = 0; k < scene->tray.size(); ++k) out.push_back(page(scene->tray.holder(k), "three_blocks"));
         return out;
     }
     std::vector<int> rotations() const {
@@ -263,7 +263,7 @@ TEST_F(PropsTest, TapInRotateModeTurnsThePiece) {
     EXPECT_EQ(soundCount("sound/sfx_rotate.mp3"), 5);
     EXPECT_FALSE(scene->tray[2]->disabled);
     // Pieces do not move while they turn.
-    EXPECT_EQ(scene->tray[2]->position(), scene->trayHome[2]);
+    EXPECT_EQ(scene->tray[2]->position(), scene->tray.home(2));
 }
 
 TEST_F(PropsTest, TapOutsideRotateModeTurnsNothing) {

@@ -655,7 +655,7 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
         }
         frames(10);  // a restored piece slides into its slot like a dealt one
         for (int slot = 0; slot < 3; ++slot)
-            EXPECT_EQ(scene->tray[slot]->position(), scene->trayHome[slot]) << "slot " << slot;
+            EXPECT_EQ(scene->tray[slot]->position(), scene->tray.home(slot)) << "slot " << slot;
         EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");
     }
 }
@@ -666,8 +666,7 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
 TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
     ASSERT_NE(startScene(), nullptr);
     const std::vector<int> before = trayShapes();
-    scene->tray[1]->removeFromParent();
-    scene->tray[1] = nullptr;
+    scene->tray.remove(1);
     saveNow();
     const engine::MemoryStore saved = *platform->memoryStore();
     const std::string board = platform->store().getString("backup", "");

@@ -79,7 +79,7 @@ protected:
         frames(10);
         BlockMode* piece = scene->tray[1].get();
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(piece->position(), scene->trayHome[1]);
+        EXPECT_EQ(piece->position(), scene->tray.home(1));
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
         EXPECT_FALSE(scene->dragging);
         EXPECT_FALSE(scene->lifted);

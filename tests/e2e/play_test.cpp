@@ -102,7 +102,7 @@ protected:
         float ox = (cell.col + cell.colShift) * 63, oy = (cell.row - cell.rowCentre) * 63;
         const float a = engine::degToRad(static_cast<float>(GameScene::pieceAngle(piece)));
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
-        const Vec2 home = g->trayHome[slot];
+        const Vec2 home = g->tray.home(slot);
         const Vec2 want = g->cellCenter(r, c);
         const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
@@ -167,7 +167,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     record();
     ASSERT_EQ(game()->lessons.teachStep, 2);
     // Lesson 2: arm the rotate prop, turn the piece once, place it.
-    play({"tap @n20", "wait 0.2", "tap " + pt(game()->trayHome[1]), "wait 0.3"});
+    play({"tap @n20", "wait 0.2", "tap " + pt(game()->tray.home(1)), "wait 0.3"});
     ASSERT_EQ(GameScene::pieceAngle(game()->tray[1].get()), 180);
     play({dragLine(1, 7, 4), "wait 0.5"});
     record();
