@@ -43,7 +43,7 @@ std::string GameScene::dumpState() const {
     for (int r = 0; r < kRows; ++r) {
         std::string row;
         for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cells[r][c];
+            const Block& b = *cellAt(r, c);
             const std::string s = cellState(b);
             row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
         }
@@ -57,9 +57,9 @@ std::string GameScene::dumpState() const {
         for (int c = 0; c < kCols; ++c) {
             w.StartObject();
             w.Key("colour");
-            w.Int(cells[r][c]->colour);
+            w.Int(cellAt(r, c)->colour);
             w.Key("state");
-            w.String(cellState(*cells[r][c]));
+            w.String(cellState(*cellAt(r, c)));
             w.EndObject();
         }
         w.EndArray();

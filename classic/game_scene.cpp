@@ -50,7 +50,7 @@ bool GameScene::init() {
     bindTutorial();
     restoreGameData();
     bindBoard();
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& cell : row)
             if (!cell) return false;  // "block" is missing: there is no board to play on
     bindModes();
@@ -93,7 +93,7 @@ GameScene::~GameScene() {
         d->events().removeListener(backupListener_);
         d->events().removeListenersFor(this);
         // Only a scene that was fully assembled has a game to save.
-        if (mainView && cells[kRows - 1][kCols - 1] && effectCells[kRows - 1][kCols - 1])
+        if (mainView && cellAt(kRows - 1, kCols - 1) && overlayAt(kRows - 1, kCols - 1))
             saveGameData();
     }
     if (g_current == this) g_current = nullptr;
@@ -107,13 +107,10 @@ void GameScene::bindBoard() {
     }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            cells[r][c].reset();
-            effectCells[r][c].reset();
             // Each overlay cell is added right after its board cell, so it is
             // drawn above it and below the board cells made after it.
-            cells[r][c] = Block::create();
-            effectCells[r][c] = Block::create();
-            for (auto* b : {cells[r][c].get(), effectCells[r][c].get()}) {
+            boardCells.make(r, c);
+            for (auto* b : {cellAt(r, c), overlayAt(r, c)}) {
                 if (!b) continue;
                 b->reset();
                 b->setPosition(boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r);

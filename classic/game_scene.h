@@ -20,6 +20,7 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
+//   board_cells.h      `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
 //   tray_pieces.h      `tray`: the three slots, their pieces, holders and home positions
@@ -60,6 +61,7 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/board_cells.h"
 #include "classic/box_progress.h"
 #include "classic/lesson_state.h"
 #include "classic/props_inventory.h"
@@ -111,8 +113,7 @@ public:
     engine::Vec2 boardOrigin;             // centre of cell (0, 0)
     engine::Size boardSize;
     engine::Vec2 scoreAnchor;  // centre of "n2", world coordinates
-    Grid<std::unique_ptr<Block>> cells;
-    Grid<std::unique_ptr<Block>> effectCells;
+    BoardCells boardCells;  // the board's cell views and the overlay cell over each
     SimGrid simGrid;
 
     // ================= Drag, preview, placement (drag.cpp) =================
@@ -341,9 +342,9 @@ public:
     std::string dumpState() const;
 
     // Helpers shared by the concerns.
-    Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    Block* cellAt(int r, int c) const { return boardCells.at(r, c); }
     // The overlay cell over board cell (r, c) (the loss and revive effects).
-    Block* overlayAt(int r, int c) const { return effectCells[r][c].get(); }
+    Block* overlayAt(int r, int c) const { return boardCells.overlayAt(r, c); }
     static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
     engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }

@@ -58,7 +58,7 @@ int GameScene::tryMove_(int shape, int row, int col, bool mark, bool apply) {
     for (const RowColData& cell : cellsOf) {
         const int r = row + cell.row, c = col + cell.col;
         if (!insideBoard(r, c)) continue;
-        cells[r][c]->setDroppable(false, 1);
+        cellAt(r, c)->setDroppable(false, 1);
         simGrid.set(r, c, SimGrid::kOccupied);
     }
     return 0;

@@ -163,8 +163,8 @@ void ClassicTest::setBoard(const std::vector<std::string>& rows) {
         for (int c = 0; c < GameScene::kCols; ++c) {
             const bool on = r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size()) &&
                             rows[r][c] == '#';
-            if (on) scene->cells[r][c]->setDroppable(false, 1);
-            else scene->cells[r][c]->reset();
+            if (on) scene->cellAt(r, c)->setDroppable(false, 1);
+            else scene->cellAt(r, c)->reset();
         }
 }
 
@@ -172,7 +172,7 @@ std::vector<std::string> ClassicTest::board() const {
     std::vector<std::string> out;
     for (int r = 0; r < GameScene::kRows; ++r) {
         std::string row;
-        for (int c = 0; c < GameScene::kCols; ++c) row += scene->cells[r][c]->isDropped() ? '#' : '.';
+        for (int c = 0; c < GameScene::kCols; ++c) row += scene->cellAt(r, c)->isDropped() ? '#' : '.';
         out.push_back(row);
     }
     return out;

@@ -84,7 +84,7 @@ protected:
         return trayShapes();
     }
 
-    bool isTip(int r, int c) const { return scene->cells[r][c]->colour == scene->cells[r][c]->tipColor; }
+    bool isTip(int r, int c) const { return scene->cellAt(r, c)->colour == scene->cellAt(r, c)->tipColor; }
     int tipCount() const {
         int n = 0;
         for (int r = 0; r < GameScene::kRows; ++r)
@@ -182,7 +182,7 @@ TEST_F(GenerationTest, ApplyingAMoveCommitsItToTheBoard) {
     EXPECT_EQ(board(), want);
     EXPECT_EQ(scene->simGrid.at(4, 4), SimGrid::kOccupied);
     EXPECT_EQ(scene->simGrid.at(13, 7), SimGrid::kOccupied);
-    EXPECT_EQ(scene->cells[3][3]->colour, 1);
+    EXPECT_EQ(scene->cellAt(3, 3)->colour, 1);
 }
 
 TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {

@@ -129,7 +129,7 @@ protected:
 
     void apply(const GameState& s) {
         setBoard(s.rows);
-        for (const Colour& k : s.colours) scene->cells[k.r][k.c]->setDroppable(false, k.colour);
+        for (const Colour& k : s.colours) scene->cellAt(k.r, k.c)->setDroppable(false, k.colour);
         setTray(s.tray);
         scene->scores.score = s.score;
         scene->scores.bestScore = s.best;
@@ -152,7 +152,7 @@ protected:
         std::vector<std::vector<int>> out(GameScene::kRows, std::vector<int>(GameScene::kCols, 0));
         for (int r = 0; r < GameScene::kRows; ++r)
             for (int c = 0; c < GameScene::kCols; ++c)
-                if (scene->cells[r][c]->isDropped()) out[r][c] = scene->cells[r][c]->colour;
+                if (scene->cellAt(r, c)->isDropped()) out[r][c] = scene->cellAt(r, c)->colour;
         return out;
     }
     static std::vector<std::vector<int>> coloursOf(const GameState& s) {

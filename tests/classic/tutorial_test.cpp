@@ -35,7 +35,7 @@ protected:
         for (int r = 0; r < GameScene::kRows; ++r) {
             std::string row;
             for (int c = 0; c < GameScene::kCols; ++c) {
-                const Block& b = *scene->cells[r][c];
+                const Block& b = *scene->cellAt(r, c);
                 row += b.isDropped() ? '#' : b.colour == b.tipColor ? 't' : '.';
             }
             out.push_back(row);
@@ -158,7 +158,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     for (auto [r, c] : {std::pair{2, 2}, std::pair{5, 3}, std::pair{0, 0}, std::pair{12, 6}}) {
         SCOPED_TRACE("target " + std::to_string(r) + "," + std::to_string(c));
         carryTo(6, 3);
-        ASSERT_TRUE(scene->cells[6][3]->isShadow() && scene->cells[7][4]->isShadow()) << "not over the gap";
+        ASSERT_TRUE(scene->cellAt(6, 3)->isShadow() && scene->cellAt(7, 4)->isShadow()) << "not over the gap";
         carryTo(r, c);
         release();
         expectInSlot();
