@@ -2,6 +2,7 @@
 #include "app/app_lifecycle.h"
 
 #include "app/loading_scene.h"
+#include "app/startup_check.h"
 #include "challenge/challenge_scene.h"
 #include "classic/game_scene.h"
 #include "platform/skeleton/skeleton_node.h"
@@ -83,6 +84,12 @@ bool AppLifecycle::onStart() {
     // The classic screen's mode switch opens the challenge mode (when the
     // remote configuration offers it).
     GameScene::setChallengeOpener([] { ChallengeScene::open(); });
+    // A game whose first screens cannot load does not start (the backend
+    // reports it), rather than waiting on the loading screen for ever.
+    if (const std::string broken = checkFirstScreens(); !broken.empty()) {
+        PT_LOGE("main", "the game cannot start: %s", broken.c_str());
+        return false;
+    }
     if (auto scene = firstScene()()) director.runScene(scene);
     return true;
 }

@@ -21,7 +21,7 @@
 #include "particles/particle_layer.h"
 #include "particles/particle_system_extend.h"
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/engine/director.h"
 #include "platform/engine/scene.h"

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/engine/director.h"
 #include "platform/engine/render.h"

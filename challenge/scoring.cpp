@@ -9,6 +9,7 @@
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/progress_rules.h"
+#include "data/tools.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/ui/controller.h"
@@ -131,7 +132,7 @@ void ChallengeScene::addProgress(int points) {
     engine::Director::instance().store().setBool("firstBox", false);
     auto toPile = [this](const BoxImpl& box, ui::Object* button) {
         if (box.state != BoxImpl::kReady) return;
-        totalBoxes += 1;
+        totalBoxes = Tools::saturate(int64_t{totalBoxes} + 1);  // stored: may be at the limit
         flyBox(button ? button->displayNode()->convertToWorldSpace({0, 0}) : Vec2{});
     };
     if (twoBoxes) {
@@ -141,7 +142,7 @@ void ChallengeScene::addProgress(int points) {
         toPile(firstBox, singleBoxButton);
     }
     // The next stage starts empty: points beyond the maximum are dropped.
-    progressInterval += 1;
+    progressInterval = Tools::saturate(int64_t{progressInterval} + 1);
     firstBox.reset(true);
     secondBox.reset(true);
     updateProgressBox();

@@ -17,6 +17,7 @@
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
 #include "classic/rules/progress.h"
+#include "data/tools.h"
 #include "host/host_sdk.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
@@ -119,7 +120,7 @@ void GameScene::addProgress(int points) {
     if (host::getRemoteConfigBoolean("box")) {
         auto toPile = [this](const BoxImpl& box, ui::Object* button) {
             if (box.state != BoxImpl::kReady) return;
-            boxes.totalBoxes += 1;
+            boxes.totalBoxes = Tools::saturate(int64_t{boxes.totalBoxes} + 1);  // stored: may be at the limit
             flyBox(button ? button->localToWorld({button->width() / 2, button->height() / 2})
                           : mainView->localToWorld({0, 0}));
         };

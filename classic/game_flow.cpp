@@ -66,7 +66,7 @@ void GameScene::startGame() {
     round.gameStartTime = Tools::now();
     data->addTotalPlayTimes(1);
     data->updateRateTodayPlayTimes(1);
-    round.roundsPlayed += 1;
+    round.roundsPlayed = Tools::saturate(int64_t{round.roundsPlayed} + 1);  // stored: may be at the limit
     host::track("round_all_start_today");
 
     // Daily counter: the games started on the local day of the last counted start.

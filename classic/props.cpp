@@ -12,6 +12,7 @@
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
+#include "data/tools.h"
 #include "host/callbacks.h"
 #include "host/host_sdk.h"
 #include "platform/engine/log.h"
@@ -93,7 +94,7 @@ void GameScene::onHammerClick() {
         trackRewardVideo();
         track("video_shown_to_hammer");
         requestPropVideo(this, [](GameScene& s) {
-            s.props.hammer += 1;
+            s.props.hammer = Tools::saturate(int64_t{s.props.hammer} + 1);
             s.updateItems();
             track("tips_received_hammer");
             track("video_hammer_success");
@@ -121,7 +122,7 @@ void GameScene::onRotateClick() {
         trackRewardVideo();
         track("video_shown_to_tips");
         requestPropVideo(this, [](GameScene& s) {
-            s.props.rotate += 1;
+            s.props.rotate = Tools::saturate(int64_t{s.props.rotate} + 1);
             s.updateItems();
             track("tips_received");
             track("video_spin_success");

@@ -77,6 +77,9 @@ void GameScene::restoreBoard() {
     }
     store().setString("modes", "");
     round.gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
+    // The restored board and tray are examined like those after a move: a
+    // tray that fits nowhere loses the game, a single placement is hinted.
+    checkModes();
 }
 
 void GameScene::getPreBestScore() {

@@ -1,7 +1,9 @@
 // Tools: text splitting and the injectable clock.
 #include "data/tools.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "platform/engine/log.h"
 
@@ -66,3 +68,8 @@ std::optional<T> parseWhole(const std::string& text) {
 
 std::optional<int> Tools::parseInt(const std::string& text) { return parseWhole<int>(text); }
 std::optional<long long> Tools::parseLong(const std::string& text) { return parseWhole<long long>(text); }
+
+int Tools::saturate(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}

@@ -29,6 +29,10 @@ public:
     static std::optional<int> parseInt(const std::string& text);
     static std::optional<long long> parseLong(const std::string& text);
 
+    // The nearest int to a wider value: stored counters and scores add up in
+    // 64 bits and stop at the ends of int instead of wrapping.
+    static int saturate(long long value);
+
     // Seconds since the epoch, from the injected clock or the real one.
     static std::time_t now();
     using Clock = std::function<std::time_t()>;

@@ -1,6 +1,7 @@
 // BoxImpl dealing, rewarding and the text form.
 #include "puzzle/box_impl.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "data/tools.h"
@@ -33,8 +34,9 @@ void BoxImpl::reset(bool challengeKind) {
     }
     if (accumulating) {
         singleReward = true;
-        firstCount = bonusFor(*this, firstProp) + 1;
-        secondCount = bonusFor(*this, secondProp) + 1;
+        // Stored amounts may be anything: they stop at the largest int.
+        firstCount = Tools::saturate(int64_t{bonusFor(*this, firstProp)} + 1);
+        secondCount = Tools::saturate(int64_t{bonusFor(*this, secondProp)} + 1);
         return;
     }
     // The hammer (classic) or the bomb (challenge) is always a single one.
@@ -51,11 +53,10 @@ void BoxImpl::reset(bool challengeKind) {
 void BoxImpl::reward() {
     if (accumulating) {
         // The prop just given grows its own bonus: 1 and 2 of the classic
-        // mode, 3 and 4 of the challenge (any other value grows bonus2).
-        if (firstProp == 1) ++bonus1;
-        else if (firstProp == 3) ++bonus3;
-        else if (firstProp == 4) ++bonus4;
-        else ++bonus2;
+        // mode, 3 and 4 of the challenge (any other value grows bonus2). A
+        // stored bonus may be anything: it stops at the largest int.
+        int& bonus = firstProp == 1 ? bonus1 : firstProp == 3 ? bonus3 : firstProp == 4 ? bonus4 : bonus2;
+        bonus = Tools::saturate(int64_t{bonus} + 1);
         reset(false);
         return;
     }

@@ -105,7 +105,8 @@ void ShapeCatalogue::load(const std::string& path) {
     }
 
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(text->data(), text->size());
+    // Iterative: a deeply nested file must not overflow the stack.
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(text->data(), text->size());
     if (doc.HasParseError()) {
         reject(path, std::string("not valid JSON at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
                          rapidjson::GetParseError_En(doc.GetParseError()));

@@ -25,6 +25,15 @@ packages+=(openjdk-17-jdk-headless)
 packages+=(sqlite3)
 # The play bot (tools/play_bot.py) and its replay test.
 packages+=(python3)
+# The game in a web browser (./web.sh) and its browser test: Debian's
+# emscripten (its em++ runs on node and needs node-acorn), Debian's chromium
+# driven headless, and npm for the test's driver (tools/web/package.json).
+packages+=(emscripten node-acorn chromium)
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+# Reliability tests and tools: clang with libFuzzer and the sanitizer
+# runtimes (fuzz targets, ThreadSanitizer); python3 above also runs the kill
+# -9 test and the soak (tools/crash_test.py, tools/soak.py).
+packages+=(clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,8 +42,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The browser test's driver from npm (pinned in tools/web/package-lock.json;
+# it drives the system chromium and downloads no browser).
+web_tools() {
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/web"
+  if [ ! -f "$here/node_modules/playwright-core/package.json" ]; then
+    echo "setup: installing the browser test's driver (npm ci in tools/web)"
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages are installed"
+  web_tools
   exit 0
 fi
 
@@ -50,4 +71,5 @@ fi
 echo "setup: installing ${missing[*]}"
 "${sudo[@]}" apt-get update
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+web_tools
 echo "setup: done"

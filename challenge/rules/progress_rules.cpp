@@ -1,6 +1,10 @@
 // Progress bar stages, box marks and the revive rule of the challenge mode.
 #include "challenge/rules/progress_rules.h"
 
+#include <cstdint>
+
+#include "data/tools.h"
+
 namespace challenge {
 
 namespace {
@@ -9,7 +13,8 @@ namespace {
 constexpr float kFirstMark = 0.35f, kSecondMark = 0.65f, kSingleMark = 0.5f;
 }  // namespace
 
-int maxProgress(int stage) { return kPointsPerStage * stage; }
+// In 64 bits and stopped at the largest int: a stored stage may be anything.
+int maxProgress(int stage) { return Tools::saturate(int64_t{kPointsPerStage} * stage); }
 
 bool twoBoxStage(int stage) { return stage % 2 == 0; }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/tools.h"
+
 namespace classic {
 
 ProgressGain addProgress(ProgressState& s, bool twoBoxes, int points) {
@@ -29,7 +31,7 @@ ProgressGain addProgress(ProgressState& s, bool twoBoxes, int points) {
 }
 
 void nextStage(ProgressState& s) {
-    s.stage += 1;
+    s.stage = Tools::saturate(int64_t{s.stage} + 1);  // a restored stage may be at the limit
     s.firstBox.reset(false);
     s.secondBox.reset(false);
     s.progress = 0;

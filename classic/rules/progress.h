@@ -15,7 +15,11 @@ inline constexpr int kPointsPerStage = 500;
 // precision like the fraction itself (350 of 1000 has reached 0.35).
 inline constexpr float kFirstMark = 0.35f, kSecondMark = 0.65f, kSingleMark = 0.5f;
 
-constexpr int maxProgress(int stage) { return kPointsPerStage * stage; }
+// In 64 bits and stopped at the largest int: a restored stage may be anything.
+constexpr int maxProgress(int stage) {
+    const int64_t max = int64_t{kPointsPerStage} * stage;
+    return max > INT32_MAX ? INT32_MAX : max < INT32_MIN ? INT32_MIN : static_cast<int>(max);
+}
 constexpr bool hasTwoBoxes(int stage) { return (stage - 1) % 3 != 0; }
 
 struct ProgressState {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "data/tools.h"
 #include "puzzle/row_col_data.h"
 
 namespace classic {
@@ -16,9 +17,10 @@ inline int placementPoints(const RowColShape& shape) { return static_cast<int>(s
 struct ScoreState {
     int32_t score = 0;
     int32_t best = 0;
-    // Adds points; true when the best score rose with them.
+    // Adds points (stopping at the largest int, so a stored score near it
+    // cannot wrap negative); true when the best score rose with them.
     bool add(int32_t points) {
-        score += points;
+        score = Tools::saturate(int64_t{score} + points);
         if (score <= best) return false;
         best = score;
         return true;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/decimal.h"
+
 namespace automation {
 namespace {
 
@@ -37,14 +39,19 @@ std::vector<std::string_view> words(std::string_view s) {
 
 bool toNumber(std::string_view w, double& out) {
     if (!w.empty() && w.front() == '+') w.remove_prefix(1);
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(out);
+    return engine::parseDecimal(w, out);
 }
 
 bool toTouchId(std::string_view w, int& out) {
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size() && out >= 0;
 }
+
+// The longest wait or drag a script may ask for: a day. Beyond it a time is
+// surely a mistake, and a huge one would overflow the frame count.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+
+bool toSeconds(std::string_view w, double& out) { return toNumber(w, out) && out >= 0 && out <= kMaxSeconds; }
 
 ParsedLine fail(std::string message) {
     ParsedLine p;
@@ -87,8 +94,8 @@ ParsedLine parseLine(std::string_view text, int line) {
 
     if (name == "wait") {
         c.kind = Command::Kind::Wait;
-        if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0)
-            return fail("wait takes one number of seconds (0 or more), e.g. 'wait 1.5'");
+        if (w.size() != 2 || !toSeconds(w[1], c.seconds))
+            return fail("wait takes one number of seconds (0 to 86400), e.g. 'wait 1.5'");
     } else if (name == "tap") {
         c.kind = Command::Kind::Tap;
         if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '@') {
@@ -98,9 +105,8 @@ ParsedLine parseLine(std::string_view text, int line) {
         }
     } else if (name == "drag") {
         c.kind = Command::Kind::Drag;
-        if (w.size() != 6 || !point(1, c.from) || !point(3, c.to) || !toNumber(w[5], c.seconds) ||
-            c.seconds < 0)
-            return fail("drag takes X1 Y1 X2 Y2 SECONDS, e.g. 'drag 100 1100 300 600 0.5'");
+        if (w.size() != 6 || !point(1, c.from) || !point(3, c.to) || !toSeconds(w[5], c.seconds))
+            return fail("drag takes X1 Y1 X2 Y2 SECONDS (0 to 86400), e.g. 'drag 100 1100 300 600 0.5'");
     } else if (name == "down" || name == "move" || name == "up") {
         c.kind = name == "down" ? Command::Kind::Down
                  : name == "move" ? Command::Kind::Move

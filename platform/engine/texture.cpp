@@ -142,6 +142,12 @@ void TextureCache::clear() {
 }
 
 void TextureCache::preload(const std::vector<std::string>& files) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads (std::thread throws there): get()
+    // decodes each file when it is first asked for.
+    (void)files;
+    return;
+#endif
     auto batch = std::make_shared<Batch>();
     for (const std::string& file : files) {
         if (byName_.count(file) || pending_.count(file)) continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "platform/engine/decimal.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 
@@ -28,11 +29,7 @@ bool parseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == end;
 }
 
-bool parseFloat(const std::string& s, float& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
-}
+bool parseFloat(const std::string& s, float& out) { return engine::parseDecimal(s, out); }
 
 std::string folderOf(const std::string& file) {
     size_t slash = file.find_last_of('/');

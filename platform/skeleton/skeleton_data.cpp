@@ -149,7 +149,8 @@ bool SkeletonParser::readCurve(const Value& v, const std::string& what, Curve& o
 
 bool SkeletonParser::parse(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseCommentsFlag>(text.data(), text.size());
+    // Iterative: a deeply nested file must not overflow the stack.
+    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         error("not valid JSON at offset %zu: %s", doc.GetErrorOffset(),
               rapidjson::GetParseError_En(doc.GetParseError()));

@@ -10,6 +10,7 @@
 
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
+#include "platform/ui/font_check.h"
 #include "platform/ui/graph.h"
 #include "platform/ui/image.h"
 #include "platform/ui/package.h"
@@ -52,9 +53,15 @@ const Font* fontFor(const std::string& file) {
     } else {
         f->data = std::move(*text);
         const auto* bytes = reinterpret_cast<const unsigned char*>(f->data.data());
-        const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
-        f->ok = offset >= 0 && stbtt_InitFont(&f->info, bytes, offset) != 0;
-        if (!f->ok) PT_LOGE("ui", "font \"%s\": not a TrueType font", file.c_str());
+        // stb_truetype follows the file's offsets unchecked: only a font that
+        // passes the structural check is handed to it.
+        const std::string fault = checkTrueType(bytes, f->data.size());
+        if (!fault.empty()) {
+            PT_LOGE("ui", "font \"%s\": %s; not used", file.c_str(), fault.c_str());
+        } else {
+            f->ok = stbtt_InitFont(&f->info, bytes, 0) != 0;
+            if (!f->ok) PT_LOGE("ui", "font \"%s\": not a TrueType font", file.c_str());
+        }
     }
     const Font* result = f->ok ? f.get() : nullptr;
     cache[file] = std::move(f);

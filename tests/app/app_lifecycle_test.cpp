@@ -1,8 +1,12 @@
 // Start-up and lifecycle of the application object on the headless backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/package.h"
 
 using engine::ResolutionPolicy;
 using engine::Size;
@@ -205,6 +210,86 @@ TEST_F(AppLifecycleTest, InstallingAgainReplacesTheEarlierObject) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].find("replacing"), std::string::npos);
     EXPECT_NE(lines[1].find("replacing"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An install holding a copy of the game's UI package, with one file broken or
+// gone (nothing else is needed before the first screen opens).
+class BrokenInstallTest : public ::testing::Test {
+protected:
+    BrokenInstallTest() {
+        dir = fs::temp_directory_path() / ("pt-broken-" + std::to_string(std::random_device()()));
+        fs::create_directories(dir / "ui");
+        fs::copy(fs::path(PT_ASSETS_DIR) / "ui" / "tessra", dir / "ui" / "tessra", fs::copy_options::recursive);
+        ui::Package::removeAll();
+        engine::log::setSink([this](engine::log::Level level, const std::string&, const std::string& m) {
+            if (level == engine::log::Level::Error) errors.push_back(m);
+        });
+    }
+    ~BrokenInstallTest() override {
+        engine::log::setSink({});
+        ui::Package::removeAll();
+        AppLifecycle::uninstall();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    bool start() {
+        HeadlessPlatform::Options o;
+        o.assetsDir = dir.string();
+        HeadlessPlatform platform(std::move(o));
+        const bool started = platform.start(AppLifecycle::install());
+        scene = platform.director().runningScene() != nullptr;
+        platform.director().runScene(engine::Scene::create());
+        return started;
+    }
+    fs::path dir;
+    std::vector<std::string> errors;
+    bool scene = false;
+};
+
+TEST_F(BrokenInstallTest, TheGameDoesNotStartAndNamesTheFile) {
+    struct Case {
+        const char* what;
+        const char* file;  // under ui/tessra/
+        const char* content;  // nullptr: the file is removed
+        const char* named;
+    };
+    const Case cases[] = {
+        {"package file garbage", "package.json", "\x89garbage", "ui/tessra/package.json"},
+        {"package file gone", "package.json", nullptr, "ui/tessra/package.json"},
+        {"main component not JSON", "main.json", "{ broken", "ui/tessra/main.json"},
+        {"loading component gone", "loading.json", nullptr, "ui/tessra/loading.json"},
+        {"a cell frame not an image", "img/block_0.png", "not a picture", "ui/tessra/img/block_0.png"},
+        {"a prop icon cut short", "img/hammer.png", "\x89PNG\r\n", "ui/tessra/img/hammer.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "ui" / "tessra");
+        fs::copy(fs::path(PT_ASSETS_DIR) / "ui" / "tessra", dir / "ui" / "tessra", fs::copy_options::recursive);
+        if (c.content)
+            std::ofstream(dir / "ui" / "tessra" / c.file, std::ios::binary | std::ios::trunc) << c.content;
+        else
+            fs::remove(dir / "ui" / "tessra" / c.file);
+        ui::Package::removeAll();
+        errors.clear();
+        EXPECT_FALSE(start());
+        EXPECT_FALSE(scene) << "no screen opens";
+        const bool named = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find("cannot start") != std::string::npos && e.find(c.named) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << (errors.empty() ? "" : errors.back());
+    }
+    // The same copy unbroken starts.
+    fs::remove_all(dir / "ui" / "tessra");
+    fs::copy(fs::path(PT_ASSETS_DIR) / "ui" / "tessra", dir / "ui" / "tessra", fs::copy_options::recursive);
+    ui::Package::removeAll();
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(scene);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // video kinds and its countdown, the revive fill, dying and the way to the
 // game-over screen, and the popup windows' lifetime.
 #include <algorithm>
+#include <limits>
 
 #include "flow_test_support.h"
 
@@ -131,6 +132,38 @@ TEST_F(Flow, RestartResetsTheGameAndDisarmsTheRotateProp) {
     dragTo(0, 0, 3);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_EQ(host.count("tips_consumed"), 0);
+}
+
+// Counters kept in the store may hold the largest int (an old, edited or
+// damaged store; the data store clamps what it reads to it). Counting on
+// from there stops at it: no overflow, no score wrapped negative and saved.
+TEST_F(Flow, StoredCountersAtTheLimitStopThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    engine::KeyValueStore& store = platform->store();
+    store.setInt("total_play_imes", kMax);
+    store.setString("score", "1_" + std::to_string(kMax - 1) + ",2_" + std::to_string(kMax - 1) + ",");
+    store.setInt("totalBox", kMax);
+    store.setInt("proInterval", kMax);
+    store.setInt("pro", kMax - 1);
+    startScene();
+    EXPECT_EQ(scene->round.roundsPlayed, kMax);          // a game start counts one more
+    EXPECT_EQ(scene->scores.score, kMax - 1);
+    EXPECT_EQ(scene->getMaxProgress(), kMax);      // 500 x the stage, stopped
+
+    setTray({0, 0, 0});
+    frames(10);
+    dragTo(0, 0, 0);                               // one point: the score is full
+    frames(60);
+    EXPECT_EQ(scene->scores.score, kMax);
+    EXPECT_EQ(scene->scores.bestScore, kMax);
+    dragTo(1, 5, 5);                               // and stays full
+    frames(60);
+    EXPECT_EQ(scene->scores.score, kMax);
+    EXPECT_EQ(scene->boxes.progressInterval, kMax);      // the full bar's next stage stops too
+    EXPECT_EQ(scene->boxes.totalBoxes, kMax);
+    platform->director().events().dispatchCustom("backup");
+    EXPECT_EQ(DataUtil::getInstance()->getScore(1), kMax);
+    EXPECT_EQ(store.getInt("totalBox", 0), kMax);
 }
 
 // ---------------------------------------------------------------- loss and offer

@@ -681,6 +681,33 @@ TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
     EXPECT_EQ(trayShapes(), (std::vector<int>{before[0], dealt, before[2]}));
 }
 
+// A restored board and tray are examined like any other: a tray that fits
+// nowhere loses the game, a single placement left is hinted.
+TEST_F(SavingTest, ARestoredTrayIsExaminedAsAfterAMove) {
+    ASSERT_NE(startScene(), nullptr);
+    const engine::MemoryStore base = *platform->memoryStore();
+    const std::string fullRow = "1,1,1,1,1,1,1,1,_";
+    std::string full;
+    for (int r = 0; r < 14; ++r) full += fullRow;
+    // Row 13 with one free cell at its left, every other row full.
+    const std::string oneHole = full.substr(0, 13 * fullRow.size()) + "0,1,1,1,1,1,1,1,_";
+
+    // Nothing fits the full board: the game is lost as after a move.
+    ASSERT_NE(startOn(base, full, "8,9,10,"), nullptr);
+    frames(3);
+    EXPECT_TRUE(scene->round.busy);
+
+    // Only the one-cell piece fits, in the one free cell: hinted.
+    ASSERT_NE(startOn(base, oneHole, "0,9,10,"), nullptr);
+    frames(3);
+    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->tray[0]->disabled);
+    EXPECT_TRUE(scene->tray[1]->disabled);
+    EXPECT_TRUE(scene->tray[2]->disabled);
+    ASSERT_EQ(scene->tipCells.size(), 1u);
+    EXPECT_EQ(scene->tipCells[0], scene->cells[13][0].get());
+}
+
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
     Tools::setClock([] { return std::time_t{1'700'000'123}; });
     ASSERT_NE(startScene(), nullptr);

@@ -100,6 +100,24 @@ TEST(BoxImpl, PileBoxGrowsItsMainPropEachTimeItIsOpened) {
     EXPECT_EQ(pile.bonus1 + pile.bonus2, 2 + 2 + total);
 }
 
+// A stored pile box may hold any amounts (an old or edited store): opening it
+// stops them at the largest int instead of wrapping to a negative count.
+TEST(BoxImpl, PileBoxAmountsStopAtTheLargestInt) {
+    for (int prop : {1, 2}) {
+        BoxImpl pile;
+        pile.accumulating = true;
+        pile.formatData("2," + std::to_string(prop) + ",1,2147483647,2147483647,2147483647,2147483647,1,2,2,");
+        ASSERT_EQ(pile.bonus1, 2147483647);
+        for (int i = 0; i < 3; ++i) {
+            pile.reward();
+            EXPECT_EQ(pile.bonus1, 2147483647);
+            EXPECT_EQ(pile.bonus2, 2147483647);
+            EXPECT_EQ(pile.firstCount, 2147483647);
+            EXPECT_EQ(pile.secondCount, 2147483647);
+        }
+    }
+}
+
 TEST(BoxImpl, ProgressBoxIsOpenedByReward) {
     BoxImpl b;
     b.reset(false);

@@ -164,6 +164,8 @@ TEST_F(ShapeCatalogueTest, BadFilesAreRejectedWholeAndNameTheirFault) {
         {"smallest 32-bit offset", "[[0, 2, 0, 0, -2147483648, 0]]", "shape 0 element 4"},
         {"offset beyond the bound", "[[0, 2, 0, 0, 65536, 0]]", "shape 0 element 4 offset 65536"},
         {"good shapes then a bad one", "[[0, 1, 0, 0], [0, 2, 0, 0, 1, 0], [0, 3, 0, 0]]", "shape 2"},
+        // Deep enough to overflow the stack of a recursive parser.
+        {"200,000 nested arrays", std::string(200000, '[') + std::string(200000, ']'), "shape 0 has 1 elements"},
     };
     const std::string goodPath = write("good.json", "[[0,1,0,0],[0,2,0,0,1,0],[0,2,0,0,0,1]]");
     ShapeCatalogue::load(goodPath);

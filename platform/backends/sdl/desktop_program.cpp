@@ -16,7 +16,7 @@
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_dump.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/input.h"
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
@@ -152,7 +152,9 @@ int Program::setUp() {
     files->addSearchPath(assetsDir_);
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
-    d.setStore(SqliteStore::open((fs::path(dataDir_) / "store.db").string()));
+    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
+    const bool storeReadOnly = !store->readOnlySource().empty();
+    d.setStore(std::move(store));
     if (o_.seed) engine::Random::seedAll(*o_.seed);
 
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
@@ -220,6 +222,11 @@ int Program::setUp() {
     }
     window_->setTitle(d.view()->name());
     updateViewport();
+    if (storeReadOnly) {
+        const std::string message = "The data folder is read-only: progress will not be saved";
+        PT_LOGW(kTag, "%s (%s)", message.c_str(), dataDir_.c_str());
+        if (hooks_.tellPlayer) hooks_.tellPlayer(message);
+    }
     return 0;
 }
 

@@ -51,6 +51,9 @@ struct ProgramHooks {
     std::function<bool(const HostSetup&)> installHost;
     std::function<void()> uninstallHost;
     std::function<std::unique_ptr<automation::Inspector>()> makeInspector;
+    // Shows the player a short message once the game runs (the host's toast);
+    // without it the message is only logged.
+    std::function<void(const std::string&)> tellPlayer;
     // Called before every frame of a scripted run: lets the host stand-in
     // hand over the answers its threads are still delivering, so each answer
     // reaches the game at the frame after its request and a seed plus a

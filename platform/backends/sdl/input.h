@@ -23,7 +23,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/engine/events.h"
 #include "platform/engine/math.h"
 

@@ -7,6 +7,7 @@
 
 #include "app/app_lifecycle.h"
 #include "app/loading_scene.h"
+#include "host/host_sdk.h"
 #include "particles/effect_viewer.h"
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
@@ -52,5 +53,6 @@ int main(int argc, char** argv) {
         hooks.viewName = EffectViewer::kViewName;
     }
     hooks.makeInspector = [] { return automation::makeUiInspector(); };
+    hooks.tellPlayer = [](const std::string& message) { host::toast(message); };
     return sdl::runDesktopProgram(parsed.options, hooks);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 
 namespace sdl {
 

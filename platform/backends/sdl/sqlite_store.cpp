@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 
@@ -50,11 +52,34 @@ std::string setAside(const std::string& path) {
     }
     return target;
 }
+// True when the database exists but this process may not change it: the file
+// or its folder (where SQLite keeps its -wal and -shm files) is not writable.
+bool cannotWrite(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return ::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0;
+}
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
     std::unique_ptr<SqliteStore> store(new SqliteStore);
     std::string error;
+    if (!isMemoryPath(path) && cannotWrite(path)) {
+        // Never set a file aside that is only protected: read it into memory,
+        // so the saved game shows, and write nothing back.
+        if (store->copyReadOnly(path, error)) {
+            PT_LOGW(kTag, "%s: cannot be written; its data is used, but nothing is saved this session",
+                    path.c_str());
+            return store;
+        }
+        PT_LOGE(kTag, "%s: cannot be written, nor read: %s", path.c_str(), error.c_str());
+        store->disconnect();
+        PT_LOGE(kTag, "%s: the store runs in memory; nothing is saved this session", path.c_str());
+        if (!store->connect(":memory:", error)) PT_LOGE(kTag, "in-memory database failed: %s", error.c_str());
+        return store;
+    }
     if (store->connect(path, error)) return store;
 
     PT_LOGE(kTag, "%s: cannot use the database: %s", path.c_str(), error.c_str());
@@ -152,6 +177,10 @@ bool SqliteStore::connect(const std::string& path, std::string& error) {
         return false;
     }
 
+    return prepareStatements(error);
+}
+
+bool SqliteStore::prepareStatements(std::string& error) {
     struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -173,11 +202,69 @@ bool SqliteStore::connect(const std::string& path, std::string& error) {
     return true;
 }
 
-void SqliteStore::disconnect() {
+bool SqliteStore::copyReadOnly(const std::string& path, std::string& error) {
+    // A database in WAL mode is read through its -wal and -shm files; when
+    // they cannot be made (a read-only folder) and there is no -wal to miss,
+    // the file is read as immutable.
+    std::error_code ec;
+    const bool hasWal = fs::exists(path + "-wal", ec);
+    std::string name;  // the path as a URI's file name
+    for (char c : path) name += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+    sqlite3* file = nullptr;
+    bool readable = false;
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        if (file) sqlite3_close_v2(file);
+        file = nullptr;
+        if (hasWal && std::string(mode).find("immutable") != std::string::npos) break;
+        const std::string uri = "file:" + name + mode;
+        int rc = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            error = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
+            continue;
+        }
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(file, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check);
+        const unsigned char* t = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+        const std::string verdict = t ? reinterpret_cast<const char*>(t) : sqlite3_errmsg(file);
+        sqlite3_finalize(check);
+        readable = verdict == "ok";
+        if (readable) break;
+        error = "integrity check failed: " + verdict;
+    }
+    if (!readable) {
+        if (file) sqlite3_close_v2(file);
+        return false;
+    }
+    if (!connect(":memory:", error)) {
+        sqlite3_close_v2(file);
+        return false;
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(db_, "main", file, "main");
+    const int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(db_);
+    sqlite3_backup_finish(copy);
+    sqlite3_close_v2(file);
+    if (rc != SQLITE_DONE) {
+        error = std::string("cannot copy it: ") + sqlite3_errstr(rc);
+        return false;
+    }
+    // The copy replaced the schema the statements were prepared on; prepare
+    // them again, and check the file really was a store.
+    disconnectStatements();
+    if (!prepareStatements(error)) return false;
+    readOnlySource_ = path;
+    return true;
+}
+
+void SqliteStore::disconnectStatements() {
     for (sqlite3_stmt** s : {&select_, &upsert_, &has_, &delete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
+}
+
+void SqliteStore::disconnect() {
+    disconnectStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     depth_ = 0;

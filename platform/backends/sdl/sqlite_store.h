@@ -26,7 +26,9 @@
 // integrity check is logged (naming the file and the fault), renamed aside to
 // "<name>.bad-<unix time>" (with its -wal and -shm files) and replaced by a
 // fresh file; if even that fails the store runs in memory for this session.
-// Nothing the player had is ever deleted.
+// Nothing the player had is ever deleted. A database this process may not
+// write (a read-only file or folder) is never set aside: it is copied into
+// memory, so the game shows what it holds, and nothing is written back.
 //
 // Owns the sqlite3 connection and its prepared statements. Main thread only.
 // Must not be used after destruction; Director owns it once installed.
@@ -66,6 +68,8 @@ public:
     // The file in use ("" when the store fell back to memory).
     const std::string& path() const { return path_; }
     bool inMemory() const { return path_.empty(); }
+    // The read-only file the in-memory store was copied from ("" when none).
+    const std::string& readOnlySource() const { return readOnlySource_; }
     // Where a bad file was moved, "" when none was.
     const std::string& setAsidePath() const { return setAside_; }
     int batchDepth() const { return depth_; }
@@ -73,6 +77,9 @@ public:
 private:
     SqliteStore() = default;
     bool connect(const std::string& path, std::string& error);
+    bool copyReadOnly(const std::string& path, std::string& error);
+    bool prepareStatements(std::string& error);
+    void disconnectStatements();
     void disconnect();
     bool exec(const char* sql);
     bool readValue(const std::string& key, const char* type, sqlite3_stmt*& out);
@@ -86,6 +93,7 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
     std::string setAside_;
+    std::string readOnlySource_;
     int depth_ = 0;
 };
 

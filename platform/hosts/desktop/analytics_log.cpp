@@ -84,7 +84,12 @@ bool AnalyticsLog::append(const std::string& call, const std::string* name, cons
     std::string line = "{\"time_ms\":" + std::to_string(now) + ",\"call\":" + jsonQuote(call);
     if (name) line += ",\"name\":" + jsonQuote(*name);
     if (value) line += ",\"value\":" + jsonQuote(*value);
-    line += "}\n";
+    line += "}";
+    if (sink_) {
+        sink_(line);
+        return true;
+    }
+    line += "\n";
     std::ofstream out(path_, std::ios::binary | std::ios::app);
     if (!out) {
         PT_LOGE("desktop_host", "analytics file %s: cannot be opened for appending; %s dropped", path_.c_str(),

@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace desktop_host {
@@ -20,8 +21,10 @@ std::string jsonQuote(const std::string& text);
 
 class AnalyticsLog {
 public:
-    // `path`: the file to append to.
-    explicit AnalyticsLog(std::string path) : path_(std::move(path)) {}
+    using Sink = std::function<void(const std::string& line)>;
+    // `path`: the file to append to; with a sink, lines go there instead.
+    explicit AnalyticsLog(std::string path, Sink sink = nullptr)
+        : path_(std::move(path)), sink_(std::move(sink)) {}
     const std::string& path() const { return path_; }
 
     // Appends {"time_ms":..,"call":call[,"name":name][,"value":value]}.
@@ -30,6 +33,7 @@ public:
 
 private:
     std::string path_;
+    Sink sink_;
 };
 
 }  // namespace desktop_host

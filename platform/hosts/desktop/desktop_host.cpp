@@ -64,10 +64,14 @@ void deliver(State& s, bool rewarded, int id, int adType, const std::string& tag
     for (auto& t : s.threads)
         if (t.joinable()) t.join();
     s.threads.clear();
-    s.threads.emplace_back([rewarded, id, adType, tag, shown] {
+    auto results = [rewarded, id, adType, tag, shown] {
         host::rr(rewarded, id);
         if (shown) host::awd(adType, tag);
-    });
+    };
+    if (s.options.resultThreads)
+        s.threads.emplace_back(results);
+    else
+        results();
 }
 
 void finishVideo(bool watched) {
@@ -196,11 +200,14 @@ bool install(const Options& options) {
     s.options = options;
     bool ok = true;
     if (!options.configFile.empty()) ok = s.config.loadFile(options.configFile);
+    if (!options.configText.empty()) ok = s.config.loadText(options.configText, options.configTextSource) && ok;
 
     std::string dir = options.dataDir.empty() ? engine::Director::instance().files().writablePath() : options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    s.analytics = AnalyticsLog((std::filesystem::path(dir) / "analytics.jsonl").string());
+    s.analytics = options.analyticsSink
+                      ? AnalyticsLog("console", options.analyticsSink)
+                      : AnalyticsLog((std::filesystem::path(dir) / "analytics.jsonl").string());
 
     registerMethods();
     PT_LOGI(kTag, "installed (config %s, analytics %s)",

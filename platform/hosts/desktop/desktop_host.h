@@ -53,6 +53,10 @@ namespace desktop_host {
 struct Options {
     // JSON file of remote-configuration values; empty: the defaults only.
     std::string configFile;
+    // JSON object text laid over the file's values (a page's query string,
+    // say); `configTextSource` names it in errors. Empty: none.
+    std::string configText;
+    std::string configTextSource = "configuration";
     // Folder of "analytics.jsonl"; empty: the engine's writable folder.
     std::string dataDir;
     // Called on the main thread when the game asks the host to quit (after
@@ -61,6 +65,13 @@ struct Options {
     // Show toasts and the video overlay in the running scene (tests that only
     // look at the answers may switch them off).
     bool overlays = true;
+    // Where analytics lines go instead of "analytics.jsonl" (a browser's
+    // console); each line is one JSON object without its newline.
+    std::function<void(const std::string& line)> analyticsSink;
+    // Deliver video results from a thread of their own, as a phone's host
+    // does; false delivers them on the calling (main) thread, for platforms
+    // without threads (the browser). The natives queue their work either way.
+    bool resultThreads = true;
 };
 
 // Registers the host methods; replaces an earlier installation. Returns false

@@ -76,7 +76,7 @@ bool RemoteConfig::loadFile(const std::string& path) {
 
 bool RemoteConfig::loadText(const std::string& json, const std::string& source) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());  // deep nesting cannot overflow the stack
     if (doc.HasParseError()) {
         PT_LOGE(kTag, "host config %s: not valid JSON at offset %zu (%s); using the defaults", source.c_str(),
                 doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));

@@ -21,6 +21,7 @@ TEST(AutomationScript, CommandsAreParsed) {
     using K = Command::Kind;
     const Case cases[] = {
         {"wait 1.5", K::Wait, {}, {}, 1.5, 0, "", ""},
+        {"wait 86400", K::Wait, {}, {}, 86400, 0, "", ""},
         {"  wait 0\t", K::Wait, {}, {}, 0, 0, "", ""},
         {"tap 360 640", K::Tap, {360, 640}, {}, 0, 0, "", ""},
         {"tap -5 12.25", K::Tap, {-5, 12.25f}, {}, 0, 0, "", ""},
@@ -76,6 +77,9 @@ TEST(AutomationScript, BadLinesSayWhatIsExpected) {
         {"wait soon", "wait takes one number"},
         {"wait nan", "wait takes one number"},
         {"wait 1e999", "wait takes one number"},
+        {"wait 1e9", "wait takes one number"},
+        {"wait 1e20", "wait takes one number"},
+        {"wait 86400.5", "wait takes one number"},
         {"tap 1", "tap takes X Y"},
         {"tap 1 2 3", "tap takes X Y"},
         {"tap x y", "tap takes X Y"},
@@ -83,6 +87,7 @@ TEST(AutomationScript, BadLinesSayWhatIsExpected) {
         {"tap 12px 30", "tap takes X Y"},
         {"drag 1 2 3 4", "drag takes X1 Y1 X2 Y2 SECONDS"},
         {"drag 1 2 3 4 -0.5", "drag takes X1 Y1 X2 Y2 SECONDS"},
+        {"drag 1 2 3 4 1e9", "drag takes X1 Y1 X2 Y2 SECONDS"},
         {"down 1 2", "down takes a touch ID"},
         {"move -1 2 3", "move takes a touch ID"},
         {"up 1.5 2 3", "up takes a touch ID"},

@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"Empty", "", "not valid JSON"},
         Rejected{"Truncated", fixtureText("truncated.json"), "not valid JSON at offset"},
         Rejected{"TopLevelArray", "[1, 2]", "top level must be an object"},
+        Rejected{"DeeplyNested", std::string(200000, '[') + std::string(200000, ']'), "top level must be an object"},
         Rejected{"NoFormat", R"({"parts": []})", "\"format\" must be \"pt-skeleton 1\""},
         Rejected{"OtherFormat", R"({"format": "pt-skeleton 2", "parts": []})", "not a skeleton"},
         Rejected{"NoParts", R"({"format": "pt-skeleton 1"})", "\"parts\" must be an array"},

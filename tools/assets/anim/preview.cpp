@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/screenshot.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/engine/director.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/engine/director.h"
 #include "platform/engine/files.h"
 #include "platform/engine/draw_node.h"

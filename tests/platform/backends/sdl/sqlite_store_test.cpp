@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+#include <unistd.h>
+
 #include "platform/backends/sdl/sqlite_store.h"
 #include "tests/platform/backends/sdl/gl_test_support.h"
 
@@ -239,3 +241,37 @@ TEST_F(SdlSqliteStore, AnUnusablePlaceRunsInMemory) {
 }
 
 }  // namespace
+
+// A store this process may not write (read-only file and folder; root, who
+// may write anything, reads it as the unprivileged user "nobody") still shows
+// its values, keeps the session's changes in memory and leaves the file as it
+// was.
+TEST_F(SdlSqliteStore, AReadOnlyStoreIsReadAndNeverChanged) {
+    {
+        auto store = open();
+        store->setString("backup", "0,0,1,");
+        store->setInt("pro", 7);
+    }
+    std::ifstream before(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(before)), {});
+    ASSERT_FALSE(content.empty());
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    auto readAsUnprivileged = [&] {
+        if (::getuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+        auto store = open();
+        if (store->readOnlySource() != path || !store->setAsidePath().empty()) std::_Exit(4);
+        if (store->getString("backup", "") != "0,0,1," || store->getInt("pro", 0) != 7) std::_Exit(5);
+        store->setInt("pro", 9);
+        if (store->getInt("pro", 0) != 9) std::_Exit(6);
+        if (log.all().find("nothing is saved this session") == std::string::npos) std::_Exit(7);
+        store.reset();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(readAsUnprivileged(), ::testing::ExitedWithCode(0), "");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), content);
+    EXPECT_EQ(fs::exists(path + "-wal"), false);
+}

@@ -92,6 +92,23 @@ TEST_F(RemoteConfigTest, WrongTypedKeysKeepTheirDefaultsAndTheRestApplies) {
         EXPECT_TRUE(anyErrorMentions(path, std::string("\"") + key + "\"")) << key;
 }
 
+TEST_F(RemoteConfigTest, DeeplyNestedFilesKeepEveryDefault) {
+    // Deep enough to overflow the stack of a recursive parser.
+    constexpr size_t kDepth = 200000;
+    std::string objects;
+    for (size_t i = 0; i < kDepth; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(kDepth, '}');
+    const std::string arrays = std::string(kDepth, '[') + std::string(kDepth, ']');
+    for (const std::string& text : {arrays, objects}) {
+        errors.clear();
+        RemoteConfig c;
+        c.loadText(text, "deep.json");
+        EXPECT_TRUE(anyErrorMentions("deep.json"));
+        EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
+        EXPECT_FALSE(c.has("a"));
+    }
+}
+
 TEST_F(RemoteConfigTest, IntegersAreTruncatedAndClampedNeverUndefined) {
     RemoteConfig c;
     ASSERT_TRUE(c.loadText(R"({"a": 2.9, "b": -2.9, "c": 1e12, "d": -1e12, "e": 1e300, "f": true})", "inline"));

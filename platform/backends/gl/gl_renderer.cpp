@@ -4,7 +4,7 @@
 //   3. The per-frame plan (vertex/index upload, validation, 16-bit spans)
 //   4. Executing the commands (blend, textures, stencil levels)
 //   5. Offscreen targets and read-back
-#include "platform/backends/sdl/gl_renderer.h"
+#include "platform/backends/gl/gl_renderer.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>

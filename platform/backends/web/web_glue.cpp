@@ -1,0 +1,62 @@
+// The C++ side of web_glue.js: localStorage as the store's medium and Web
+// Audio as the sound output. Only in the emscripten build.
+#include <cstdlib>
+
+#include "platform/backends/web/browser_store.h"
+#include "platform/backends/web/web_audio.h"
+
+extern "C" {
+char* pt_store_read(const char* key);
+int pt_store_write(const char* key, const char* text);
+char* pt_store_set_aside(const char* key, const char* text);
+int pt_audio_available();
+int pt_audio_load(const char* path);
+void pt_audio_unload(const char* path);
+void pt_audio_start(int id, const char* path, int loop, float volume);
+void pt_audio_stop(int id);
+void pt_audio_pause(int id);
+void pt_audio_resume(int id);
+int pt_audio_active(int id);
+}
+
+namespace web {
+namespace {
+
+constexpr const char* kStoreKey = "puzzletessra.store";
+
+std::optional<std::string> take(char* text) {
+    if (!text) return std::nullopt;
+    std::string s(text);
+    std::free(text);
+    return s;
+}
+
+class LocalStorage : public StoreMedium {
+public:
+    std::optional<std::string> read() override { return take(pt_store_read(kStoreKey)); }
+    bool write(const std::string& text) override { return pt_store_write(kStoreKey, text.c_str()) != 0; }
+    std::string setAside(const std::string& text) override {
+        return take(pt_store_set_aside(kStoreKey, text.c_str())).value_or("");
+    }
+};
+
+class WebAudioOutput : public SoundOutput {
+public:
+    bool available() override { return pt_audio_available() != 0; }
+    bool load(const std::string& path) override { return pt_audio_load(path.c_str()) != 0; }
+    void unload(const std::string& path) override { pt_audio_unload(path.c_str()); }
+    void start(int id, const std::string& path, bool loop, float volume) override {
+        pt_audio_start(id, path.c_str(), loop ? 1 : 0, volume);
+    }
+    void stop(int id) override { pt_audio_stop(id); }
+    void pause(int id) override { pt_audio_pause(id); }
+    void resume(int id) override { pt_audio_resume(id); }
+    bool active(int id) override { return pt_audio_active(id) != 0; }
+};
+
+}  // namespace
+
+std::unique_ptr<StoreMedium> makeLocalStorageMedium() { return std::make_unique<LocalStorage>(); }
+std::unique_ptr<SoundOutput> makeWebAudioOutput() { return std::make_unique<WebAudioOutput>(); }
+
+}  // namespace web

@@ -1,0 +1,170 @@
+// The page side of the browser backend (an emscripten JavaScript library):
+// localStorage for the store, Web Audio for the sound, the console for
+// analytics, and the hooks of index.html. The C++ declarations are in
+// web_glue.cpp and web_program.cpp.
+mergeInto(LibraryManager.library, {
+  $ptText: function(s) {
+    if (s === null || s === undefined) return 0;
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+  $ptText__deps: ['malloc'],
+
+  // --- The page's hooks (index.html sets Module.ptPage) ---
+  pt_glue_first_frame: function() {
+    if (Module.ptPage && Module.ptPage.firstFrame) Module.ptPage.firstFrame();
+  },
+  pt_glue_show_paused: function() {
+    if (Module.ptPage && Module.ptPage.showPaused) Module.ptPage.showPaused();
+  },
+  pt_glue_hide_paused: function() {
+    if (Module.ptPage && Module.ptPage.hidePaused) Module.ptPage.hidePaused();
+  },
+  pt_glue_canvas_origin: function(canvas, left, top) {
+    var c = document.querySelector(UTF8ToString(canvas));
+    var r = c ? c.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF64[left >> 3] = r.left;
+    HEAPF64[top >> 3] = r.top;
+  },
+  pt_glue_query__deps: ['$ptText'],
+  pt_glue_query: function() { return ptText(window.location.search || ''); },
+  pt_glue_console: function(text) {
+    console.info(UTF8ToString(text));
+  },
+
+  // --- The store's text in localStorage ---
+  pt_store_read__deps: ['$ptText'],
+  pt_store_read: function(key) {
+    try {
+      return ptText(window.localStorage.getItem(UTF8ToString(key)));
+    } catch (e) {
+      console.error('puzzletessra: localStorage cannot be read: ' + e);
+      return 0;
+    }
+  },
+  pt_store_write: function(key, text) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      console.error('puzzletessra: localStorage refused the write: ' + e);
+      return 0;
+    }
+  },
+  pt_store_set_aside__deps: ['$ptText'],
+  pt_store_set_aside: function(key, text) {
+    var name = UTF8ToString(key) + '.bad-' + Math.floor(Date.now() / 1000);
+    try {
+      window.localStorage.setItem(name, UTF8ToString(text));
+      return ptText(name);
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // --- Sound on Web Audio ---
+  // Module.ptAudio: the AudioContext (resumed by index.html on the first
+  // touch), decoded buffers by path, voices by id.
+  $ptAudio: function() {
+    if (Module.ptAudio) return Module.ptAudio;
+    var A = window.AudioContext || window.webkitAudioContext;
+    // played: how many sounds were heard (started on a running context).
+    var a = {ctx: null, sounds: {}, voices: {}, played: 0};
+    try { if (A) a.ctx = new A(); } catch (e) { a.ctx = null; }
+    Module.ptAudio = a;
+    return a;
+  },
+  $ptAudioPlay: function(a, v) {
+    var s = a.sounds[v.path];
+    if (!s || !s.buffer || a.ctx.state !== 'running') {
+      // Not decoded yet: starts when it is. Before the first touch the
+      // context is suspended and the sound is not heard at all.
+      if (!s || s.failed || a.ctx.state !== 'running') v.ended = true;
+      return;
+    }
+    var src = a.ctx.createBufferSource();
+    src.buffer = s.buffer;
+    src.loop = v.loop;
+    var gain = a.ctx.createGain();
+    gain.gain.value = v.volume;
+    src.connect(gain);
+    gain.connect(a.ctx.destination);
+    src.onended = function() { if (v.source === src) { v.source = null; if (!v.paused) v.ended = true; } };
+    var offset = v.offset % s.buffer.duration;
+    src.start(0, offset);
+    a.played++;
+    v.source = src;
+    v.startedAt = a.ctx.currentTime - offset;
+  },
+  pt_audio_available__deps: ['$ptAudio'],
+  pt_audio_available: function() { return ptAudio().ctx ? 1 : 0; },
+  pt_audio_load__deps: ['$ptAudio', '$ptAudioPlay'],
+  pt_audio_load: function(pathPtr) {
+    var a = ptAudio();
+    var path = UTF8ToString(pathPtr);
+    if (!a.ctx) return 0;
+    if (a.sounds[path]) return 1;
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return 0; }
+    var s = {buffer: null, failed: false, waiting: []};
+    a.sounds[path] = s;
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    a.ctx.decodeAudioData(copy, function(buffer) {
+      s.buffer = buffer;
+      var waiting = s.waiting; s.waiting = [];
+      waiting.forEach(function(v) { if (!v.ended && !v.stopped) ptAudioPlay(a, v); });
+    }, function() {
+      s.failed = true;
+      console.error('puzzletessra: the browser cannot decode ' + path);
+      s.waiting.forEach(function(v) { v.ended = true; });
+    });
+    return 1;
+  },
+  pt_audio_unload__deps: ['$ptAudio'],
+  pt_audio_unload: function(pathPtr) { delete ptAudio().sounds[UTF8ToString(pathPtr)]; },
+  pt_audio_start__deps: ['$ptAudio', '$ptAudioPlay'],
+  pt_audio_start: function(id, pathPtr, loop, volume) {
+    var a = ptAudio();
+    var v = {path: UTF8ToString(pathPtr), loop: !!loop, volume: volume, offset: 0, source: null,
+             paused: false, ended: false, stopped: false};
+    a.voices[id] = v;
+    var s = a.sounds[v.path];
+    if (s && !s.buffer && !s.failed && a.ctx.state === 'running') s.waiting.push(v);
+    else ptAudioPlay(a, v);
+  },
+  pt_audio_stop__deps: ['$ptAudio'],
+  pt_audio_stop: function(id) {
+    var a = ptAudio(), v = a.voices[id];
+    if (!v) return;
+    v.stopped = true; v.ended = true;
+    if (v.source) { var s = v.source; v.source = null; try { s.stop(); } catch (e) {} }
+    delete a.voices[id];
+  },
+  pt_audio_pause__deps: ['$ptAudio'],
+  pt_audio_pause: function(id) {
+    var a = ptAudio(), v = a.voices[id];
+    if (!v || v.paused || v.ended) return;
+    v.paused = true;
+    if (v.source) {
+      v.offset = a.ctx.currentTime - v.startedAt;
+      var s = v.source; v.source = null;
+      try { s.stop(); } catch (e) {}
+    }
+  },
+  pt_audio_resume__deps: ['$ptAudio', '$ptAudioPlay'],
+  pt_audio_resume: function(id) {
+    var a = ptAudio(), v = a.voices[id];
+    if (!v || !v.paused) return;
+    v.paused = false;
+    ptAudioPlay(a, v);
+  },
+  pt_audio_active__deps: ['$ptAudio'],
+  pt_audio_active: function(id) {
+    var a = ptAudio(), v = a.voices[id];
+    if (!v) return 0;
+    if (v.ended) { delete a.voices[id]; return 0; }
+    return 1;
+  },
+});

@@ -1,0 +1,149 @@
+// The browser store over a text medium: per-type values, durability, whole
+// batches, bad texts.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backends/web/browser_store.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+// What localStorage holds, shared by the stores of successive "page loads".
+struct Shelf {
+    std::optional<std::string> text;
+    std::vector<std::string> asides;
+    int writes = 0;
+    bool refuse = false;
+};
+
+class ShelfMedium : public web::StoreMedium {
+public:
+    explicit ShelfMedium(Shelf& shelf) : shelf_(shelf) {}
+    std::optional<std::string> read() override { return shelf_.text; }
+    bool write(const std::string& text) override {
+        if (shelf_.refuse) return false;
+        shelf_.text = text;
+        ++shelf_.writes;
+        return true;
+    }
+    std::string setAside(const std::string& text) override {
+        shelf_.asides.push_back(text);
+        return "aside-" + std::to_string(shelf_.asides.size());
+    }
+
+private:
+    Shelf& shelf_;
+};
+
+std::unique_ptr<web::BrowserStore> load(Shelf& shelf) {
+    return web::BrowserStore::open(std::make_unique<ShelfMedium>(shelf));
+}
+
+TEST(BrowserStoreTest, EachTypeUnderOneKeyLivesOnAndSurvivesAReload) {
+    Shelf shelf;
+    {
+        auto s = load(shelf);
+        EXPECT_FALSE(s->has("firstBox"));
+        s->setString("firstBox", "0,1,2,3,4,5,6,7,8,9");
+        s->setBool("firstBox", true);
+        s->setInt("score", -9000000000LL);
+        s->setString("quote", "say \"hi\"\\ \xc3\xa9t\xc3\xa9\n");
+        EXPECT_EQ(shelf.writes, 4) << "every write outside a batch is saved at once";
+    }
+    auto s = load(shelf);
+    EXPECT_EQ(s->getString("firstBox", ""), "0,1,2,3,4,5,6,7,8,9");
+    EXPECT_TRUE(s->getBool("firstBox", false));
+    EXPECT_EQ(s->getInt("firstBox", 7), 7) << "a type never written reads its default";
+    EXPECT_EQ(s->getInt("score", 0), -9000000000LL);
+    EXPECT_EQ(s->getString("quote", ""), "say \"hi\"\\ \xc3\xa9t\xc3\xa9\n");
+    for (char ch : *shelf.text) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "the text is ASCII";
+    s->remove("firstBox");
+    EXPECT_FALSE(s->has("firstBox"));
+    EXPECT_FALSE(load(shelf)->has("firstBox"));
+}
+
+TEST(BrowserStoreTest, ABatchIsSavedWholeAtItsOutermostCommitOrNotAtAll) {
+    Shelf shelf;
+    auto s = load(shelf);
+    s->setInt("score", 1);
+    const std::string before = *shelf.text;
+
+    s->beginBatch();
+    s->setInt("score", 2);
+    s->beginBatch();
+    s->setString("backup", "board");
+    s->commitBatch();  // inner: nothing yet
+    EXPECT_EQ(s->getInt("score", 0), 2) << "reads inside a batch see its writes";
+    EXPECT_EQ(*shelf.text, before);
+    // The tab closes here: what a new page load finds is the earlier save.
+    EXPECT_EQ(load(shelf)->getInt("score", 0), 1);
+    EXPECT_FALSE(load(shelf)->has("backup"));
+    const int writes = shelf.writes;
+    s->commitBatch();
+    EXPECT_EQ(shelf.writes, writes + 1) << "one write for the whole batch";
+    auto after = load(shelf);
+    EXPECT_EQ(after->getInt("score", 0), 2);
+    EXPECT_EQ(after->getString("backup", ""), "board");
+
+    s->beginBatch();
+    s->setInt("score", 3);
+    s->remove("backup");
+    s->rollbackBatch();
+    EXPECT_EQ(s->getInt("score", 0), 2);
+    EXPECT_EQ(s->getString("backup", ""), "board");
+    EXPECT_EQ(s->batchDepth(), 0);
+    s->commitBatch();  // unbalanced: ignored
+    EXPECT_EQ(load(shelf)->getInt("score", 0), 2);
+}
+
+TEST(BrowserStoreTest, AnUnreadableTextIsKeptAsideAndTheStoreStartsEmpty) {
+    engine::log::setSink([](engine::log::Level, const std::string&, const std::string&) {});
+    const std::vector<std::string> bad = {
+        "", "not json", "[1,2]", "{\"bool\":{}}", "{\"version\":2}", "{\"version\":1,\"int\":[]}",
+    };
+    for (const std::string& text : bad) {
+        Shelf shelf;
+        shelf.text = text;
+        auto s = load(shelf);
+        EXPECT_EQ(s->setAsideName(), "aside-1") << text;
+        ASSERT_EQ(shelf.asides.size(), 1u) << text;
+        EXPECT_EQ(shelf.asides[0], text);
+        EXPECT_FALSE(s->has("version")) << text;
+        s->setInt("k", 1);
+        EXPECT_EQ(load(shelf)->getInt("k", 0), 1) << text;
+    }
+    // One entry of the wrong type is skipped, the rest kept.
+    Shelf shelf;
+    shelf.text = R"({"version":1,"bool":{"a":1,"b":true},"int":{"n":"5","m":5},"text":{"t":false,"u":"x"}})";
+    auto s = load(shelf);
+    EXPECT_TRUE(shelf.asides.empty());
+    EXPECT_FALSE(s->has("a"));
+    EXPECT_FALSE(s->has("n"));
+    EXPECT_FALSE(s->has("t"));
+    EXPECT_TRUE(s->getBool("b", false));
+    EXPECT_EQ(s->getInt("m", 0), 5);
+    EXPECT_EQ(s->getString("u", ""), "x");
+    engine::log::setSink({});
+}
+
+TEST(BrowserStoreTest, AWriteTheBrowserRefusesIsKeptForTheSession) {
+    std::vector<std::string> errors;
+    engine::log::setSink([&](engine::log::Level level, const std::string&, const std::string& m) {
+        if (level == engine::log::Level::Error) errors.push_back(m);
+    });
+    Shelf shelf;
+    auto s = load(shelf);
+    s->setInt("kept", 1);
+    shelf.refuse = true;
+    s->setInt("score", 5);
+    EXPECT_EQ(s->getInt("score", 0), 5);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(load(shelf)->getInt("kept", 0), 1) << "the last accepted save stays whole";
+    EXPECT_FALSE(load(shelf)->has("score"));
+    engine::log::setSink({});
+}
+
+}  // namespace

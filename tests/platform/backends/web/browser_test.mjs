@@ -1,0 +1,360 @@
+// The game's page in headless Chromium (Debian's, driven by playwright-core):
+//   1. the page loads, its loading bar fills, the game's loading screen gives
+//      way to the tutorial (time to the first frame is printed);
+//   2. the first lesson is played with real mouse events on the canvas (the
+//      piece's shadow on its target, the lesson passed) and the first touch
+//      started the sound;
+//   3. the rest of the tutorial runs as a script through
+//      window.puzzletessra.run, a piece is placed with the mouse and the dump
+//      shows it; the video overlay gives a hammer; hiding the page saves and
+//      stops it; Escape saves and pauses; a reload restores the game from the
+//      browser's store (board, tray, props, score);
+//   4. a landscape page shows the portrait frame between bars; on a
+//      phone-sized touch screen (device pixel ratio 3) the lesson is played
+//      with touch events, and the page neither scrolls nor zooms;
+//   5. a frame of the page matches the desktop program's screenshot of the
+//      same state (same seed, same frames) closely, and again after the
+//      WebGL context was lost and restored.
+// Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
+//        --playwright DIR/node_modules/playwright-core --out DIR
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const need of ['page', 'program', 'assets', 'playwright', 'out', 'serve']) {
+  if (!args[need]) {
+    console.error(`browser_test: --${need} is missing`);
+    process.exit(2);
+  }
+}
+const { chromium } = await import(pathToFileURL(join(args.playwright, 'index.mjs')).href);
+const { startServer } = await import(pathToFileURL(args.serve).href);
+mkdirSync(args.out, { recursive: true });
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// The catalogue's shapes as (row, col) offsets, as tools/play_bot.py reads them.
+const shapes = JSON.parse(readFileSync(join(args.assets, 'ModesRowCol.json'), 'utf8'))
+  .map((s) => Array.from({ length: s[1] }, (_, k) => [s[3 + 2 * k], s[2 + 2 * k]]));
+const FOLLOW = 1.456, LIFT = 140;  // the carried piece moves 1.456 x the finger, 140 above it
+
+function rotate(angle, r, c) {
+  if (angle === 90) return [c, -r];
+  if (angle === 180) return [-r, -c];
+  if (angle === 270) return [-c, r];
+  return [r, c];
+}
+function cellsOf(piece, R, C) {
+  return shapes[piece.shape].map(([r, c]) => rotate(piece.rotation, r, c)).map(([r, c]) => [R + r, C + c]);
+}
+// The finger's path (design units) that lands the piece's first cell on (R, C).
+function dragFor(game, piece, R, C) {
+  const shape = shapes[piece.shape];
+  const rows = shape.map(([r]) => r).concat([0]), cols = shape.map(([, c]) => c).concat([0]);
+  const colShift = -(Math.min(...cols) + Math.max(...cols)) / 2;
+  const rowCentre = (Math.min(...rows) + Math.max(...rows)) / 2;
+  const [r0, c0] = shape[0];
+  const ox = (c0 + colShift) * 63, oy = (r0 - rowCentre) * 63;
+  const a = (piece.rotation * Math.PI) / 180;
+  const rx = ox * Math.cos(a) - oy * Math.sin(a), ry = ox * Math.sin(a) + oy * Math.cos(a);
+  const [bx, by] = game.boardOrigin;
+  const tx = bx + game.pitch * C, ty = by + game.pitch * R;
+  return {
+    from: [piece.x, piece.y],
+    to: [piece.x + (tx - rx - piece.x) / FOLLOW, piece.y + (ty - ry - piece.y + LIFT) / FOLLOW],
+  };
+}
+function fits(board, piece, R, C) {
+  return cellsOf(piece, R, C).every(([r, c]) => r >= 0 && r < 14 && c >= 0 && c < 8 && board[r][c] !== '#');
+}
+
+const { server, url } = await startServer(args.page, 0);
+const browser = await chromium.launch({
+  executablePath: args.chromium || '/usr/bin/chromium',
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
+         '--autoplay-policy=user-gesture-required'],
+});
+
+async function openPage(context, query = '') {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  page.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) console.log(`console: ${m.text()}`); });
+  await page.goto(url + query);
+  await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null,
+                             { timeout: 30000 });
+  return page;
+}
+const dump = (page) => page.evaluate(() => window.puzzletessra.dump());
+async function waitForScene(page, test, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const d = await dump(page);
+    if (test(d)) return d;
+    if (Date.now() > end) {
+      check(false, `${what} (last scene ${d.scene})`);
+      return d;
+    }
+    await page.waitForTimeout(100);
+  }
+}
+const inTutorial = (d) => d.classic && d.classic.teachStep >= 1 && d.classic.teachStep <= 3 && !d.classic.busy;
+
+// Design units of the visible area to the page's CSS pixels (the canvas fills it).
+async function toCss(page, d, [x, y]) {
+  const box = await page.locator('#canvas').boundingBox();
+  return [box.x + (x * box.width) / d.visible.width, box.y + (y * box.height) / d.visible.height];
+}
+
+// A finger (the mouse, or a touch screen's) pressing at a, moving to b in
+// small steps over about half a second, and lifting; the dump just before
+// it lifts is returned.
+function mouseFinger(page) {
+  return {
+    down: (p) => page.mouse.move(p[0], p[1]).then(() => page.mouse.down()),
+    move: (p) => page.mouse.move(p[0], p[1]),
+    up: () => page.mouse.up(),
+  };
+}
+function touchFinger(cdp) {
+  const send = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p[0], y: p[1], id: 1 }] : [] });
+  return { down: (p) => send('touchStart', p), move: (p) => send('touchMove', p), up: () => send('touchEnd') };
+}
+async function dragWith(page, d, from, to, finger) {
+  const a = await toCss(page, d, from), b = await toCss(page, d, to);
+  await finger.down(a);
+  for (let k = 1; k <= 20; ++k) {
+    await finger.move([a[0] + ((b[0] - a[0]) * k) / 20, a[1] + ((b[1] - a[1]) * k) / 20]);
+    await page.waitForTimeout(25);
+  }
+  await page.waitForTimeout(100);
+  const last = (await dump(page)).classic;
+  await finger.up();
+  return last;
+}
+
+// In the page: the mean colour difference of two PNGs (base64) and the
+// share of pixels off by more than 40 in some channel.
+const compare = async ([one, two]) => {
+    async function pixels(b64) {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const cv = document.createElement('canvas');
+      cv.width = img.width;
+      cv.height = img.height;
+      const g = cv.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return { w: img.width, h: img.height, data: g.getImageData(0, 0, img.width, img.height).data };
+    }
+    const p = await pixels(one), q = await pixels(two);
+    if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
+    let sum = 0, off = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      let worst = 0;
+      for (let k = 0; k < 3; ++k) {
+        const diff = Math.abs(p.data[i + k] - q.data[i + k]);
+        sum += diff;
+        worst = Math.max(worst, diff);
+      }
+      if (worst > 40) ++off;
+    }
+    return { size: [p.w, p.h], mean: sum / ((p.data.length / 4) * 3), off: off / (p.data.length / 4) };
+  };
+
+try {
+  // --- 1. Loading and the first frame ---
+  const desk = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1 });
+  const t0 = Date.now();
+  let page = await openPage(desk);
+  const firstFrameMs = await page.evaluate(() => window.puzzletessra.firstFrameMs);
+  console.log(`time to the first frame: ${Math.round(firstFrameMs)} ms after navigation (${Date.now() - t0} ms seen here)`);
+  const bar = await page.evaluate(() => ({
+    fill: document.getElementById('fill').style.width,
+    shown: getComputedStyle(document.getElementById('loading')).display,
+  }));
+  check(bar.fill === '100%' && bar.shown === 'none', `the loading bar filled and gave way to the game (${JSON.stringify(bar)})`);
+  const early = await dump(page);
+  check(early.scene !== 'GameScene', `the game's loading screen comes first (scene ${early.scene})`);
+  let d = await waitForScene(page, inTutorial, 'the loading screen gives way to the tutorial');
+  check(d.scene === 'GameScene' && d.classic.teachStep === 1, `the tutorial's first lesson is on (step ${d.classic && d.classic.teachStep})`);
+  const canvasSize = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(canvasSize[0] === 720 && canvasSize[1] === 1280, `the canvas draws 720 x 1280 pixels at ratio 1 (${canvasSize})`);
+
+  // --- 2. The first lesson with the mouse ---
+  // The lesson's board is laid out again for the next lesson once the piece
+  // lands, so the piece shows as its shadow on the target cells just before
+  // the release, and the lesson passes only when it lands there.
+  let c = d.classic;
+  let { from, to } = dragFor(c, c.tray[1], 6, 3);
+  const target = cellsOf(c.tray[1], 6, 3);
+  const shadowAt = (board) => target.every(([r, cc]) => board[r][cc] === '~');
+  let carried = await dragWith(page, d, from, to, mouseFinger(page));
+  check(shadowAt(carried.board), `the mouse carries the lesson's piece over its target cells (${carried.board.slice(5, 9)})`);
+  d = await waitForScene(page, (x) => x.classic && x.classic.teachStep === 2 && !x.classic.busy, 'the first lesson passes');
+  check(d.classic.teachStep === 2, 'the lesson passes when the mouse lets the piece go there');
+  const sound = await page.evaluate(() => ({ state: Module.ptAudio.ctx.state, played: Module.ptAudio.played }));
+  check(sound.state === 'running' && sound.played > 0, `the first touch started the sound and the drop was heard (${JSON.stringify(sound)})`);
+
+  // --- 3. The rest of the tutorial by script, a placement, a reload ---
+  await page.evaluate(() => window.puzzletessra.run('tap @n20\nwait 0.2'));
+  d = await dump(page);
+  c = d.classic;
+  await page.evaluate((t) => window.puzzletessra.run(t), `tap ${Math.round(c.tray[1].x)} ${Math.round(c.tray[1].y)}\nwait 0.3`);
+  d = await dump(page);
+  c = d.classic;
+  let line = dragFor(c, c.tray[1], 7, 4);
+  const drag = (l) => `drag ${Math.round(l.from[0])} ${Math.round(l.from[1])} ${Math.round(l.to[0])} ${Math.round(l.to[1])} 0.4`;
+  await page.evaluate((t) => window.puzzletessra.run(t), `${drag(line)}\nwait 0.6\ntap @n19\nwait 3`);
+  d = await waitForScene(page, (x) => x.classic && x.classic.teachStep > 3 && !x.classic.busy, 'the tutorial ends');
+  c = d.classic;
+  const piece = c.tray.find((p) => p);
+  let spot = null;
+  for (let R = 0; R < 14 && !spot; ++R) for (let C = 0; C < 8 && !spot; ++C) if (fits(c.board, piece, R, C)) spot = [R, C];
+  line = dragFor(c, piece, spot[0], spot[1]);
+  await dragWith(page, d, line.from, line.to, mouseFinger(page));
+  await page.waitForTimeout(800);
+  const played = (await dump(page)).classic;
+  check(cellsOf(piece, spot[0], spot[1]).every(([r, cc]) => played.board[r][cc] === '#') &&
+        played.score === c.score + shapes[piece.shape].length,
+        `the mouse places a piece at (${spot}): the dump shows its cells and its score ${played.score}`);
+  const out = await page.evaluate(() => window.puzzletessra.run('wait 0.1\ndump'));
+  check(JSON.stringify(JSON.parse(out.trim().split('\n').pop()).classic.board) === JSON.stringify(played.board),
+        "a script's dump line shows the same board");
+  // The simulated rewarded video: the hammer without hammers offers one,
+  // "Watch" rewards it (delivered on the page's only thread). The hammer the
+  // tutorial left is used up first.
+  while ((await dump(page)).classic.props.hammer > 0) await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 3'));
+  const hammers = (await dump(page)).classic.props.hammer;
+  await page.evaluate(() => window.puzzletessra.run('tap @n19\nwait 0.5'));
+  const offered = JSON.stringify(await dump(page)).includes('"host_watch"');
+  await page.evaluate(() => window.puzzletessra.run('tap @host_watch\nwait 1'));
+  const rewarded = (await dump(page)).classic.props.hammer;
+  check(offered && rewarded > hammers, `the video overlay opens in the page and watching it gives a hammer (${hammers} -> ${rewarded})`);
+  // The page hidden is the background save point; shown, the game goes on.
+  const setHidden = (h) => page.evaluate((hide) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hide ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, h);
+  const framesOver = async (ms) => {
+    const f0 = (await dump(page)).frame;
+    await page.waitForTimeout(ms);
+    return (await dump(page)).frame - f0;
+  };
+  await setHidden(true);
+  const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('puzzletessra.store')).text.backup || '');
+  const stillWhileHidden = await framesOver(300);
+  await setHidden(false);
+  const onAgain = await framesOver(600);
+  check(saved.length > 0 && stillWhileHidden === 0 && onAgain > 0,
+        `hiding the page saves the board (${saved.length} characters) and stops the frames (${stillWhileHidden}), showing it goes on (${onAgain})`);
+  // Escape is the back key: the game saves and asks to quit; the page offers to go on.
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(200);
+  const veil = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
+  const stopped = await framesOver(200);
+  await page.locator('#paused').click();
+  const resumed = await framesOver(600);
+  const veilAfter = await page.evaluate(() => getComputedStyle(document.getElementById('paused')).display);
+  check(veil === 'flex' && stopped === 0 && veilAfter === 'none' && resumed > 0,
+        `Escape saves and pauses the page (${veil}, ${stopped} frames); a tap goes on (${veilAfter}, ${resumed} frames)`);
+  let failed = '';
+  await page.evaluate(() => window.puzzletessra.run('tap 1 1\nbogus 3')).catch((e) => { failed = String(e.message); });
+  check(/page:\d+: /.test(failed), `a bad script line is reported with its line (${failed})`);
+  await page.evaluate(() => window.puzzletessra.run('wait 1'));
+  const beforeReload = (await dump(page)).classic;
+  await page.reload();
+  await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+  d = await waitForScene(page, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the reloaded page reaches the game');
+  const back = d.classic;
+  check(JSON.stringify(back.board) === JSON.stringify(beforeReload.board) && back.score === beforeReload.score &&
+        back.props.hammer === beforeReload.props.hammer &&
+        // A slot emptied by a placement gets a new piece at the restart.
+        beforeReload.tray.every((p, k) => !p || (back.tray[k] && back.tray[k].shape === p.shape)) &&
+        back.teachStep > 3,
+        `a reload restores board, tray, props and score ${back.score} from the browser's store`);
+  await desk.close();
+
+  // --- A landscape page: a portrait canvas with bars beside it ---
+  const wide = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  page = await openPage(wide);
+  const box = await page.locator('#canvas').boundingBox();
+  d = await dump(page);
+  check(box.width === 405 && box.height === 720 && Math.round(box.x) === 437 && d.visible.width === 720 && d.visible.height === 1280,
+        `a landscape page shows the whole 9:16 design frame between bars (canvas ${JSON.stringify(box)}, visible ${d.visible.width} x ${d.visible.height})`);
+  await wide.close();
+
+  // --- 4. A phone: touch events, device pixel ratio 3 ---
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                           isMobile: true, hasTouch: true });
+  page = await openPage(phone);
+  d = await waitForScene(page, inTutorial, 'the phone reaches the tutorial');
+  const px = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(px[0] === 1170 && px[1] === 2532, `the phone's canvas has device pixels (${px})`);
+  check(d.visible.width === 720 && d.visible.height > 1280, `a tall phone shows the whole width and more height (${d.visible.width} x ${d.visible.height})`);
+  c = d.classic;
+  ({ from, to } = dragFor(c, c.tray[1], 6, 3));
+  carried = await dragWith(page, d, from, to, touchFinger(await phone.newCDPSession(page)));
+  check(shadowAt(carried.board), `a finger carries the lesson's piece over its target on the phone (${carried.board.slice(5, 9)})`);
+  d = await waitForScene(page, (x) => x.classic && x.classic.teachStep === 2, 'the lesson passes on the phone');
+  check(d.classic.teachStep === 2, 'the finger lets the piece go there and the lesson passes');
+  const still = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
+  check(still[0] === 0 && still[1] === 0 && still[2] === 1, `the page neither scrolled nor zoomed while dragging (${still})`);
+  await page.screenshot({ path: join(args.out, 'phone.png') });
+  await phone.close();
+
+  // --- 5. The page's frame against the desktop's ---
+  const script = 'wait 4.5\n';
+  const shotDir = mkdtempSync(join(tmpdir(), 'pt-web-shot-'));
+  writeFileSync(join(shotDir, 'shot.txt'), `${script}screenshot ${join(args.out, 'desktop.png')}\n`);
+  const run = spawnSync(args.program, ['--headless', '--seed', '7', '--data-dir', join(shotDir, 'data'),
+                                      '--script', join(shotDir, 'shot.txt')], { encoding: 'utf8' });
+  check(run.status === 0, `the desktop program takes its screenshot (status ${run.status} ${run.stderr ? run.stderr.slice(-300) : ''})`);
+  const same = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1 });
+  page = await openPage(same, '?automate=1&seed=7');
+  await page.evaluate((t) => window.puzzletessra.run(t), script);
+  await page.waitForTimeout(100);
+  await page.locator('#canvas').screenshot({ path: join(args.out, 'web.png') });
+  const desktopPng = readFileSync(join(args.out, 'desktop.png')).toString('base64');
+  const webPng = readFileSync(join(args.out, 'web.png')).toString('base64');
+  const cmp = await page.evaluate(compare, [desktopPng, webPng]);
+  console.log(`desktop vs page: ${JSON.stringify(cmp)}`);
+  check(cmp.mean !== undefined && cmp.mean < 2 && cmp.off < 0.005,
+        `the page's frame matches the desktop's screenshot (mean difference ${cmp.mean && cmp.mean.toFixed(3)}, ` +
+        `${cmp.off !== undefined ? (cmp.off * 100).toFixed(3) : '?'}% of pixels off)`);
+  // The browser takes the WebGL context away and gives it back: the game
+  // draws the same frame again (the tutorial's hand moved one frame on).
+  await page.evaluate(() => new Promise((done) => {
+    const ext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+    const canvas = document.getElementById('canvas');
+    canvas.addEventListener('webglcontextlost', () => setTimeout(() => ext.restoreContext(), 50), { once: true });
+    canvas.addEventListener('webglcontextrestored', () => setTimeout(done, 50), { once: true });
+    ext.loseContext();
+  }));
+  await page.evaluate(() => window.puzzletessra.run('wait 0.016'));
+  await page.waitForTimeout(100);
+  await page.locator('#canvas').screenshot({ path: join(args.out, 'web-restored.png') });
+  const again = await page.evaluate(compare, [webPng, readFileSync(join(args.out, 'web-restored.png')).toString('base64')]);
+  check(again.mean !== undefined && again.mean < 2 && again.off < 0.01,
+        `after the WebGL context was lost and restored the page draws the frame again (mean ${again.mean && again.mean.toFixed(3)})`);
+  await same.close();
+} catch (e) {
+  check(false, `the browser test ran to its end (${e && e.stack})`);
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log('all checks passed');

@@ -1,0 +1,107 @@
+// The font check: the bundled fonts pass; cut and damaged copies of them are
+// refused with a reason, and a text field given one draws nothing instead of
+// letting stb_truetype read past the file.
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/ui/font_check.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using uitest::UiTest;
+
+std::string readAsset(const std::string& name) {
+    std::ifstream in(std::string(PT_ASSETS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string check(const std::string& bytes) {
+    return ui::checkTrueType(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+uint32_t u32(const std::string& s, size_t at) {
+    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+void put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+// The directory record of a table, or npos.
+size_t record(const std::string& font, const char* tag) {
+    const size_t n = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+    for (size_t i = 0; i < n; ++i)
+        if (font.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
+    return std::string::npos;
+}
+
+TEST(FontCheck, BundledFontsPass) {
+    for (const char* name : {"font/DejaVuSans.ttf", "font/DejaVuSans-Bold.ttf"}) {
+        const std::string font = readAsset(name);
+        ASSERT_GT(font.size(), 100000u) << name;
+        EXPECT_EQ(check(font), "") << name;
+    }
+}
+
+TEST(FontCheck, DamagedFontsAreRefusedWithAReason) {
+    const std::string good = readAsset("font/DejaVuSans.ttf");
+    ASSERT_FALSE(good.empty());
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", [](std::string& f) { f.clear(); }, "shorter than a font header"},
+        {"cut to half", [](std::string& f) { f.resize(f.size() / 2); }, "past the end of the file"},
+        {"cut to the last byte", [](std::string& f) { f.pop_back(); }, "past the end of the file"},
+        {"cut inside the directory", [](std::string& f) { f.resize(40); }, "table directory runs past"},
+        {"not a font", [](std::string& f) { f.replace(0, 4, "PK\3\4"); }, "not a TrueType font"},
+        {"a CFF font", [](std::string& f) { f.replace(0, 4, "OTTO"); }, "CFF"},
+        {"no glyf table", [&](std::string& f) { f.replace(record(f, "glyf"), 4, "xxxx"); }, "has no glyf table"},
+        {"a table beyond the file",
+         [&](std::string& f) { put32(f, record(f, "cmap") + 8, static_cast<uint32_t>(f.size())); },
+         "table cmap lies past"},
+        {"a length that wraps",
+         [&](std::string& f) { put32(f, record(f, "head") + 12, 0xFFFFFFF0u); }, "table head lies past"},
+        {"glyph locations beyond glyf",
+         [&](std::string& f) { put32(f, record(f, "glyf") + 12, 16); }, "past the end of the glyf table"},
+        {"a character map beyond cmap",
+         [&](std::string& f) {
+             const size_t cmap = u32(f, record(f, "cmap") + 8);
+             put32(f, cmap + 4 + 4, 0x7FFFFFFF);
+         },
+         "character map lies past"},
+    };
+    for (const Case& c : cases) {
+        std::string font = good;
+        c.damage(font);
+        const std::string reason = check(font);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+}
+
+class FontFileTest : public UiTest {};
+
+TEST_F(FontFileTest, ACutFontDrawsNoTextAndIsReportedOnce) {
+    std::string font = readAsset("font/DejaVuSans.ttf");
+    font.resize(font.size() / 2);
+    ASSERT_TRUE(platform->director().files().writeFile("cut.ttf", font));
+    const std::string path = platform->writableDir() + "/cut.ttf";
+    auto t = ui::TextField::create();
+    t->setFont(path);
+    t->setText("Score 1234567890 abcdefghijklmnopqrstuvwxyz");
+    root->addChild(t);
+    for (int i = 0; i < 2; ++i) platform->frame();
+    EXPECT_EQ(t->texture(), nullptr);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& e) {
+                                return e.find(path) != std::string::npos &&
+                                       e.find("past the end") != std::string::npos;
+                            }),
+              1);
+}
+
+}  // namespace
