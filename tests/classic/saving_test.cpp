@@ -705,7 +705,7 @@ TEST_F(SavingTest, ARestoredTrayIsExaminedAsAfterAMove) {
     EXPECT_TRUE(scene->tray[1]->disabled);
     EXPECT_TRUE(scene->tray[2]->disabled);
     ASSERT_EQ(scene->tipCells.size(), 1u);
-    EXPECT_EQ(scene->tipCells[0], scene->cells[13][0].get());
+    EXPECT_EQ(scene->tipCells[0], scene->cellAt(13, 0));
 }
 
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
