@@ -36,7 +36,7 @@ puzzle::Board GameScene::boardState(bool shadows) const {
     puzzle::Board board;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            const Block* b = cells[r][c].get();
+            const Block* b = cellAt(r, c);
             if (!b) continue;
             if (b->isDropped()) board.set(r, c, b->colour);
             else if (shadows && b->isShadow()) board.set(r, c, 1);
@@ -54,7 +54,7 @@ classic::Tray GameScene::trayState() const {
 std::vector<Block*> GameScene::blocksAt(const std::vector<puzzle::Cell>& at) const {
     std::vector<Block*> blocks;
     blocks.reserve(at.size());
-    for (const puzzle::Cell& c : at) blocks.push_back(cells[c.row][c.col].get());
+    for (const puzzle::Cell& c : at) blocks.push_back(cellAt(c.row, c.col));
     return blocks;
 }
 
@@ -123,7 +123,7 @@ void GameScene::forEachTargetCell(const std::function<void(Block&, int colour)>&
         rotate(angle, row, col);
         const int r = targetRow + row, c = targetCol + col;
         if (!insideBoard(r, c)) break;
-        fn(*cells[r][c], piece->colour);
+        fn(*cellAt(r, c), piece->colour);
     }
 }
 
@@ -132,7 +132,7 @@ void GameScene::setColorShadow() {
 }
 
 void GameScene::clearColorShadow() {
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row)
             if (b->isShadow()) b->clearShadow();
     for (Block* b : shownTips)
@@ -141,14 +141,14 @@ void GameScene::clearColorShadow() {
 }
 
 bool GameScene::checkDisLines() {
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row) b->setScale(1);
     // The lines the drop would complete: placed blocks and the shadow.
     const puzzle::Lines lines = boardState(true).fullLines();
     for (int r : lines.rows)
-        for (int c = 0; c < kCols; ++c) cells[r][c]->setScale(0.95f);
+        for (int c = 0; c < kCols; ++c) cellAt(r, c)->setScale(0.95f);
     for (int c : lines.cols)
-        for (int r = 0; r < kRows; ++r) cells[r][c]->setScale(0.95f);
+        for (int r = 0; r < kRows; ++r) cellAt(r, c)->setScale(0.95f);
     return lines.count() > 0;
 }
 
@@ -180,7 +180,7 @@ void GameScene::showHintAt(const std::vector<puzzle::Cell>& at) {
 void GameScene::showSavedBoard(const puzzle::Grid<int>& colours) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            if (colours[r][c] >= 0) cells[r][c]->setColor(colours[r][c]);
+            if (colours[r][c] >= 0) cellAt(r, c)->setColor(colours[r][c]);
 }
 
 int8_t GameScene::inGrid(BlockMode* piece, int angle) {
@@ -215,7 +215,7 @@ void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
     dragTouchId = e.touchId;
     e.stopPropagation();
     e.captureTouch();
-    dragHome = trayHome[slot];
+    dragHome = tray.home(static_cast<size_t>(slot));
     touchStart = e.position;
     dragging = true;
     shownTips.clear();
@@ -246,7 +246,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     if (!dragging || e.touchId != dragTouchId) return;
     clearColorShadow();
     // The line preview ends with the drag.
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row) b->setScale(1);
     BlockMode* piece = tray[dragSlot].get();
     dragTouchId = -1;
@@ -295,8 +295,7 @@ void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
     lastDropPos = placed->position();
     onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), lastDropPos,
                0, 0);
-    placed->removeFromParent();
-    tray[dragSlot] = nullptr;
+    tray.remove(static_cast<size_t>(dragSlot));
     if (props.rotateMode) onUseRot(true);
     const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
     checkDisLinesAndCleanUp(!lesson);

@@ -102,7 +102,7 @@ std::string GameScene::dumpState() const {
     for (int r = 0; r < kRows; ++r) {
         std::string row;
         for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cells[r][c];
+            const Block& b = *cellAt(r, c);
             const std::string s = cellState(b);
             row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
         }
@@ -116,10 +116,10 @@ std::string GameScene::dumpState() const {
         for (int c = 0; c < kCols; ++c) {
             w.StartObject();
             w.Key("colour");
-            w.Int(cells[r][c]->colour);
+            w.Int(cellAt(r, c)->colour);
             w.Key("state");
-            w.String(cellState(*cells[r][c]));
-            writeLook(w, *cells[r][c]);
+            w.String(cellState(*cellAt(r, c)));
+            writeLook(w, *cellAt(r, c));
             w.EndObject();
         }
         w.EndArray();
@@ -133,7 +133,7 @@ std::string GameScene::dumpState() const {
     for (int r = 0; r < kRows; ++r) {
         w.StartArray();
         for (int c = 0; c < kCols; ++c) {
-            const Block& b = *effectCells[r][c];
+            const Block& b = *overlayAt(r, c);
             w.StartObject();
             w.Key("colour");
             w.Int(b.colour);
@@ -163,11 +163,11 @@ std::string GameScene::dumpState() const {
         w.Key("greyed");
         w.Bool(p->disabled);
         w.Key("star");
-        w.Bool(trayStar[static_cast<size_t>(k)]);
+        w.Bool(tray.star(static_cast<size_t>(k)));
         w.Key("x");
-        w.Double(trayHome[k].x);
+        w.Double(tray.home(static_cast<size_t>(k)).x);
         w.Key("y");
-        w.Double(trayHome[k].y);
+        w.Double(tray.home(static_cast<size_t>(k)).y);
         w.EndObject();
     }
     w.EndArray();
@@ -214,7 +214,7 @@ std::string GameScene::dumpState() const {
     w.Key("reviveAvailable");
     w.Bool(round.reviveAvailable);
     w.Key("teachStep");
-    w.Int(teachStep);
+    w.Int(lessons.step());
     w.Key("roundsPlayed");
     w.Int(round.roundsPlayed);
     w.Key("dialogs");

@@ -20,11 +20,14 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
+//   board_cells.h      `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
+//   tray_pieces.h      `tray`: the three slots, their pieces, holders and home positions
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   lesson_state.h     `lessons`: the tutorial's running lesson and its mask
 //   drag_tuning.h      how a carried piece follows the finger
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
 // and the tutorial reaches the other concerns only through `tutorial` (its hooks).
@@ -58,11 +61,14 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/board_cells.h"
 #include "classic/box_progress.h"
+#include "classic/lesson_state.h"
 #include "classic/props_inventory.h"
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
 #include "classic/tray_dealing.h"
+#include "classic/tray_pieces.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -108,8 +114,7 @@ public:
     engine::Vec2 boardOrigin;             // centre of cell (0, 0)
     engine::Size boardSize;
     engine::Vec2 scoreAnchor;  // centre of "n2", world coordinates
-    Grid<std::unique_ptr<Block>> cells;
-    Grid<std::unique_ptr<Block>> effectCells;
+    BoardCells boardCells;  // the board's cell views and the overlay cell over each
     SimGrid simGrid;
 
     // ================= Drag, preview, placement (drag.cpp) =================
@@ -142,8 +147,6 @@ public:
     // dump reports both while they play).
     static constexpr const char* kPraiseFile = "good/good_e.json";
     static constexpr int kShakeTag = 2001;
-    // Whether each tray slot's piece was dealt as a star piece.
-    std::array<bool, 3> trayStar{};
     // The script command "place SLOT ROW COL" (script_commands.cpp).
     void placeCommand(engine::SceneCommand& command);
     // Whether the piece turned by angle fits at target (R, C); the covered
@@ -154,9 +157,7 @@ public:
     // shape order, stopping at the first cell outside the board.
     void forEachTargetCell(const std::function<void(Block&, int colour)>& fn);
 
-    std::array<engine::Ref<BlockMode>, 3> tray;  // null = slot used
-    std::array<ui::Object*, 3> trayHolder{};     // "n44", "n45", "n46"
-    std::array<engine::Vec2, 3> trayHome{};
+    TrayPieces tray;  // the three slots: pieces (null = used), holders, home positions
     ui::Object* trayArea = nullptr;  // "n35"
     int8_t dragSlot = 0;
     int32_t dragTouchId = -1;
@@ -321,8 +322,12 @@ public:
     void onTeach();
     void startTeachHandAni();
 
-    int32_t teachStep = -1;  // 1..3 the lessons, later the game; only tutorial.cpp reads it
-    engine::Ref<engine::DrawNode> teachDraw;
+    // Reads the lesson to begin with from the store ("teachIndex"; an older
+    // version's finished tutorial, `legacyState` 4, counts as finished); an
+    // unfinished tutorial starts over at the first lesson, on an empty game.
+    void beginLessons(int32_t legacyState);
+
+    LessonState lessons;  // the running lesson and the mask; only tutorial.cpp changes it
 
     // ================= Rating (rating.cpp) =================
     static void showRateUs();
@@ -344,9 +349,9 @@ public:
     std::string dumpState() const;
 
     // Helpers shared by the concerns.
-    Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    Block* cellAt(int r, int c) const { return boardCells.at(r, c); }
     // The overlay cell over board cell (r, c) (the loss and revive effects).
-    Block* overlayAt(int r, int c) const { return effectCells[r][c].get(); }
+    Block* overlayAt(int r, int c) const { return boardCells.overlayAt(r, c); }
     static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
     engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }
@@ -356,9 +361,9 @@ public:
     // The tray as the rules read it: shape and whole-degree angle per slot.
     classic::Tray trayState() const;
     // The tray piece in `slot` (0 to 2), or null when the slot is used.
-    BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
+    BlockMode* pieceAt(size_t slot) const { return tray.at(slot); }
     // The holder ("n44", "n45", "n46") of tray slot `slot`, or null.
-    ui::Object* slotHolder(size_t slot) const { return slot < trayHolder.size() ? trayHolder[slot] : nullptr; }
+    ui::Object* slotHolder(size_t slot) const { return tray.holder(slot); }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's

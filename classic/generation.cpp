@@ -58,7 +58,7 @@ int GameScene::tryMove_(int shape, int row, int col, bool mark, bool apply) {
     for (const RowColData& cell : cellsOf) {
         const int r = row + cell.row, c = col + cell.col;
         if (!insideBoard(r, c)) continue;
-        cells[r][c]->setDroppable(false, 1);
+        cellAt(r, c)->setDroppable(false, 1);
         simGrid.set(r, c, SimGrid::kOccupied);
     }
     return 0;
@@ -85,39 +85,33 @@ bool GameScene::createStar() {
 
 void GameScene::replacePiece(size_t slot, int shape) {
     if (slot >= tray.size()) return;
-    if (tray[slot]) tray[slot]->removeFromParent();
-    tray[slot] = nullptr;
+    tray.remove(slot);
     createMode(static_cast<char>(slot), static_cast<char>(shape), false);
 }
 
 void GameScene::emptyTray() {
-    for (auto& piece : tray) {
-        if (piece) piece->removeFromParent();
-        piece = nullptr;
-    }
+    tray.removeAll();
 }
 
 void GameScene::createMode(char slot, char shape, bool star) {
     const int k = static_cast<int>(slot);
-    if (k < 0 || k > 2 || !trayHolder[static_cast<size_t>(k)]) {
+    if (k < 0 || k > 2 || !tray.holder(static_cast<size_t>(k))) {
         PT_LOGE(kTag, "no tray slot %d to put a piece in", k);
         return;
     }
     engine::Ref<BlockMode> piece = BlockMode::create(static_cast<int>(shape), 1, star);
     if (!piece) return;  // BlockMode has logged why
-    ui::Object* holder = trayHolder[static_cast<size_t>(k)];
+    ui::Object* holder = tray.holder(static_cast<size_t>(k));
     holder->setTouchable(false);
     const engine::Vec2 home = holder->position();
     static const engine::Vec2 kStartOffset[3] = {{-kSlideIn, 0}, {0, kSlideIn}, {kSlideIn, 0}};
     piece->setPosition(home + kStartOffset[k]);
     piece->setScale(0.4f);
     // A piece still in the slot would stay on screen with nothing owning it.
-    if (tray[static_cast<size_t>(k)]) tray[static_cast<size_t>(k)]->removeFromParent();
+    tray.remove(static_cast<size_t>(k));
     mainView->addChild(piece);
-    trayHome[static_cast<size_t>(k)] = home;
     piece->moveTo(home);
-    tray[static_cast<size_t>(k)] = piece;
-    trayStar[static_cast<size_t>(k)] = star;
+    tray.put(static_cast<size_t>(k), piece, home, star);
 }
 
 void GameScene::produceModes() {

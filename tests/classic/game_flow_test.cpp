@@ -16,7 +16,7 @@ using Flow = FlowTest;
 TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     startScene();
     setBoard(checkerBoard());
-    scene->effectCells[3][3]->setColor(1);
+    scene->overlayAt(3, 3)->setColor(1);
     scene->round.busy = true;
     scene->round.reviveAvailable = false;
     DataUtil::getInstance()->setScore(3, 77);
@@ -28,7 +28,7 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     scene->startGame();
 
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_EQ(scene->effectCells[3][3]->colour, 0);
+    EXPECT_EQ(scene->overlayAt(3, 3)->colour, 0);
     for (const auto& piece : scene->tray) ASSERT_NE(piece, nullptr);
     EXPECT_NE(scene->tray[0].get(), oldPiece);
     EXPECT_FALSE(scene->round.busy);
@@ -221,9 +221,9 @@ TEST_F(Flow, LostGameGreysTheRowsFromTheTopAndShowsGameOverAfterFourPointThreeSe
     endNotice();
 
     // The overlay cells take the board's colour and grey out row by row.
-    EXPECT_EQ(scene->effectCells[0][1]->colour, 1);
-    EXPECT_EQ(scene->effectCells[5][0]->colour, 1);
-    EXPECT_EQ(scene->effectCells[0][0]->colour, 0) << "an empty cell has nothing to grey";
+    EXPECT_EQ(scene->overlayAt(0, 1)->colour, 1);
+    EXPECT_EQ(scene->overlayAt(5, 0)->colour, 1);
+    EXPECT_EQ(scene->overlayAt(0, 0)->colour, 0) << "an empty cell has nothing to grey";
     // Seconds since the notice ended.
     double now = 0;
     auto until = [&](double t) {
@@ -231,14 +231,14 @@ TEST_F(Flow, LostGameGreysTheRowsFromTheTopAndShowsGameOverAfterFourPointThreeSe
         now = t;
     };
     until(0.05);
-    EXPECT_TRUE(scene->effectCells[0][1]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(0, 1)->view->grayed());
     until(0.9);
-    EXPECT_FALSE(scene->effectCells[5][0]->view->grayed());
+    EXPECT_FALSE(scene->overlayAt(5, 0)->view->grayed());
     until(1.1);
-    EXPECT_TRUE(scene->effectCells[5][0]->view->grayed());
-    EXPECT_FALSE(scene->effectCells[13][0]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(5, 0)->view->grayed());
+    EXPECT_FALSE(scene->overlayAt(13, 0)->view->grayed());
     until(2.7);
-    EXPECT_TRUE(scene->effectCells[13][0]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(13, 0)->view->grayed());
 
     // 2.8 s of dying, 1 s, then 0.5 s when no rating is offered.
     until(4.2);
@@ -442,7 +442,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[1], "########");
     EXPECT_NE(scene->mainView->displayNode()->actionByTag(1), nullptr);
     EXPECT_TRUE(scene->round.busy);
-    EXPECT_EQ(scene->cells[0][0]->colour, 1);
+    EXPECT_EQ(scene->cellAt(0, 0)->colour, 1);
 
     // Tick 2, 0.32 s later: shape 3 fills the bar; nothing is cleared yet.
     advance(0.34);

@@ -187,7 +187,7 @@ TEST_F(GameOver, PauseOpensOnlyOnceTheTutorialIsOver) {
     start();
     for (const Case& k : {Case{1, false}, Case{3, false}, Case{4, true}, Case{5, true}}) {
         SCOPED_TRACE(k.teachStep);
-        scene->teachStep = k.teachStep;
+        scene->lessons.teachStep = k.teachStep;
         const size_t clicks = host.tracks.size();
         tapNamed("n17");
         EXPECT_EQ(dialog("pause") != nullptr, k.opens);

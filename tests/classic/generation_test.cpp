@@ -68,10 +68,7 @@ protected:
     }
 
     void emptyTray() {
-        for (auto& piece : scene->tray) {
-            if (piece) piece->removeFromParent();
-            piece = nullptr;
-        }
+        scene->tray.removeAll();
     }
 
     std::vector<int> trayShapes() const {
@@ -87,7 +84,7 @@ protected:
         return trayShapes();
     }
 
-    bool isTip(int r, int c) const { return scene->cells[r][c]->colour == scene->cells[r][c]->tipColor; }
+    bool isTip(int r, int c) const { return scene->cellAt(r, c)->colour == scene->cellAt(r, c)->tipColor; }
     int tipCount() const {
         int n = 0;
         for (int r = 0; r < GameScene::kRows; ++r)
@@ -185,7 +182,7 @@ TEST_F(GenerationTest, ApplyingAMoveCommitsItToTheBoard) {
     EXPECT_EQ(board(), want);
     EXPECT_EQ(scene->simGrid.at(4, 4), SimGrid::kOccupied);
     EXPECT_EQ(scene->simGrid.at(13, 7), SimGrid::kOccupied);
-    EXPECT_EQ(scene->cells[3][3]->colour, 1);
+    EXPECT_EQ(scene->cellAt(3, 3)->colour, 1);
 }
 
 TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
@@ -352,7 +349,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
     const engine::Vec2 offsets[3] = {{-1000, 0}, {0, 1000}, {1000, 0}};
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
-        ui::Object* holder = scene->trayHolder[slot];
+        ui::Object* holder = scene->tray.holder(slot);
         ASSERT_NE(holder, nullptr);
         holder->setTouchable(true);
         const engine::Vec2 home = holder->position();
@@ -365,7 +362,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
         EXPECT_EQ(piece->parent(), scene->mainView.get());
         EXPECT_FALSE(holder->touchable());
-        EXPECT_EQ(scene->trayHome[slot], home);
+        EXPECT_EQ(scene->tray.home(slot), home);
         frames(10);  // the 0.1 s slide
         EXPECT_NEAR(piece->position().x, home.x, 0.01);
         EXPECT_NEAR(piece->position().y, home.y, 0.01);
@@ -393,11 +390,11 @@ TEST_F(GenerationTest, TrayNobodyCanMakeIsNotAskedForForever) {
 }
 
 TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
-    scene->teachStep = 1;
+    scene->lessons.teachStep = 1;
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 17, -1}));
     EXPECT_FLOAT_EQ(scene->tray[1]->rotation(), 0);
 
-    scene->teachStep = 2;
+    scene->lessons.teachStep = 2;
     setBoard(kEmpty);
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 5, -1}));
     BlockMode* piece = scene->tray[1].get();

@@ -38,7 +38,7 @@ protected:
     }
     int shadowCount() const {
         int n = 0;
-        for (auto& row : scene->cells)
+        for (auto& row : scene->boardCells.cells())
             for (auto& b : row) n += b->isShadow();
         return n;
     }
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
     setTray({0, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->touchDown(0, home);
     platform->touchMove(0, home + Vec2{0, -29.9f});
     EXPECT_TRUE(scene->dragging);
@@ -65,7 +65,7 @@ TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
 
 TEST_F(PlacementTest, ATapReturnsThePieceAndADropOutsideTheBoardToo) {
     setTray({4, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->tap(home);
     advance(0.2);
     EXPECT_EQ(scene->tray[0]->position(), home);
@@ -103,9 +103,9 @@ TEST_F(PlacementTest, KeepsTheLastFittingTargetOneCellAway) {
     setTray({0, -1, -1});
     grab(0);
     moveFirstCellTo(0, cellCenter(7, 2));
-    EXPECT_TRUE(scene->cells[7][2]->isShadow());
+    EXPECT_TRUE(scene->cellAt(7, 2)->isShadow());
     moveFirstCellTo(0, cellCenter(8, 3));  // blocked, one cell away: the shadow stays
-    EXPECT_TRUE(scene->cells[7][2]->isShadow());
+    EXPECT_TRUE(scene->cellAt(7, 2)->isShadow());
     EXPECT_EQ(scene->targetRow, 7);
     EXPECT_EQ(scene->targetCol, 2);
     moveFirstCellTo(0, cellCenter(9, 3));  // blocked two rows away: nothing fits
@@ -177,7 +177,7 @@ TEST_F(PlacementTest, ClearsScoreSoundShakeAndPraiseByLines) {
         advance(2.0);
         EXPECT_EQ(scene->mainView->displayNode()->position(), mainPos);
         // The cleared lines are empty at once; the fly-aways come back empty.
-        for (auto& row : scene->effectCells)
+        for (auto& row : scene->boardCells.overlays())
             for (auto& b : row) EXPECT_FALSE(b->isDropped());
         setBoard({});
     }
@@ -205,7 +205,7 @@ TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {
     EXPECT_EQ(board()[13], "#.......");
     advance(0.2);
     EXPECT_FALSE(scene->props.hammerMode);
-    EXPECT_EQ(scene->cells[11][0]->getPosition(), scene->cellCenter(11, 0));
+    EXPECT_EQ(scene->cellAt(11, 0)->getPosition(), scene->cellCenter(11, 0));
 }
 
 TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
@@ -234,7 +234,7 @@ protected:
     }
     int hintCells() const {
         int n = 0;
-        for (auto& row : scene->cells)
+        for (auto& row : scene->boardCells.cells())
             for (auto& b : row) n += b->colour == b->tipColor;
         return n;
     }
@@ -246,7 +246,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     setBoard(rows);
     setTray({1, -1, -1});  // the bar of two fits only in the gap
     ASSERT_EQ(hintCells(), 2);
-    const engine::Vec2 home = scene->trayHome[0];
+    const engine::Vec2 home = scene->tray.home(0);
     const engine::Vec2 target = cellCenter(13, 0);
     const RowColData& c = BlockMode::modes[1][0];
     const engine::Vec2 off{(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
@@ -256,7 +256,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / classic::drag::kFollow,
                                                   (target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow};
     platform->touchMove(0, over);
-    EXPECT_TRUE(scene->cells[13][0]->isShadow());
+    EXPECT_TRUE(scene->cellAt(13, 0)->isShadow());
     EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";
     platform->touchMove(0, home + engine::Vec2{0, -600});  // far above the board
     EXPECT_EQ(hintCells(), 2) << "moving on gives the hint back";

@@ -102,7 +102,7 @@ protected:
         float ox = (cell.col + cell.colShift) * 63, oy = (cell.row - cell.rowCentre) * 63;
         const float a = engine::degToRad(static_cast<float>(GameScene::pieceAngle(piece)));
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
-        const Vec2 home = g->trayHome[slot];
+        const Vec2 home = g->tray.home(slot);
         const Vec2 want = g->cellCenter(r, c);
         const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
@@ -159,23 +159,23 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     ASSERT_TRUE(platform->start(AppLifecycle::install()));
     play({"wait 3.2"});
     ASSERT_NE(game(), nullptr) << "the loading screen opens the classic scene";
-    EXPECT_EQ(game()->teachStep, 1);
+    EXPECT_EQ(game()->lessons.teachStep, 1);
 
     // Lesson 1: the square into the gap of rows 6 and 7.
     record();
     play({"wait 0.3", dragLine(1, 6, 3), "wait 0.5"});
     record();
-    ASSERT_EQ(game()->teachStep, 2);
+    ASSERT_EQ(game()->lessons.teachStep, 2);
     // Lesson 2: arm the rotate prop, turn the piece once, place it.
-    play({"tap @n20", "wait 0.2", "tap " + pt(game()->trayHome[1]), "wait 0.3"});
+    play({"tap @n20", "wait 0.2", "tap " + pt(game()->tray.home(1)), "wait 0.3"});
     ASSERT_EQ(GameScene::pieceAngle(game()->tray[1].get()), 180);
     play({dragLine(1, 7, 4), "wait 0.5"});
     record();
-    ASSERT_EQ(game()->teachStep, 3);
+    ASSERT_EQ(game()->lessons.teachStep, 3);
     // Lesson 3: the hammer.
     play({"tap @n19", "wait 3"});
     record();
-    EXPECT_EQ(game()->teachStep, 5);
+    EXPECT_EQ(game()->lessons.teachStep, 5);
     EXPECT_EQ(game()->props.hammer, 2);
     EXPECT_EQ(game()->props.rotate, 2);
 

@@ -59,7 +59,7 @@ protected:
             s.tray[static_cast<size_t>(k)] = scene->tray[static_cast<size_t>(k)] ? scene->tray[static_cast<size_t>(k)]->shapeIndex : -1;
         for (int r = 0; r < sim::Board::kRows; ++r)
             for (int c = 0; c < sim::Board::kCols; ++c)
-                if (scene->cells[r][c]->isDropped()) s.board.take(r, c);
+                if (scene->cellAt(r, c)->isDropped()) s.board.take(r, c);
         s.score = scene->scores.score;
         return s;
     }
