@@ -70,7 +70,7 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
         SlotAudio::shared()->playSound("sound/sfx_" + std::to_string(std::min(L, 7)) + ".mp3", false);
         if (L >= 3) shakeScreen();
     }
-    onAddScore(classic::calScore(L), lastDropPos, 0, 10 * L);
+    onAddScore(classic::calScore(L), drag.lastDrop(), 0, 10 * L);
     if (checkAfter) checkModes();
     return L > 0;
 }
@@ -122,7 +122,7 @@ void GameScene::dropItemWithGravity(int stage) {
             0.8f);
         return;
     }
-    props.hammerMode = true;
+    props.setStriking(true);
     float longest = 0;
     for (int r = kRows - 1; r >= 0; --r)
         for (int c = 0; c < kCols; ++c)
@@ -130,7 +130,7 @@ void GameScene::dropItemWithGravity(int stage) {
     scheduleOnce(
         [this] {
             if (checkDisLinesAndCleanUp(true)) dropItemWithGravity(2);
-            else props.hammerMode = false;
+            else props.setStriking(false);
         },
         longest);
 }

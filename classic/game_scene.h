@@ -23,14 +23,19 @@
 //   board_cells.h      `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
-//   tray_pieces.h      `tray`: the three slots, their pieces, holders and home positions
+//   tray_pieces.h      `tray`: the three slots, their pieces, holders, home positions, stars
+//   piece_drag.h       `drag`: the held piece, its target, the last drop, the hint cells
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
 //   lesson_state.h     `lessons`: the tutorial's running lesson and its mask
 //   drag_tuning.h      how a carried piece follows the finger
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
-// and the tutorial reaches the other concerns only through `tutorial` (its hooks).
+// A concern reaches another's part only through that part's members (queries
+// such as round.busy(), drag.active(), props.rotating(), scores.current(), and
+// named changes such as scores.finishGame()); the fields of the plain parts are
+// public for their own concern, the automation dump and the tests' set-ups.
+// The tutorial reaches the other concerns only through `tutorial` (its hooks).
 // The rules (where a piece fits, full lines, points, the tray, the revive,
 // the bar's boxes) are in puzzle/board.h and classic/rules/: the scene hands
 // them its board (`boardState`) and tray (`trayState`) and shows the result.
@@ -64,6 +69,7 @@
 #include "classic/board_cells.h"
 #include "classic/box_progress.h"
 #include "classic/lesson_state.h"
+#include "classic/piece_drag.h"
 #include "classic/props_inventory.h"
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
@@ -158,20 +164,7 @@ public:
     void forEachTargetCell(const std::function<void(Block&, int colour)>& fn);
 
     TrayPieces tray;  // the three slots: pieces (null = used), holders, home positions
-    ui::Object* trayArea = nullptr;  // "n35"
-    int8_t dragSlot = 0;
-    int32_t dragTouchId = -1;
-    bool dragging = false;
-    bool lifted = false;
-    engine::Vec2 touchStart;
-    engine::Vec2 dragHome;
-    int32_t targetRow = 0, targetCol = 0;
-    int32_t lastFitRow = -1, lastFitCol = -1;
-    engine::Vec2 lastDropPos;
-    std::vector<Block*> tipCells;
-    // Hint cells that showed the hint when the drag began: a shadow passing
-    // over them gives their hint back when it moves on.
-    std::vector<Block*> shownTips;
+    PieceDrag drag;  // the held piece, its target, the last drop and the hint cells
 
     // ================= Clearing and gravity (clearing.cpp) =================
     bool checkDisLinesAndCleanUp(bool checkAfter);
@@ -213,6 +206,8 @@ public:
     void bindScore();
 
     ScoreKeeper scores;  // score, best, pending points, the best at the game's start
+    // The running counts of the score "n25" and the best "n24" (one each).
+    engine::Ref<ui::Tween> scoreCount, bestCount;
 
     // ================= Props (props.cpp) =================
     void bindItems();
@@ -222,7 +217,12 @@ public:
     void starUseHammer();
     void startUseRot();
     void onUseRot(bool consume);
+    // Every tray piece turned back to 0, its running turn stopped, and the
+    // tray examined again when one had been turned.
     void resetRotations();
+    // Every tray piece turned back to 0 and its running turn stopped; true
+    // when one had been turned.
+    bool unturnPieces();
     void startUseBomb();
     void onUseBomb();
     void trackRewardVideo();

@@ -80,7 +80,7 @@ int8_t GameScene::selectMode(bool help) {
 
 bool GameScene::createStar() {
     puzzle::HostRemoteValues remote;
-    return classic::starDue(scores.score, dealing.lastStarScore, remote);
+    return classic::starDue(scores.current(), dealing.lastStarScore, remote);
 }
 
 void GameScene::replacePiece(size_t slot, int shape) {
@@ -122,7 +122,7 @@ void GameScene::produceModes() {
     copyBoardToSimGrid();
     puzzle::HostRemoteValues remote;
     const bool help =
-        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.score, Tools::now()), remote);
+        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.current(), Tools::now()), remote);
 
     if (!help && dealing.simpleStrategyPending) {
         const std::string n = std::to_string(storedCounter("simpleStrategy") + 1);
@@ -153,7 +153,7 @@ void GameScene::checkModes() {
 
     cancelTips();
     using Outcome = classic::TrayCheck::Outcome;
-    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.rotate != 0);
+    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.has(PropsInventory::kRotate));
     for (size_t k = 0; k < tray.size(); ++k) {
         BlockMode* piece = tray[k].get();
         if (!piece || check.placements[k] < 0) continue;
@@ -171,7 +171,7 @@ void GameScene::checkModes() {
         case Outcome::Playable:
             return;
         case Outcome::TurnHelps:
-            if (!props.rotateMode) {
+            if (!props.rotating()) {
                 startUseRot();
                 track("tips_consumed_auto");
             }

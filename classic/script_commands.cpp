@@ -62,7 +62,7 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
         c.error = "slot " + std::to_string(slot) + " holds no piece";
         return;
     }
-    if (round.busy || dragging || lifted) {
+    if (round.busy() || drag.active()) {
         c.error = "the game is busy (an animation, a drag or the end of the game)";
         return;
     }

@@ -84,7 +84,7 @@ void GameScene::bindTutorial() {
         if (lessons.teachStep <= 1 || lessons.teachStep == 3) return true;
         if (lessons.teachStep != 2) return false;
         // The rotate lesson arms the mode once; the piece is turned by a tap.
-        if (props.rotateMode) return true;
+        if (props.rotating()) return true;
         startUseRot();
         updateTeachMask(5);
         updateTeachMask(3);

@@ -99,10 +99,10 @@ TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     grab(0);
     moveFirstCellTo(0, 5, 2);
     scene->dead();
-    ASSERT_TRUE(scene->round.busy);
+    ASSERT_TRUE(scene->round.busy());
     release();
-    EXPECT_FALSE(scene->dragging);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->drag.dragging());
+    EXPECT_FALSE(scene->drag.lifted());
     advance(0.2);
     EXPECT_EQ(held->position(), home) << "the held piece goes back to its slot";
     EXPECT_FLOAT_EQ(held->scaleX(), 0.4f);

@@ -53,7 +53,7 @@ protected:
         scene->dealing.simpleStrategyPending = false;
         scene->props.rotate = 0;
         scene->props.rotateMode = false;
-        scene->round.busy = false;
+        scene->round.unlock();
         emptyTray();
         host.events.clear();  // the game start's own tray has been counted
     }
@@ -408,7 +408,7 @@ TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
     piece->setRotation(180);
     scene->checkModes();
     EXPECT_FALSE(piece->disabled);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(GenerationTest, PiecesThatFitNowhereAreGrayedAndComeBackWhenTheyFit) {
@@ -431,13 +431,13 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
     EXPECT_EQ(tipCount(), 9);
     for (int r = 5; r <= 7; ++r)
         for (int c = 2; c <= 4; ++c) EXPECT_TRUE(isTip(r, c)) << r << "," << c;
-    EXPECT_EQ(scene->tipCells.size(), 9u);
+    EXPECT_EQ(scene->drag.hint().size(), 9u);
 
     // Two placements (the 3 x 3 and a domino): no hint, and the old one goes.
     setTray({29, 1, 10});
     EXPECT_EQ(tipCount(), 0);
-    EXPECT_TRUE(scene->tipCells.empty());
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_TRUE(scene->drag.hint().empty());
+    EXPECT_FALSE(scene->round.busy());
 
     // One piece with two placements of its own: no hint either.
     std::vector<std::string> wide = kOneHole;
@@ -458,7 +458,7 @@ TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
     for (int r = 4; r <= 8; ++r) EXPECT_TRUE(isTip(r, 6)) << r;
     EXPECT_EQ(tipCount(), 5);
     EXPECT_TRUE(scene->tray[0]->disabled);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 
     // Already armed: the hint again, no second event.
     scene->checkModes();
@@ -473,7 +473,7 @@ TEST_F(GenerationTest, TrayThatFitsNowhereLosesTheGame) {
     setTray({10, 10, 10});
     EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 0);
-    EXPECT_TRUE(scene->round.busy) << "the game should be lost";
+    EXPECT_TRUE(scene->round.busy()) << "the game should be lost";
 }
 
 TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
@@ -483,7 +483,7 @@ TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
         ASSERT_NE(piece, nullptr);
         EXPECT_TRUE(piece->disabled);
     }
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->round.busy = false;
+        scene->round.unlock();
         scene->scores.score = 0;
         scene->props.hammer = scene->props.rotate = 0;
         scene->props.rotateMode = scene->props.bombMode = false;
@@ -202,13 +202,13 @@ TEST_F(PropsTest, VideoResultAfterTheSceneIsGoneIsIgnored) {
 
 TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
     scene->props.hammer = scene->props.rotate = 1;
-    scene->round.busy = true;
+    scene->round.lock();
     tapNamed("n19");
     tapNamed("n20");
     EXPECT_EQ(scene->props.hammer, 1);
     EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_FALSE(scene->props.rotateMode);
-    scene->round.busy = false;
+    scene->round.unlock();
 
     for (int step : {-1, 0, 1, 2}) {
         SCOPED_TRACE(step);
@@ -354,7 +354,7 @@ TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     EXPECT_EQ(scene->scores.score, 5 + 5 * 22 * 23);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(scene->props.rotateMode);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(PropsTest, BombModeExcludesRotateMode) {

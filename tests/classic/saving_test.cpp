@@ -417,7 +417,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     scene->scores.score = 10;  // far below the revive fraction of the best
     setBoard(checker);
     setTray({8, 8, 8});  // 1 x 4 bars fit nowhere
-    ASSERT_TRUE(scene->round.busy) << "the game was not lost";
+    ASSERT_TRUE(scene->round.busy()) << "the game was not lost";
     bool gameOver = false;
     for (int i = 0; i < 60 * 15 && !gameOver; ++i) {
         frames(1);
@@ -437,7 +437,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     advance(1.1);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(text("n25"), "0");
     EXPECT_EQ(scene->scores.bestScore, s.best);
@@ -695,17 +695,17 @@ TEST_F(SavingTest, ARestoredTrayIsExaminedAsAfterAMove) {
     // Nothing fits the full board: the game is lost as after a move.
     ASSERT_NE(startOn(base, full, "8,9,10,"), nullptr);
     frames(3);
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
 
     // Only the one-cell piece fits, in the one free cell: hinted.
     ASSERT_NE(startOn(base, oneHole, "0,9,10,"), nullptr);
     frames(3);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_FALSE(scene->tray[0]->disabled);
     EXPECT_TRUE(scene->tray[1]->disabled);
     EXPECT_TRUE(scene->tray[2]->disabled);
-    ASSERT_EQ(scene->tipCells.size(), 1u);
-    EXPECT_EQ(scene->tipCells[0], scene->cellAt(13, 0));
+    ASSERT_EQ(scene->drag.hint().size(), 1u);
+    EXPECT_EQ(scene->drag.hint()[0], scene->cellAt(13, 0));
 }
 
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {

@@ -91,8 +91,8 @@ protected:
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->position(), scene->tray.home(1));
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
-        EXPECT_FALSE(scene->dragging);
-        EXPECT_FALSE(scene->lifted);
+        EXPECT_FALSE(scene->drag.dragging());
+        EXPECT_FALSE(scene->drag.lifted());
     }
 
     // Picks the middle piece up and carries it until its first cell is over
@@ -233,7 +233,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     // Greyed, the piece can still be carried; a drop that fits elsewhere
     // sends it back and shows the gap's hints.
     carryTo(1, 1);
-    EXPECT_TRUE(scene->lifted);
+    EXPECT_TRUE(scene->drag.lifted());
     release();
     expectInSlot();
     EXPECT_EQ(look(), lessonTwoLook(true));

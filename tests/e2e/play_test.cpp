@@ -127,7 +127,7 @@ protected:
     }
     // Plays placements until the game is lost (or a move limit).
     void playUntilLost() {
-        for (int move = 0; move < 400 && !game()->round.busy; ++move) {
+        for (int move = 0; move < 400 && !game()->round.busy(); ++move) {
             int slot, r, c;
             if (!nextMove(slot, r, c)) {
                 play({"wait 0.5"});
@@ -136,7 +136,7 @@ protected:
             play({dragLine(slot, r, c), "wait 0.3"});
             record();
         }
-        ASSERT_TRUE(game()->round.busy) << "the greedy player never lost";
+        ASSERT_TRUE(game()->round.busy()) << "the greedy player never lost";
     }
     // The scene's state now, for the replay check.
     void record() { dumps.push_back(game()->dumpState()); }
@@ -189,11 +189,11 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();
-    for (int i = 0; i < 600 && game()->round.busy; ++i) {
+    for (int i = 0; i < 600 && game()->round.busy(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         play({"wait 0.1"});
     }
-    EXPECT_FALSE(game()->round.busy) << "the revive fill gives the game back";
+    EXPECT_FALSE(game()->round.busy()) << "the revive fill gives the game back";
     EXPECT_FALSE(game()->round.reviveAvailable);
     record();
 
@@ -206,7 +206,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     EXPECT_GT(best, 0);
     play({"tap @n9", "wait 0.5"});
     EXPECT_FALSE(windowOpen("game_over"));
-    EXPECT_FALSE(game()->round.busy);
+    EXPECT_FALSE(game()->round.busy());
     EXPECT_EQ(game()->scores.score, 0);
     EXPECT_EQ(game()->scores.bestScore, best);
     EXPECT_EQ(game()->round.roundsPlayed, rounds + 1);
