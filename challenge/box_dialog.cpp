@@ -50,27 +50,17 @@ void ChallengeScene::openBox(std::function<void(bool)> onResult, BoxImpl box, in
     });
     w->show(uiRoot.get());
 
-    Weak<ChallengeScene> self(this);
-    Weak<ui::Window> window(w.get());
-    puzzle::BoxDialogMode mode;
-    mode.logTag = "challenge";
+    // The reward is granted when it is taken, before the caller records the
+    // box opened; the icons only show it.
+    puzzle::BoxDialogMode mode = puzzle::sceneBoxDialog(*this, *w, "challenge");
     // Prop 3 is the bomb; any other value shows and is granted as the ball.
     mode.propPage = [](int prop) -> std::string { return prop == 3 ? "bomb" : "ball"; };
-    mode.alive = [self] { return self.get() != nullptr; };
-    // Grants the rewards, tells the caller (which records the box opened),
-    // then plays the opening and the icons' flight, and closes the dialog.
-    mode.take = [self, window, onResult = std::move(onResult)](std::vector<puzzle::BoxReward> rewards) {
-        ChallengeScene* s = self.get();
-        if (!s) return;
-        for (const auto& [prop, amount] : rewards) s->grantProp(prop, amount);
-        if (onResult) onResult(true);
-        Weak<ChallengeScene> weak = self;
-        s->openBoxAni([weak, rewards = std::move(rewards)] {
-            if (ChallengeScene* g = weak.get())
-                for (const auto& [prop, amount] : rewards) g->flyPropAni(prop, amount);
-        });
-        if (ui::Window* win = window.get()) win->hide();
+    Weak<ChallengeScene> self(this);
+    mode.grant = [self](const std::vector<puzzle::BoxReward>& rewards) {
+        if (ChallengeScene* s = self.get())
+            for (const auto& [prop, amount] : rewards) s->grantProp(prop, amount);
     };
+    mode.onResult = std::move(onResult);
 
     // While the first-box guide is set, every box offers two of its first
     // prop for free.

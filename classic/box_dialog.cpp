@@ -43,28 +43,14 @@ void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int sin
     ui::Component* content = w->contentPane();
     w->show(uiRoot.get());
 
-    Weak<GameScene> self(this);
-    Weak<ui::Window> window(w.get());
-    puzzle::BoxDialogMode mode;
-    mode.logTag = "classic";
+    // The props are added as the icons land (flyPropAni).
+    puzzle::BoxDialogMode mode = puzzle::sceneBoxDialog(*this, *w, "classic");
     mode.propPage = [](int prop) -> std::string { return prop == 1 ? "hammer" : "rotate"; };
-    mode.alive = [self] { return self.get() != nullptr; };
+    Weak<GameScene> self(this);
     mode.videoAsked = [self] {
         if (GameScene* s = self.get()) s->trackRewardVideo();
     };
-    // Plays the opening, then flies the rewards; the caller records the
-    // opening on onResult(true).
-    mode.take = [self, window, onResult = std::move(onResult)](std::vector<puzzle::BoxReward> rewards) {
-        GameScene* s = self.get();
-        if (!s) return;
-        Weak<GameScene> weak = self;
-        s->openBoxAni([weak, rewards = std::move(rewards)] {
-            if (GameScene* g = weak.get())
-                for (const auto& [prop, amount] : rewards) g->flyPropAni(prop, amount);
-        });
-        if (onResult) onResult(true);
-        if (ui::Window* win = window.get()) win->hide();
-    };
+    mode.onResult = std::move(onResult);
     puzzle::bindBoxDialog(*content, box, singleReward, pileBox, std::move(mode));
 }
 

@@ -31,7 +31,10 @@ struct Dialog {
     void take(std::vector<BoxReward> rewards) {
         if (!open()) return;
         taken = true;
-        if (mode.take) mode.take(std::move(rewards));
+        if (mode.grant) mode.grant(rewards);
+        if (mode.onResult) mode.onResult(true);
+        if (mode.show) mode.show(std::move(rewards));
+        if (ui::Window* w = mode.window.get()) w->hide();
     }
 };
 

@@ -3,12 +3,13 @@
 // video, a pile box through a video, one of two rewards or both for a
 // video), with their analytics events and the "No video" toast.
 //
-// A mode says what its props look like and what taking a reward does
-// (grant, animate, tell the caller, close); this code decides when a reward
-// is taken. One dialog takes one reward, however many videos report back.
+// A mode gives its prop pages and hooks (grant at once or not, tell the
+// caller, show the opening); this code decides when a reward is taken and
+// runs them in one order. One dialog takes one reward, however many videos
+// report back.
 //
 // Lifetime: the handlers share one small record holding the mode's hooks;
-// the hooks must hold the scene and window weakly and check them (`alive`).
+// the hooks hold the scene and the window weakly and check them (`alive`).
 // Main thread only.
 #pragma once
 
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/ref.h"
 #include "platform/ui/component.h"
+#include "platform/ui/window.h"
 #include "puzzle/box_impl.h"
 
 namespace puzzle {
@@ -26,7 +29,10 @@ namespace puzzle {
 // A prop and its amount, as a dialog hands them over.
 using BoxReward = std::pair<int, int>;
 
-// What a mode adds to the shared dialog.
+// What a mode adds to the shared dialog. Taking a reward runs, in order:
+// grant (when the mode grants at once), onResult(true) (the caller records
+// the box opened), show (the opening and the icons' flight), and hides the
+// window.
 struct BoxDialogMode {
     const char* logTag = "puzzle";
     // The reward item's "prop" page of a prop ("hammer", "bomb", ...).
@@ -35,9 +41,35 @@ struct BoxDialogMode {
     std::function<bool()> alive;
     // Runs just before a video is asked for (may be empty).
     std::function<void()> videoAsked;
-    // Takes the rewards; runs at most once per dialog.
-    std::function<void(std::vector<BoxReward>)> take;
+    // Adds the rewards to the props at once (may be empty).
+    std::function<void(const std::vector<BoxReward>&)> grant;
+    // Told true when a reward is taken (may be empty).
+    std::function<void(bool)> onResult;
+    // Shows the taken rewards (may be empty).
+    std::function<void(std::vector<BoxReward>)> show;
+    engine::Weak<ui::Window> window;
 };
+
+// The hooks every scene gives alike: alive while `scene` is, and show =
+// the scene's openBoxAni, then its flyPropAni for each reward once the
+// chest has opened. `Scene` is a scene with those two operations.
+template <class Scene>
+BoxDialogMode sceneBoxDialog(Scene& scene, ui::Window& window, const char* logTag) {
+    BoxDialogMode mode;
+    mode.logTag = logTag;
+    engine::Weak<Scene> self(&scene);
+    mode.alive = [self] { return self.get() != nullptr; };
+    mode.show = [self](std::vector<BoxReward> rewards) {
+        Scene* s = self.get();
+        if (!s) return;
+        s->openBoxAni([self, rewards = std::move(rewards)] {
+            if (Scene* g = self.get())
+                for (const auto& [prop, amount] : rewards) g->flyPropAni(prop, amount);
+        });
+    };
+    mode.window = engine::Weak<ui::Window>(&window);
+    return mode;
+}
 
 // Amounts come from saved box texts: sums and products of them are made in
 // 64 bits and held to the range of an int rather than overflowing.
