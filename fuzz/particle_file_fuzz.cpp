@@ -1,7 +1,8 @@
 // Particle effect files ("ParticleEx.bin"): any bytes read to tables or are
 // refused where they go wrong, and tables that were read write back in their
-// own format version as a file that reads again.
+// own format version as a file that reads as the same tables.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PT_FUZZ_CHECK(report.errorOffset <= size);
         return 0;
     }
+    const std::string written = writeParticleTables(tables, tables.version);
     ParticleTables again;
-    PT_FUZZ_CHECK(readParticleTables(writeParticleTables(tables, tables.version), again).ok);
+    PT_FUZZ_CHECK(readParticleTables(written, again).ok);
+    PT_FUZZ_CHECK(again == tables);
     return 0;
 }

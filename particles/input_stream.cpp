@@ -46,9 +46,12 @@ bool InputStream::readFlag() {
 
 float InputStream::readJFloat() {
     if (!take(5, "a decimal number")) return 0;
-    const unsigned e = static_cast<uint8_t>(data_[pos_++]);
-    const int32_t v = readJInt32();
-    return static_cast<float>(static_cast<double>(v) / std::pow(10.0, e));
+    const auto e = static_cast<uint8_t>(data_[pos_++]);
+    return decodeJFloat(e, readJInt32());
+}
+
+float decodeJFloat(uint8_t exponent, int32_t value) {
+    return static_cast<float>(static_cast<double>(value) / std::pow(10.0, exponent));
 }
 
 std::string InputStream::readText() {

@@ -50,5 +50,10 @@ private:
     size_t badUtf8Offset_ = 0;
 };
 
+// The value of a JFloat: value / 10^exponent in double, rounded to a 32-bit
+// float. The reader and the writer both go through this, so a value the
+// writer picks reads back exactly as it checked.
+float decodeJFloat(uint8_t exponent, int32_t value);
+
 // Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view s);

@@ -32,6 +32,7 @@ ParticleFileReport readParticleTables(std::string_view bytes, ParticleTables& ou
 // decimals that give the same 32-bit float back.
 std::string writeParticleTables(const ParticleTables& tables, int version);
 
-// The decimal fixed point (exponent, value) that reads back as f, or the
-// closest one when no exact one exists.
+// The decimal fixed point (exponent, value) with the smallest exponent that
+// reads back as f (decodeJFloat), or the closest one when no exact one exists
+// (only for values no file holds: NaN, or beyond the 32-bit range).
 void encodeJFloat(float f, uint8_t& exponent, int32_t& value);

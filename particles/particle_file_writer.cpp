@@ -1,33 +1,47 @@
 // Writes tables as the bytes of an effect file of a given format version.
+#include <algorithm>
 #include <cmath>
 
+#include "particles/input_stream.h"
 #include "particles/particle_file.h"
 
 void encodeJFloat(float f, uint8_t& exponent, int32_t& value) {
     exponent = 0;
     value = 0;
-    if (!std::isfinite(f)) return;
+    if (std::isnan(f)) return;
+    // The exponent is a whole byte: tiny values (down to the denormals) need
+    // far more than nine decimals. Every float a file holds has an exact form
+    // by the time value carries eight significant digits, so the search ends
+    // early for them; it runs on only for values no file could hold.
     double bestError = INFINITY;
-    for (int e = 0; e <= 9; ++e) {
+    for (int e = 0; e <= 255; ++e) {
         const double scaled = static_cast<double>(f) * std::pow(10.0, e);
-        if (std::fabs(scaled) > 2147483647.0) break;
-        const auto v = static_cast<int32_t>(std::llround(scaled));
-        const auto back = static_cast<float>(static_cast<double>(v) / std::pow(10.0, e));
-        if (back == f) {
-            exponent = static_cast<uint8_t>(e);
-            value = v;
-            return;
-        }
+        // Beyond the 32-bit range every larger exponent is too; at e = 0 the
+        // nearest end of the range is still the closest form (2^31 itself
+        // reads back from 2^31 - 1).
+        const bool fits = std::fabs(scaled) <= 2147483648.0;
+        if (!fits && e > 0) break;
+        const auto v = static_cast<int32_t>(std::clamp(std::round(scaled), -2147483648.0, 2147483647.0));
+        const float back = decodeJFloat(static_cast<uint8_t>(e), v);
         const double err = std::fabs(static_cast<double>(back) - f);
         if (err < bestError) {
             bestError = err;
             exponent = static_cast<uint8_t>(e);
             value = v;
         }
+        if (back == f || !fits) return;
     }
 }
 
 namespace {
+
+// The JInt32 that reads back as f. Event types are read as the float of a
+// JInt32, and the floats from 2^31 up (the reading of 2^31 - 1 and its
+// neighbours) must not overflow the conversion back.
+int32_t int32Of(float f) {
+    if (std::isnan(f)) return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(static_cast<double>(f)), -2147483648.0, 2147483647.0));
+}
 
 class Writer {
 public:
@@ -84,7 +98,7 @@ public:
     void events(const std::vector<EventData>& list) {
         int32(static_cast<int32_t>(list.size()));
         for (const EventData& e : list) {
-            int32(static_cast<int32_t>(e.eventType));
+            int32(int32Of(e.eventType));
             jfloat(e.trigger);
             text(e.eventName);
             int32(e.intValue);
@@ -249,7 +263,7 @@ public:
                     jfloat(pt.skewVariance.y);
                     int16(static_cast<int32_t>(pt.events.size()));
                     for (const EventData& e : pt.events) {
-                        int32(static_cast<int32_t>(e.eventType));
+                        int32(int32Of(e.eventType));
                         text(e.eventName);
                         int32le(e.intValue);
                         jfloat(e.floatValue);

@@ -4,9 +4,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <array>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -68,7 +70,7 @@ public:
             out = v->GetBool();
         }
     }
-    void vec3(const char* key, engine::Vec3& out) {
+    void vec(const char* key, engine::Vec3& out) {
         if (const Value* v = get(key)) {
             if (!v->IsArray() || v->Size() < 2 || v->Size() > 3) throw Fault(at(key) + ": not [x, y] or [x, y, z]");
             float c[3] = {0, 0, 0};
@@ -79,9 +81,9 @@ public:
             out = {c[0], c[1], c[2]};
         }
     }
-    void vec2(const char* key, engine::Vec2& out) {
+    void vec(const char* key, engine::Vec2& out) {
         engine::Vec3 p{out.x, out.y, 0};
-        vec3(key, p);
+        vec(key, p);
         out = {p.x, p.y};
     }
     // Each element of an array member.
@@ -111,6 +113,48 @@ void file(std::map<std::string, T>& table, T&& item, std::string name, const std
     if (!table.emplace(name, std::move(item)).second) throw Fault(where + ": the name '" + name + "' repeats");
 }
 
+// Each object of the list `key`: a record whose name (under `nameKey`, which
+// it must have) is its member `name`, its other fields read by `fields`, no
+// key left unread, filed in `into` under its name.
+template <class T, class Fields>
+void records(Obj& parent, const char* key, std::map<std::string, T>& into, const char* nameKey,
+             std::string T::*name, Fields fields) {
+    parent.each(key, [&](const Value& v, const std::string& where) {
+        Obj o(v, where);
+        T d;
+        o.str(nameKey, d.*name, true);
+        fields(o, d);
+        o.done();
+        file(into, std::move(d), d.*name, where);
+    });
+}
+
+// A list of exactly N whole numbers (T integral) or numbers, else `fault`.
+template <class T, size_t N>
+std::array<T, N> tuple(const Value& v, const std::string& fault) {
+    if (!v.IsArray() || v.Size() != N) throw Fault(fault);
+    std::array<T, N> out{};
+    for (rapidjson::SizeType i = 0; i < N; ++i) {
+        if constexpr (std::is_integral_v<T>) {
+            if (!v[i].IsInt()) throw Fault(fault);
+            out[i] = v[i].GetInt();
+        } else {
+            if (!v[i].IsNumber()) throw Fault(fault);
+            out[i] = static_cast<T>(v[i].GetDouble());
+        }
+    }
+    return out;
+}
+
+// Where an editor record of the tree (group, layer, emitter) stands.
+template <class Record>
+void placement(Obj& o, Record& r) {
+    o.num("x", r.x);
+    o.num("y", r.y);
+    o.integer("z", r.zOrder);
+    o.str("path", r.pathName);
+}
+
 EventData event(const Value& v, const std::string& where) {
     Obj o(v, where);
     EventData e;
@@ -124,27 +168,41 @@ EventData event(const Value& v, const std::string& where) {
     return e;
 }
 
+void events(Obj& o, const char* key, std::vector<EventData>& into) {
+    o.each(key, [&](const Value& e, const std::string& w) { into.push_back(event(e, w)); });
+}
+
+// A blend code and the factor it gives; an unknown code draws with `fallback`.
+void blend(Obj& o, const char* key, int16_t& code, BlendFactor& factor, BlendFactor fallback) {
+    o.integer(key, code);
+    if (!blendFactorFromCode(code, factor)) factor = fallback;
+}
+
+// A rotate, scale or skew group of a path point; one that is present is on.
+template <class V>
+void pointGroup(Obj& point, const char* key, const char* valuesKey, bool& enabled, bool& relative, EaseType& ease,
+                V& values, V& variance) {
+    const Value* v = point.get(key);
+    if (!v) return;
+    Obj g(*v, point.at(key));
+    enabled = true;
+    g.boolean("relative", relative);
+    g.integer("ease", ease);
+    g.vec(valuesKey, values);
+    g.vec("variance", variance);
+    g.done();
+}
+
 void emitters(Obj& parent, const char* key, std::map<std::string, ParticleEmitterEditorData>& into,
               const std::string& parentPath) {
-    parent.each(key, [&](const Value& v, const std::string& where) {
-        Obj o(v, where);
-        ParticleEmitterEditorData e;
-        o.str("name", e.name, true);
+    records(parent, key, into, "name", &ParticleEmitterEditorData::name, [&](Obj& o, ParticleEmitterEditorData& e) {
         e.namePath = parentPath + "\\" + e.name;
-        o.num("x", e.x);
-        o.num("y", e.y);
-        o.integer("z", e.zOrder);
-        o.str("path", e.pathName);
+        placement(o, e);
         emitters(o, "children", e.children, e.namePath);
-        o.done();
-        file(into, std::move(e), e.name, where);
     });
 }
 
-void particle(const Value& v, const std::string& where, ParticleTables& t) {
-    Obj o(v, where);
-    ParticleData d;
-    o.str("key", d.namePath, true);
+void particle(Obj& o, ParticleData& d) {
     o.str("name", d.name);
     o.str("path", d.pathName);
     o.str("texture", d.textureFile);
@@ -162,12 +220,8 @@ void particle(const Value& v, const std::string& where, ParticleTables& t) {
     o.boolean("randomRotation", d.randomRotation);
     o.boolean("remove", d.removeWhenFinished);
     o.boolean("subEmittersFollow", d.subEmittersFollow);
-    o.integer("blendSrc", d.srcBlendCode);
-    o.integer("blendDst", d.dstBlendCode);
-    if (!blendFactorFromCode(d.srcBlendCode, d.srcBlend) && o.get("blendSrc"))
-        d.srcBlend = BlendFactor::SrcAlpha;
-    if (!blendFactorFromCode(d.dstBlendCode, d.dstBlend) && o.get("blendDst"))
-        d.dstBlend = BlendFactor::OneMinusSrcAlpha;
+    blend(o, "blendSrc", d.srcBlendCode, d.srcBlend, BlendFactor::SrcAlpha);
+    blend(o, "blendDst", d.dstBlendCode, d.dstBlend, BlendFactor::OneMinusSrcAlpha);
     o.boolean("randomSpinDirection", d.randomSpinDirection);
     o.integer("clipOrder", d.clipOrder);
     o.each("flags", [&](const Value& f, const std::string& w) {
@@ -175,8 +229,8 @@ void particle(const Value& v, const std::string& where, ParticleTables& t) {
         d.extraFlags[static_cast<size_t>(f.GetInt())] = true;
     });
     o.str("startSound", d.startSound);
-    o.each("emitterEvents", [&](const Value& e, const std::string& w) { d.emitterEvents.push_back(event(e, w)); });
-    o.each("particleEvents", [&](const Value& e, const std::string& w) { d.particleEvents.push_back(event(e, w)); });
+    events(o, "emitterEvents", d.emitterEvents);
+    events(o, "particleEvents", d.particleEvents);
     if (const Value* lines = o.get("lines")) {
         if (!lines->IsObject()) throw Fault(o.at("lines") + ": not an object");
         for (auto it = lines->MemberBegin(); it != lines->MemberEnd(); ++it) {
@@ -201,17 +255,13 @@ void particle(const Value& v, const std::string& where, ParticleTables& t) {
             } else {
                 if (!points->IsArray()) throw Fault(w + ": not a number, a list of [time, value] or an object");
                 for (const Value& p : points->GetArray()) {
-                    if (!p.IsArray() || p.Size() != 2 || !p[0].IsNumber() || !p[1].IsNumber())
-                        throw Fault(w + ": a point is not [time, value]");
-                    line.points.emplace_back(static_cast<float>(p[0].GetDouble()),
-                                             static_cast<float>(p[1].GetDouble()));
+                    const auto [time, value] = tuple<float, 2>(p, w + ": a point is not [time, value]");
+                    line.points.emplace_back(time, value);
                 }
             }
             d.timeLines.emplace(line.type, std::move(line));
         }
     }
-    o.done();
-    file(t.particles, std::move(d), d.namePath, where);
 }
 
 PathPointData point(const Value& v, const std::string& where) {
@@ -225,44 +275,19 @@ PathPointData point(const Value& v, const std::string& where) {
     o.num("duration", p.duration);
     o.num("durationVariance", p.durationVariance);
     o.integer("ease", p.moveEase);
-    o.vec3("target", p.target);
-    o.vec3("targetVariance", p.targetVariance);
-    o.vec3("control1", p.control1);
-    o.vec3("control1Variance", p.control1Variance);
-    o.vec3("control2", p.control2);
-    o.vec3("control2Variance", p.control2Variance);
-    if (const Value* r = o.get("rotate")) {
-        Obj g(*r, o.at("rotate"));
-        p.rotateEnabled = true;
-        g.boolean("relative", p.rotateRelative);
-        g.integer("ease", p.rotateEase);
-        g.vec3("angles", p.rotateAngles);
-        g.vec3("variance", p.rotateVariance);
-        g.done();
-    }
-    if (const Value* s = o.get("scale")) {
-        Obj g(*s, o.at("scale"));
-        p.scaleEnabled = true;
-        g.boolean("relative", p.scaleRelative);
-        g.integer("ease", p.scaleEase);
-        g.vec3("factors", p.scaleFactors);
-        g.vec3("variance", p.scaleVariance);
-        g.done();
-    }
-    if (const Value* s = o.get("skew")) {
-        Obj g(*s, o.at("skew"));
-        p.skewEnabled = true;
-        g.boolean("relative", p.skewRelative);
-        g.integer("ease", p.skewEase);
-        g.vec2("angles", p.skewAngles);
-        g.vec2("variance", p.skewVariance);
-        g.done();
-    }
-    o.each("events", [&](const Value& e, const std::string& w) {
-        EventData ev = event(e, w);
-        ev.trigger = 0;
-        p.events.push_back(std::move(ev));
-    });
+    o.vec("target", p.target);
+    o.vec("targetVariance", p.targetVariance);
+    o.vec("control1", p.control1);
+    o.vec("control1Variance", p.control1Variance);
+    o.vec("control2", p.control2);
+    o.vec("control2Variance", p.control2Variance);
+    pointGroup(o, "rotate", "angles", p.rotateEnabled, p.rotateRelative, p.rotateEase, p.rotateAngles,
+               p.rotateVariance);
+    pointGroup(o, "scale", "factors", p.scaleEnabled, p.scaleRelative, p.scaleEase, p.scaleFactors,
+               p.scaleVariance);
+    pointGroup(o, "skew", "angles", p.skewEnabled, p.skewRelative, p.skewEase, p.skewAngles, p.skewVariance);
+    events(o, "events", p.events);
+    for (EventData& e : p.events) e.trigger = 0;  // a point's events fire as it starts
     o.done();
     return p;
 }
@@ -273,10 +298,7 @@ void parse(const Value& root, ParticleTables& t) {
     if (t.version < kParticleFormatMin || t.version > kParticleFormatMax)
         throw Fault(o.at("version") + ": not 100 to 106");
     o.str("header", t.header);
-    o.each("packed", [&](const Value& v, const std::string& where) {
-        Obj p(v, where);
-        PackedTextureData d;
-        p.str("name", d.name, true);
+    records(o, "packed", t.packed, "name", &PackedTextureData::name, [](Obj& p, PackedTextureData& d) {
         p.str("texture", d.texture);
         if (const Value* frames = p.get("frames")) {
             if (!frames->IsObject()) throw Fault(p.at("frames") + ": not an object");
@@ -284,94 +306,55 @@ void parse(const Value& root, ParticleTables& t) {
                 std::vector<PackedRect> rects;
                 if (!it->value.IsArray()) throw Fault(p.at("frames") + ": a frame is not a list of rectangles");
                 for (const Value& r : it->value.GetArray()) {
-                    if (!r.IsArray() || r.Size() != 4 || !r[0].IsInt() || !r[1].IsInt() || !r[2].IsInt() ||
-                        !r[3].IsInt())
-                        throw Fault(p.at("frames") + ": a rectangle is not [x, y, w, h]");
-                    rects.push_back({r[0].GetInt(), r[1].GetInt(), r[2].GetInt(), r[3].GetInt()});
+                    const auto [x, y, w, h] = tuple<int, 4>(r, p.at("frames") + ": a rectangle is not [x, y, w, h]");
+                    rects.push_back({x, y, w, h});
                 }
                 d.frames.emplace(it->name.GetString(), std::move(rects));
             }
         }
-        p.done();
-        file(t.packed, std::move(d), d.name, where);
     });
-    o.each("groups", [&](const Value& v, const std::string& where) {
-        Obj g(v, where);
-        ParticleGroupEditorData d;
-        g.str("name", d.name, true);
+    records(o, "groups", t.groups, "name", &ParticleGroupEditorData::name, [](Obj& g, ParticleGroupEditorData& d) {
         g.str("note", d.note);
-        g.num("x", d.x);
-        g.num("y", d.y);
-        g.integer("z", d.zOrder);
-        g.str("path", d.pathName);
-        g.each("layers", [&](const Value& lv, const std::string& lwhere) {
-            Obj l(lv, lwhere);
-            ParticleLayerEditorData layer;
-            l.str("name", layer.name, true);
-            l.str("note", layer.note);
-            l.num("x", layer.x);
-            l.num("y", layer.y);
-            l.integer("z", layer.zOrder);
-            l.str("path", layer.pathName);
-            emitters(l, "emitters", layer.emitters, d.name + "\\" + layer.name);
-            l.done();
-            file(d.layers, std::move(layer), layer.name, lwhere);
-        });
-        g.done();
-        file(t.groups, std::move(d), d.name, where);
+        placement(g, d);
+        records(g, "layers", d.layers, "name", &ParticleLayerEditorData::name,
+                [&](Obj& l, ParticleLayerEditorData& layer) {
+                    l.str("note", layer.note);
+                    placement(l, layer);
+                    emitters(l, "emitters", layer.emitters, d.name + "\\" + layer.name);
+                });
     });
-    o.each("particles", [&](const Value& v, const std::string& where) { particle(v, where, t); });
-    o.each("zones", [&](const Value& v, const std::string& where) {
-        Obj z(v, where);
-        CustomZoneData d;
-        z.str("name", d.name, true);
+    records(o, "particles", t.particles, "key", &ParticleData::namePath, particle);
+    records(o, "zones", t.zones, "name", &CustomZoneData::name, [](Obj& z, CustomZoneData& d) {
         z.num("width", d.width);
         z.num("height", d.height);
         z.each("points", [&](const Value& p, const std::string& w) {
-            if (!p.IsArray() || p.Size() != 2 || !p[0].IsInt() || !p[1].IsInt()) throw Fault(w + ": not [x, y]");
-            d.points.push_back(static_cast<int32_t>(static_cast<uint32_t>(p[0].GetInt()) << 16 |
-                                                    (static_cast<uint32_t>(p[1].GetInt()) & 0xFFFF)));
+            const auto [x, y] = tuple<int, 2>(p, w + ": not [x, y]");
+            d.points.push_back(
+                static_cast<int32_t>(static_cast<uint32_t>(x) << 16 | (static_cast<uint32_t>(y) & 0xFFFF)));
         });
-        z.done();
-        file(t.zones, std::move(d), d.name, where);
     });
-    o.each("clips", [&](const Value& v, const std::string& where) {
-        Obj c(v, where);
-        ClipTextureData d;
-        c.str("name", d.name, true);
+    records(o, "clips", t.clips, "name", &ClipTextureData::name, [](Obj& c, ClipTextureData& d) {
         c.str("texture", d.texture);
         c.integer("columns", d.columns);
         c.integer("rows", d.rows);
-        c.done();
-        file(t.clips, std::move(d), d.name, where);
     });
-    o.each("sequences", [&](const Value& v, const std::string& where) {
-        Obj s(v, where);
-        DynamicTextureData d;
-        s.str("name", d.name, true);
+    records(o, "sequences", t.sequences, "name", &DynamicTextureData::name, [](Obj& s, DynamicTextureData& d) {
         s.str("texture", d.texture);
         s.integer("columns", d.columns);
         s.boolean("loop", d.loop);
         s.each("frames", [&](const Value& f, const std::string& w) {
-            if (!f.IsArray() || f.Size() != 2 || !f[0].IsInt() || !f[1].IsInt()) throw Fault(w + ": not [cell, ms]");
-            d.frames.emplace_back(static_cast<int16_t>(f[0].GetInt()), static_cast<int16_t>(f[1].GetInt()));
+            const auto [cell, ms] = tuple<int, 2>(f, w + ": not [cell, ms]");
+            d.frames.emplace_back(static_cast<int16_t>(cell), static_cast<int16_t>(ms));
         });
-        s.done();
-        file(t.sequences, std::move(d), d.name, where);
     });
-    o.each("paths", [&](const Value& v, const std::string& where) {
-        Obj p(v, where);
-        PathData d;
-        p.str("name", d.pathName, true);
+    records(o, "paths", t.paths, "name", &PathData::pathName, [](Obj& p, PathData& d) {
         p.boolean("loopForever", d.loopForever);
         p.integer("repeat", d.repeatCount);
         p.boolean("freshEachRun", d.freshEachRun);
-        p.vec3("startOffset", d.startOffset);
-        p.vec3("startVariance", d.startVariance);
+        p.vec("startOffset", d.startOffset);
+        p.vec("startVariance", d.startVariance);
         p.integer("ease", d.pathEase);
         p.each("points", [&](const Value& pt, const std::string& w) { d.points.push_back(point(pt, w)); });
-        p.done();
-        file(t.paths, std::move(d), d.pathName, where);
     });
     o.done();
 }

@@ -64,6 +64,12 @@ def consumed(state):
     return tuple(tuple(0 for _ in row) for row in board), (None, None, None), rest
 
 
+def with_best_score(state, best):
+    """The same saved game with the best score the game over stored."""
+    board, tray, rest = state
+    return board, tray, rest[:1] + (max(rest[1], best),) + rest[2:]
+
+
 def restores(expected, got):
     """True when `got` (a fresh launch) is what restoring `expected` gives: the
     same board and values; a saved tray slot keeps its shape, an empty one
@@ -174,7 +180,10 @@ def save_loop(s, bot, candidates, kill_no):
             s.send("tap @n11", "wait 0.3")
             continue
         if c["busy"] or c["dialogs"]:
-            # A lost game is not saved here; the last save stays on disk.
+            # A lost game is not saved here; the last save stays on disk, but
+            # the game over stores a new best score at once.
+            with_best = [with_best_score(e, c["bestScore"]) for e in candidates]
+            candidates[:] = candidates + [e for e in with_best if e not in candidates]
             s.send("wait 0.5")
             continue
         line = bot.move(c)

@@ -205,8 +205,54 @@ TEST(ParticleFile, RoundTripsEveryVersion) {
         EXPECT_LT(writeParticleTables(rich, v).size(), writeParticleTables(rich, v + 1).size()) << v;
 }
 
+// Hand-made files whose values sit at the edges of their encodings: the
+// tables they read as write back (in their own version) as a file that reads
+// as the same tables.
+fx::Bytes groupAt(int xExponent, int32_t x, int yExponent, int32_t y) {
+    fx::Bytes b;
+    b.i16(100).i32(1).text("g").text("").jfloat(xExponent, x).jfloat(yExponent, y).i32(0).i32(0);
+    return b.i32(0);  // no particle records
+}
+
+fx::Bytes pathEventOfType(int32_t type) {
+    fx::Bytes b;
+    b.i16(103).i32(0).i32(0).i16(0).i16(0).i16(0);  // no groups, records, zones, clips, sequences
+    b.i16(1).text("p");
+    for (int i = 0; i < 6; ++i) b.jfloat(0, 0);
+    b.i8(0).i32(1).i8(0).i32(1);  // one point
+    b.i8(0).jfloat(0, 1).jfloat(0, 0).i8(0);
+    for (int i = 0; i < 18; ++i) b.jfloat(0, 0);
+    for (int floats : {6, 6, 4}) {
+        b.i8(0).i8(0).i8(0);
+        for (int i = 0; i < floats; ++i) b.jfloat(0, 0);
+    }
+    return b.i16(1).i32(type).text("g").le32(0).jfloat(0, 0).text("");
+}
+
+TEST(ParticleFile, EdgeValuesWriteBackAsTheyRead) {
+    const std::pair<const char*, fx::Bytes> cases[] = {
+        {"a denormal float (exponent 48)", groupAt(0, -346750464, 48, 0x60000000)},
+        {"a float below 10^-9", groupAt(12, 1, 0, 0)},
+        {"the smallest float a JFloat holds", groupAt(45, 1, 0, 0)},
+        {"2^31 - 1, which reads as 2^31", groupAt(0, 2147483647, 0, 0)},
+        {"-2^31", groupAt(0, -2147483647 - 1, 0, 0)},
+        {"an event type of 2^31 - 1", pathEventOfType(2147483647)},
+        {"an event type of -2^31", pathEventOfType(-2147483647 - 1)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ParticleTables first, second;
+        ASSERT_TRUE(readParticleTables(bytes.b, first).ok);
+        ASSERT_FALSE(first.empty());
+        const ParticleFileReport r = readParticleTables(writeParticleTables(first, first.version), second);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(second == first) << "the tables read from the written file differ";
+    }
+}
+
 TEST(ParticleFile, JFloatsKeepTheirValue) {
-    for (float f : {0.0f, 12.3f, -1.0f, 0.1f, 1e-6f, 123456.75f, -0.125f, 3.14159f, 2e9f}) {
+    for (float f : {0.0f, 12.3f, -1.0f, 0.1f, 1e-6f, 123456.75f, -0.125f, 3.14159f, 2e9f, 1.61061322e-39f, 1e-12f,
+                    1.17549435e-38f, 1.4e-45f, 2147483648.0f, -2147483648.0f}) {
         uint8_t e = 0;
         int32_t v = 0;
         encodeJFloat(f, e, v);
