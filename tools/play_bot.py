@@ -83,6 +83,19 @@ class Game(ScriptedGame):
         piece, R, C = self.random.choice(spots)
         return self.drag_line(game, piece, R, C)
 
+    def play_turn(self, game, turn):
+        """One turn of play: a placement, else a turn of a piece when only a
+        turn helps, else the hammer, else a wait."""
+        line = self.move(game)
+        pieces = [p for p in game["tray"] if p]
+        if not line and game["props"]["rotateMode"] and pieces:
+            # Only a turn helps (the game armed the rotate prop): turn a piece.
+            piece = pieces[turn % len(pieces)]
+            line = "tap %d %d" % (piece["x"], piece["y"])
+        elif not line and game["props"]["hammer"] > 0:
+            line = "tap @n19"  # the hammer makes room
+        self.send(line or "wait 0.5", "wait 0.3")
+
 
 def tutorial(g):
     c = g.dump()["classic"]
@@ -129,15 +142,7 @@ def play(g, max_turns):
         elif c["pile"] > 0 and "box.png" not in g.taken and g.shots and g.visible("n29"):
             g.send("tap @n29", "wait 0.3")  # a box from the pile
         else:
-            line = g.move(c)
-            pieces = [p for p in c["tray"] if p]
-            if not line and c["props"]["rotateMode"] and pieces:
-                # Only a turn helps (the game armed the rotate prop): turn a piece.
-                piece = pieces[turn % len(pieces)]
-                line = "tap %d %d" % (piece["x"], piece["y"])
-            elif not line and c["props"]["hammer"] > 0:
-                line = "tap @n19"  # the hammer makes room
-            g.send(line or "wait 0.5", "wait 0.3")
+            g.play_turn(c, turn)
             if turn == 12:
                 g.shot("play.png")
     return False

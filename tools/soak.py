@@ -102,14 +102,7 @@ def main():
                 elif c["busy"]:
                     g.send("wait 0.5")
                 else:
-                    line = g.move(c)
-                    pieces = [p for p in c["tray"] if p]
-                    if not line and c["props"]["rotateMode"] and pieces:
-                        piece = pieces[turn % len(pieces)]
-                        line = "tap %d %d" % (piece["x"], piece["y"])
-                    elif not line and c["props"]["hammer"] > 0:
-                        line = "tap @n19"
-                    g.send(line or "wait 0.5", "wait 0.3")
+                    g.play_turn(c, turn)
                 turns_total += 1
                 if os.environ.get("PT_SOAK_TRACE"):
                     print(game_no, turn, c["score"], c["busy"], dialogs, file=sys.stderr)
