@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_TESTS=ON -DPT_STRICT=ON
+# The benchmarks are built here too (not run), so they keep compiling.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_TESTS=ON -DPT_STRICT=ON -DPT_BENCH=ON
 cmake --build build/test
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_SANITIZE=ON -DPT_FUZZ=ON -DPT_TESTS=OFF
 cmake --build build/fuzz --target fuzz_targets

@@ -71,15 +71,12 @@ struct BenchGame {
     void setBoard(const std::vector<std::string>& rows) {
         for (int r = 0; r < GameScene::kRows; ++r)
             for (int c = 0; c < GameScene::kCols; ++c) {
-                if (rows[r][c] == '#') scene->cells[r][c]->setDroppable(false, 1);
-                else scene->cells[r][c]->reset();
+                if (rows[r][c] == '#') scene->cellAt(r, c)->setDroppable(false, 1);
+                else scene->cellAt(r, c)->reset();
             }
     }
     void emptyTray() {
-        for (auto& piece : scene->tray) {
-            if (piece) piece->removeFromParent();
-            piece = nullptr;
-        }
+        scene->tray.removeAll();
     }
     void setTray(std::initializer_list<int> shapes) {
         emptyTray();
@@ -175,7 +172,7 @@ void CheckModesNoFit(benchmark::State& state) {
     game.setTray({10, 10, 10});
     game.scene->props.rotate = 1;
     game.scene->checkModes();  // arms rotate mode once; later passes only hint
-    if (!game.scene->props.rotateMode || game.scene->round.busy) {
+    if (!game.scene->props.rotating() || game.scene->round.busy()) {
         state.SkipWithError("the tray should be saved by the rotate prop");
         return;
     }

@@ -36,7 +36,7 @@ void savePoint(benchmark::State& state, bool sqlite) {
         // A board half full, so the board text is a realistic one.
         for (int r = 7; r < GameScene::kRows; ++r)
             for (int c = 0; c < GameScene::kCols; ++c)
-                if ((r + c) % 3) scene->cells[r][c]->setDroppable(false, 1);
+                if ((r + c) % 3) scene->cellAt(r, c)->setDroppable(false, 1);
         for (auto _ : state) scene->saveGameData();
         scene = nullptr;
         platform.director().runScene(engine::Scene::create());

@@ -141,7 +141,7 @@ void GameScene::addProgress(int points) {
 }
 
 void GameScene::onBoxClick(int which) {
-    if (round.busy) return;
+    if (round.busy()) return;
     BoxImpl BoxProgress::*box = &BoxProgress::firstBox;
     ui::Object* button = nullptr;
     switch (which) {
@@ -205,7 +205,7 @@ void GameScene::updateTotalBoxCount() {
 }
 
 void GameScene::onPileClick() {
-    if (round.busy || boxes.totalBoxes <= 0) return;
+    if (round.busy() || boxes.totalBoxes <= 0) return;
     Weak<GameScene> self(this);
     openBox(
         [self](bool rewarded) {

@@ -39,8 +39,8 @@ void playOnce(engine::Node* parent, Ref<skeleton::SkeletonNode> skel, const std:
 void GameScene::clearBoard() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            cells[r][c]->reset();
-            effectCells[r][c]->reset();
+            cellAt(r, c)->reset();
+            overlayAt(r, c)->reset();
         }
 }
 
@@ -55,9 +55,9 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
     const int L = lines.count();
     if (L > 0) {
         auto clearCell = [this](int r, int c) {
-            const int colour = cells[r][c]->colour;
-            cells[r][c]->reset();
-            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+            const int colour = cellAt(r, c)->colour;
+            cellAt(r, c)->reset();
+            overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         };
         for (int r : rows) {
             runXiaochuAni(r, 4, 90);
@@ -70,7 +70,7 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
         SlotAudio::shared()->playSound("sound/sfx_" + std::to_string(std::min(L, 7)) + ".mp3", false);
         if (L >= 3) shakeScreen();
     }
-    onAddScore(classic::calScore(L), lastDropPos, 0, 10 * L);
+    onAddScore(classic::calScore(L), drag.lastDrop(), 0, 10 * L);
     if (checkAfter) checkModes();
     return L > 0;
 }
@@ -94,7 +94,7 @@ void GameScene::runXiaochuAni(int row, int col, int rotation) {
     auto skel = skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
     if (!skel) return;
     engine::Node* main = mainView->displayNode();
-    ui::Object* cell = cells[row][col]->view.get();
+    ui::Object* cell = cellAt(row, col)->view.get();
     Vec2 pos = main->convertToNodeSpace(cell->displayNode()->convertToWorldSpace({0, 0}));
     if (rotation == 0) pos.x += cell->width() / 2;
     if (rotation == 90) pos.y += cell->height() / 2;
@@ -122,29 +122,29 @@ void GameScene::dropItemWithGravity(int stage) {
             0.8f);
         return;
     }
-    props.hammerMode = true;
+    props.setStriking(true);
     float longest = 0;
     for (int r = kRows - 1; r >= 0; --r)
         for (int c = 0; c < kCols; ++c)
-            if (cells[r][c]->isDropped()) longest = std::max(longest, dropItemToBottom(r, c));
+            if (cellAt(r, c)->isDropped()) longest = std::max(longest, dropItemToBottom(r, c));
     scheduleOnce(
         [this] {
             if (checkDisLinesAndCleanUp(true)) dropItemWithGravity(2);
-            else props.hammerMode = false;
+            else props.setStriking(false);
         },
         longest);
 }
 
 float GameScene::dropItemToBottom(const int& row, const int& col) {
     int landing = kRows - 1;
-    while (landing > row && cells[landing][col]->isDropped()) --landing;
+    while (landing > row && cellAt(landing, col)->isDropped()) --landing;
     if (landing == row) return 0;
-    const int colour = cells[row][col]->colour;
-    cells[row][col]->reset();
-    Block* target = cells[landing][col].get();
+    const int colour = cellAt(row, col)->colour;
+    cellAt(row, col)->reset();
+    Block* target = cellAt(landing, col);
     target->setDroppable(false, colour);
     const float seconds = 0.15f * static_cast<float>(landing - row);
-    const Vec2 from = cells[row][col]->getPosition();
+    const Vec2 from = cellAt(row, col)->getPosition();
     const Vec2 to = target->getPosition();
     ui::Object* view = target->view.get();
     view->setPosition(from);

@@ -18,7 +18,8 @@ using classic::drag::kLift;
 using classic::drag::kLiftDistance;
 
 void GameScene::bindModes() {
-    trayArea = mainView->child("n35");
+    ui::Object* trayArea = mainView->child("n35");
+    drag.setArea(trayArea);
     if (!trayArea) return;
     trayArea->setTouchable(true);
     trayArea->addTouchListener(ui::TouchPhase::Begin, [this](ui::TouchEvent& e) { onTrayTouchBegin(e); }, 1);
@@ -36,7 +37,7 @@ puzzle::Board GameScene::boardState(bool shadows) const {
     puzzle::Board board;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            const Block* b = cells[r][c].get();
+            const Block* b = cellAt(r, c);
             if (!b) continue;
             if (b->isDropped()) board.set(r, c, b->colour);
             else if (shadows && b->isShadow()) board.set(r, c, 1);
@@ -54,7 +55,7 @@ classic::Tray GameScene::trayState() const {
 std::vector<Block*> GameScene::blocksAt(const std::vector<puzzle::Cell>& at) const {
     std::vector<Block*> blocks;
     blocks.reserve(at.size());
-    for (const puzzle::Cell& c : at) blocks.push_back(cells[c.row][c.col].get());
+    for (const puzzle::Cell& c : at) blocks.push_back(cellAt(c.row, c.col));
     return blocks;
 }
 
@@ -73,16 +74,16 @@ bool GameScene::fitsAt(const BlockMode* piece, int angle, int R, int C,
 }
 
 bool GameScene::checkIsIn() {
-    targetRow = targetCol = 0;
-    BlockMode* piece = tray[dragSlot].get();
+    drag.setTarget(0, 0);
+    BlockMode* piece = tray[drag.slot()].get();
     if (!piece || piece->cells.empty()) return false;
     ui::Object* first = piece->cells[0].get();
     const Vec2 p = first->localToGlobal({first->width() / 2, first->height() / 2});
     const long C = std::lround((p.x - boardOrigin.x) / kPitch);
     const long R = std::lround((p.y - boardOrigin.y) / kPitch);
     if (C < 0 || C >= kCols || R < 0 || R >= kRows) return false;
-    targetRow = static_cast<int32_t>(R);
-    targetCol = static_cast<int32_t>(C);
+    int targetRow = static_cast<int>(R);
+    int targetCol = static_cast<int>(C);
     const int angle = pieceAngle(piece);
     bool fit = fitsAt(piece, angle, targetRow, targetCol);
     if (!fit) {
@@ -97,33 +98,34 @@ bool GameScene::checkIsIn() {
         }
         fit = fitsAt(piece, angle, targetRow, targetCol);
     }
+    drag.setTarget(targetRow, targetCol);
     if (fit) {
-        lastFitRow = targetRow;
-        lastFitCol = targetCol;
+        drag.fitted();
         return true;
     }
     // Near the last fitting target the piece keeps it, as long as it still
     // fits: the hammer's falls can land a block on it during the drag, and a
     // shadow over that block would take it off the board.
-    if (lastFitRow >= 0 && std::labs(R - lastFitRow) <= 1 && std::labs(C - lastFitCol) <= 1 &&
-        fitsAt(piece, angle, lastFitRow, lastFitCol)) {
-        targetRow = lastFitRow;
-        targetCol = lastFitCol;
+    const puzzle::Cell last = drag.lastFit();
+    if (last.row >= 0 && std::labs(R - last.row) <= 1 && std::labs(C - last.col) <= 1 &&
+        fitsAt(piece, angle, last.row, last.col)) {
+        drag.setTarget(last.row, last.col);
         return true;
     }
     return false;
 }
 
 void GameScene::forEachTargetCell(const std::function<void(Block&, int colour)>& fn) {
-    BlockMode* piece = tray[dragSlot].get();
+    BlockMode* piece = tray[drag.slot()].get();
     if (!piece) return;
     const int angle = pieceAngle(piece);
+    const puzzle::Cell target = drag.target();
     for (const RowColData& cell : BlockMode::modes[piece->shapeIndex]) {
         int row = cell.row, col = cell.col;
         rotate(angle, row, col);
-        const int r = targetRow + row, c = targetCol + col;
+        const int r = target.row + row, c = target.col + col;
         if (!insideBoard(r, c)) break;
-        fn(*cells[r][c], piece->colour);
+        fn(*cellAt(r, c), piece->colour);
     }
 }
 
@@ -132,23 +134,24 @@ void GameScene::setColorShadow() {
 }
 
 void GameScene::clearColorShadow() {
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row)
             if (b->isShadow()) b->clearShadow();
-    for (Block* b : shownTips)
-        if (b->colour == b->baseColor && std::find(tipCells.begin(), tipCells.end(), b) != tipCells.end())
+    const std::vector<Block*>& hint = drag.hint();
+    for (Block* b : drag.hintShownAtStart())
+        if (b->colour == b->baseColor && std::find(hint.begin(), hint.end(), b) != hint.end())
             b->setTip(true);
 }
 
 bool GameScene::checkDisLines() {
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row) b->setScale(1);
     // The lines the drop would complete: placed blocks and the shadow.
     const puzzle::Lines lines = boardState(true).fullLines();
     for (int r : lines.rows)
-        for (int c = 0; c < kCols; ++c) cells[r][c]->setScale(0.95f);
+        for (int c = 0; c < kCols; ++c) cellAt(r, c)->setScale(0.95f);
     for (int c : lines.cols)
-        for (int r = 0; r < kRows; ++r) cells[r][c]->setScale(0.95f);
+        for (int r = 0; r < kRows; ++r) cellAt(r, c)->setScale(0.95f);
     return lines.count() > 0;
 }
 
@@ -158,29 +161,25 @@ void GameScene::setModeToMap() {
 }
 
 void GameScene::cancelTips() {
-    for (Block* b : tipCells) b->setTip(false);
-    tipCells.clear();
-    shownTips.clear();
+    for (Block* b : drag.hint()) b->setTip(false);
+    drag.clearHint();
 }
 
-void GameScene::addHint(const std::vector<puzzle::Cell>& at) {
-    const std::vector<Block*> blocks = blocksAt(at);
-    tipCells.insert(tipCells.end(), blocks.begin(), blocks.end());
-}
+void GameScene::addHint(const std::vector<puzzle::Cell>& at) { drag.addHint(blocksAt(at)); }
 
 void GameScene::showHint() {
-    for (Block* b : tipCells) b->setTip(true);
+    for (Block* b : drag.hint()) b->setTip(true);
 }
 
 void GameScene::showHintAt(const std::vector<puzzle::Cell>& at) {
-    tipCells = blocksAt(at);
+    drag.setHint(blocksAt(at));
     showHint();
 }
 
 void GameScene::showSavedBoard(const puzzle::Grid<int>& colours) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            if (colours[r][c] >= 0) cells[r][c]->setColor(colours[r][c]);
+            if (colours[r][c] >= 0) cellAt(r, c)->setColor(colours[r][c]);
 }
 
 int8_t GameScene::inGrid(BlockMode* piece, int angle) {
@@ -189,8 +188,8 @@ int8_t GameScene::inGrid(BlockMode* piece, int angle) {
     // The first fitting placement in scan order is the hint.
     std::vector<puzzle::Cell> first;
     const int n = boardState().placements(BlockMode::modes[piece->shapeIndex], angle,
-                                          tipCells.empty() ? &first : nullptr);
-    if (!first.empty()) tipCells = blocksAt(first);
+                                          drag.hint().empty() ? &first : nullptr);
+    if (!first.empty()) drag.setHint(blocksAt(first));
     return static_cast<int8_t>(n);
 }
 
@@ -206,32 +205,27 @@ int8_t GameScene::validModeRot(BlockMode* piece) {
 }
 
 void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {
-    if (round.busy || dragging || lifted) return;
-    lastFitRow = lastFitCol = -1;
+    if (round.busy() || drag.active()) return;
+    drag.forgetFit();
+    ui::Object* trayArea = drag.area();
     const float slotWidth = trayArea->width() / 3 + 5;
     const int slot = static_cast<int>((e.position.x - trayArea->x()) / slotWidth);
     if (slot < 0 || slot > 2 || !tray[slot]) return;
-    dragSlot = static_cast<int8_t>(slot);
-    dragTouchId = e.touchId;
     e.stopPropagation();
     e.captureTouch();
-    dragHome = trayHome[slot];
-    touchStart = e.position;
-    dragging = true;
-    shownTips.clear();
-    for (Block* b : tipCells)
-        if (b->colour == b->tipColor) shownTips.push_back(b);
+    drag.begin(static_cast<size_t>(slot), e.touchId, tray.home(static_cast<size_t>(slot)), e.position);
 }
 
 void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
-    if (!dragging || round.busy || e.touchId != dragTouchId) return;
-    BlockMode* piece = tray[dragSlot].get();
+    if (!drag.heldBy(e.touchId) || round.busy()) return;
+    BlockMode* piece = tray[drag.slot()].get();
     if (!piece) return;
+    const Vec2 touchStart = drag.touchStart(), dragHome = drag.home();
     const int dx = static_cast<int>(e.position.x - touchStart.x);
     const int dy = static_cast<int>(e.position.y - touchStart.y);
-    if (!lifted) {
+    if (!drag.lifted()) {
         if (e.position.distance(dragHome) < kLiftDistance) return;
-        lifted = true;
+        drag.lift();
         piece->setPosition(dragHome.x, dragHome.y - kLift);
         piece->scaleTo(1.0f);
     }
@@ -243,63 +237,64 @@ void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
 }
 
 void GameScene::onTrayTouchEnd(ui::TouchEvent& e) {
-    if (!dragging || e.touchId != dragTouchId) return;
+    if (!drag.heldBy(e.touchId)) return;
     clearColorShadow();
     // The line preview ends with the drag.
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& b : row) b->setScale(1);
-    BlockMode* piece = tray[dragSlot].get();
-    dragTouchId = -1;
+    BlockMode* piece = tray[drag.slot()].get();
+    const Vec2 dragHome = drag.home();
+    drag.release();
     if (!piece) {
-        dragging = lifted = false;
+        drag.end();
         return;
     }
-    if (round.busy) {
+    if (round.busy()) {
         // The game was lost while the piece was held: nothing is placed, but
         // the drag ends, or no touch on the tray would ever be taken again.
         piece->scaleTo(0.4f);
         piece->moveTo(dragHome);
-        dragging = lifted = false;
+        drag.end();
         return;
     }
-    if (!lifted) {
-        if (props.rotateMode) {
-            turnPiece(dragSlot);
+    if (!drag.lifted()) {
+        if (props.rotating()) {
+            turnPiece(static_cast<int>(drag.slot()));
         } else {
             piece->scaleTo(0.4f);
             piece->moveTo(dragHome);
         }
-        dragging = false;
+        drag.end();
         return;
     }
     if (!checkIsIn()) {
         piece->scaleTo(0.4f);
         piece->moveTo(dragHome);
-        lifted = dragging = false;
+        drag.end();
         return;
     }
-    if (tutorial.acceptsDrop && !tutorial.acceptsDrop(targetRow, targetCol)) {
-        dragging = lifted = false;
+    if (tutorial.acceptsDrop && !tutorial.acceptsDrop(drag.target().row, drag.target().col)) {
+        drag.end();
         piece->scaleTo(0.4f);
         piece->moveTo(dragHome);
-        for (Block* b : tipCells) {
+        for (Block* b : drag.hint()) {
             b->reset();
             b->setTip(true);
         }
         return;
     }
-    engine::Ref<BlockMode> placed = tray[dragSlot];
+    const size_t slot = drag.slot();
+    engine::Ref<BlockMode> placed = tray[slot];
     cancelTips();
     setModeToMap();
     SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
-    lastDropPos = placed->position();
-    onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), lastDropPos,
+    drag.dropped(placed->position());
+    onAddScore(classic::placementPoints(BlockMode::modes[static_cast<size_t>(placed->shapeIndex)]), drag.lastDrop(),
                0, 0);
-    placed->removeFromParent();
-    tray[dragSlot] = nullptr;
-    if (props.rotateMode) onUseRot(true);
+    tray.remove(slot);
+    if (props.rotating()) onUseRot(true);
     const bool lesson = tutorial.lessonRunning && tutorial.lessonRunning();
     checkDisLinesAndCleanUp(!lesson);
     if (lesson && tutorial.afterPlacement) tutorial.afterPlacement();
-    lifted = dragging = false;
+    drag.end();
 }

@@ -36,6 +36,28 @@ void writeLook(rapidjson::Writer<rapidjson::StringBuffer>& w, const Block& b) {
     w.Bool(v && v->displayNode()->actionByTag(Block::kFlyAwayTag) != nullptr);
 }
 
+// Rows top first, one object per cell: its colour, with `withState` its
+// state (the board's cells; the overlay's have none), and its look.
+void writeCells(rapidjson::Writer<rapidjson::StringBuffer>& w, const BoardCells::Cells& cells, bool withState) {
+    w.StartArray();
+    for (const auto& row : cells) {
+        w.StartArray();
+        for (const auto& b : row) {
+            w.StartObject();
+            w.Key("colour");
+            w.Int(b->colour);
+            if (withState) {
+                w.Key("state");
+                w.String(cellState(*b));
+            }
+            writeLook(w, *b);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndArray();
+}
+
 }  // namespace
 
 // What a player sees happen beyond the board: the praise word, the score
@@ -102,7 +124,7 @@ std::string GameScene::dumpState() const {
     for (int r = 0; r < kRows; ++r) {
         std::string row;
         for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cells[r][c];
+            const Block& b = *cellAt(r, c);
             const std::string s = cellState(b);
             row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
         }
@@ -110,39 +132,12 @@ std::string GameScene::dumpState() const {
     }
     w.EndArray();
     w.Key("cells");
-    w.StartArray();
-    for (int r = 0; r < kRows; ++r) {
-        w.StartArray();
-        for (int c = 0; c < kCols; ++c) {
-            w.StartObject();
-            w.Key("colour");
-            w.Int(cells[r][c]->colour);
-            w.Key("state");
-            w.String(cellState(*cells[r][c]));
-            writeLook(w, *cells[r][c]);
-            w.EndObject();
-        }
-        w.EndArray();
-    }
-    w.EndArray();
+    writeCells(w, boardCells.cells(), true);
 
     // The overlay layer above the board: where clears fly away and the
     // game-end sweep runs.
     w.Key("overlay");
-    w.StartArray();
-    for (int r = 0; r < kRows; ++r) {
-        w.StartArray();
-        for (int c = 0; c < kCols; ++c) {
-            const Block& b = *effectCells[r][c];
-            w.StartObject();
-            w.Key("colour");
-            w.Int(b.colour);
-            writeLook(w, b);
-            w.EndObject();
-        }
-        w.EndArray();
-    }
-    w.EndArray();
+    writeCells(w, boardCells.overlays(), false);
     writeEffects(w, *this);
 
     w.Key("tray");
@@ -163,19 +158,19 @@ std::string GameScene::dumpState() const {
         w.Key("greyed");
         w.Bool(p->disabled);
         w.Key("star");
-        w.Bool(trayStar[static_cast<size_t>(k)]);
+        w.Bool(tray.star(static_cast<size_t>(k)));
         w.Key("x");
-        w.Double(trayHome[k].x);
+        w.Double(tray.home(static_cast<size_t>(k)).x);
         w.Key("y");
-        w.Double(trayHome[k].y);
+        w.Double(tray.home(static_cast<size_t>(k)).y);
         w.EndObject();
     }
     w.EndArray();
 
     w.Key("score");
-    w.Int(scores.score);
+    w.Int(scores.current());
     w.Key("bestScore");
-    w.Int(scores.bestScore);
+    w.Int(scores.best());
     w.Key("props");
     w.StartObject();
     w.Key("hammer");
@@ -185,9 +180,9 @@ std::string GameScene::dumpState() const {
     w.Key("bomb");
     w.Int(props.bomb);
     w.Key("hammerMode");
-    w.Bool(props.hammerMode);
+    w.Bool(props.striking());
     w.Key("rotateMode");
-    w.Bool(props.rotateMode);
+    w.Bool(props.rotating());
     w.EndObject();
     w.Key("progress");
     w.StartObject();
@@ -210,11 +205,11 @@ std::string GameScene::dumpState() const {
     w.Key("pile");
     w.Int(boxes.totalBoxes);
     w.Key("busy");
-    w.Bool(round.busy);
+    w.Bool(round.busy());
     w.Key("reviveAvailable");
     w.Bool(round.reviveAvailable);
     w.Key("teachStep");
-    w.Int(teachStep);
+    w.Int(lessons.step());
     w.Key("roundsPlayed");
     w.Int(round.roundsPlayed);
     w.Key("dialogs");

@@ -52,8 +52,8 @@ void dyingThenGameOver(GameScene* scene) {
 
 void GameScene::startGame() {
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
-    dealing.simpleStrategyPending = true;
-    round.busy = false;
+    dealing.gameStarted();
+    round.unlock();
     round.reviveAvailable = true;
     DataUtil* data = DataUtil::getInstance();
     round.scoreAtRevive = data->getScore(3);
@@ -88,25 +88,18 @@ void GameScene::startGame() {
 void GameScene::resetData() {
     boxes.reset(engine::Director::instance().store());
     bindProgress();
-    scores.score = 0;
-    dealing.shuffleNextTray = true;
+    scores.clearScore();
+    dealing.shuffleNext();
     bindScore();
     updateTotalBoxCount();
     props.clear();
     // A new game starts with no prop armed: an armed rotate mode with a count
     // of 0 would take the count below 0 at the next placement. The pieces are
-    // turned back here directly rather than through resetRotations(), whose
-    // re-check of the tray would judge the old board (and could declare it
-    // lost) moments before startGame() clears it.
-    props.rotateMode = false;
-    props.bombMode = false;
-    for (size_t k = 0; k < turnTweens.size(); ++k) {
-        if (turnTweens[k]) {
-            turnTweens[k]->kill();
-            turnTweens[k] = nullptr;
-        }
-        if (BlockMode* piece = pieceAt(k); piece && piece->rotation() != 0) piece->setRotation(0);
-    }
+    // turned back without resetRotations(), whose re-check of the tray would
+    // judge the old board (and could declare it lost) moments before
+    // startGame() clears it.
+    props.disarm();
+    unturnPieces();
     bindItems();
     dealing.resetCounters();
 }
@@ -118,17 +111,17 @@ void GameScene::restartGame() {
 }
 
 void GameScene::dead() {
-    round.busy = true;
+    round.lock();
 
     puzzle::HostRemoteValues remote;
-    round.reviveAvailable = classic::reviveOffered(round.reviveAvailable, scores.score, scores.bestScore, remote);
+    round.reviveAvailable = classic::reviveOffered(round.reviveAvailable, scores.current(), scores.best(), remote);
 
     Weak<GameScene> self(this);
     auto afterNotice = [self] {
         GameScene* s = self.get();
         if (!s) return;
         if (s->round.reviveAvailable) {
-            s->round.scoreAtRevive = s->scores.score;
+            s->round.scoreAtRevive = s->scores.current();
             DataUtil::getInstance()->setScore(3, s->round.scoreAtRevive);
             if (host::hasRewardedInterstitial()) {
                 s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
@@ -274,7 +267,7 @@ void GameScene::revive() {
         // The game goes on from here; the lock is lifted before the final
         // clear re-checks the tray, so a loss that re-check finds is a normal
         // second loss (locked, and judged with no revive left in this game).
-        s->round.busy = false;
+        s->round.unlock();
         s->round.reviveAvailable = false;
         s->checkDisLinesAndCleanUp(true);
         s->stopActionByTag(kReviveActionTag);

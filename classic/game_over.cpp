@@ -68,7 +68,7 @@ void GameScene::showGameOver() {
 void GameScene::showGameOver_(bool offerRating) {
     DataUtil* data = DataUtil::getInstance();
     const int played = data->getTotalPlayTimes();
-    if (played <= 5) host::trackEvent("round_" + std::to_string(played), std::to_string(scores.score));
+    if (played <= 5) host::trackEvent("round_" + std::to_string(played), std::to_string(scores.current()));
 
     Ref<ui::Window> w = createPopupWindow(kPackage, "game_over", {});
     ui::Component* content = w ? w->contentPane() : nullptr;
@@ -91,7 +91,7 @@ void GameScene::showGameOver_(bool offerRating) {
                 if (!s) return;
                 track("game_over_play");
                 if (ui::Window* win = weakWindow.get()) win->hide();
-                s->scores.roundStartBest = s->scores.bestScore;
+                s->scores.beginRound();
                 s->restartGame();
             });
         }
@@ -99,15 +99,12 @@ void GameScene::showGameOver_(bool offerRating) {
         bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
-    const int r = scores.score;
-    if (scores.bestScore < r) scores.bestScore = r;
-    scores.score = 0;
-    data->setScore(2, scores.bestScore);
+    const int r = scores.finishGame();
 
     if (content) {
         Weak<ui::Object> gameField(content->child("n11"));
         Weak<ui::Object> bestField(content->child("n12"));
-        const int best = scores.bestScore;
+        const int best = scores.best();
         ui::Tweens::to(0.0f, 1.0f, 1.0f)
             ->setEase(engine::Ease::None)
             ->setTarget(content)
@@ -124,7 +121,7 @@ void GameScene::bindPause() {
     ui::Object* pause = mainView->child("n17");
     if (!pause) return;
     pause->addClickListener([this] {
-        if (round.busy || (tutorial.lessonRunning && tutorial.lessonRunning())) return;
+        if (round.busy() || (tutorial.lessonRunning && tutorial.lessonRunning())) return;
         host::track("pause_click");
         Ref<ui::Window> w = createPopupWindow(kPackage, "pause", {});
         if (!w) return;
@@ -143,7 +140,7 @@ void GameScene::bindPause() {
                 if (!s) return;
                 if (ui::Window* win = weakWindow.get()) win->hide();
                 // A best reached in the abandoned game does not stand.
-                s->scores.bestScore = s->scores.roundStartBest;
+                s->scores.abandonRound();
                 s->restartGame();
             });
         }

@@ -46,12 +46,12 @@ bool GameScene::init() {
     BlockMode::load("ModesRowCol.json");
 
     const char* holders[3] = {"n44", "n45", "n46"};
-    for (int i = 0; i < 3; ++i) trayHolder[i] = mainView->child(holders[i]);
+    for (size_t i = 0; i < 3; ++i) tray.setHolder(i, mainView->child(holders[i]));
 
     bindTutorial();
     restoreGameData();
     bindBoard();
-    for (auto& row : cells)
+    for (auto& row : boardCells.cells())
         for (auto& cell : row)
             if (!cell) return false;  // "block" is missing: there is no board to play on
     bindModes();
@@ -60,20 +60,7 @@ bool GameScene::init() {
     bindPause();
     bindProgress();
 
-    engine::KeyValueStore& store = engine::Director::instance().store();
-    // The older version's finished tutorial counts as finished here too.
-    if (legacyTeachState == 4) store.setInt("teachIndex", 10);
-
-    teachStep = static_cast<int32_t>(store.getInt("teachIndex", 1));
-    if (teachStep <= 3) {
-        // An unfinished tutorial always starts over at the first lesson.
-        resetData();
-        DataUtil::getInstance()->setBackupBoard("");
-        store.setString("modes", "");
-        teachStep = 1;
-        createTeachMask();
-        updateTeachMask(0);
-    }
+    beginLessons(legacyTeachState);
 
     startGame();
     restoreBoard();
@@ -100,7 +87,7 @@ bool GameScene::init() {
     engine::addSceneCommand(events, "place", [this](engine::SceneCommand& c) { placeCommand(c); }, this);
 
     updateModernIcon(false);
-    store.setInt("lasyPayedMode", 1);
+    engine::Director::instance().store().setInt("lasyPayedMode", 1);
     return true;
 }
 
@@ -109,7 +96,7 @@ GameScene::~GameScene() {
         d->events().removeListener(backupListener_);
         d->events().removeListenersFor(this);
         // Only a scene that was fully assembled has a game to save.
-        if (mainView && cells[kRows - 1][kCols - 1] && effectCells[kRows - 1][kCols - 1])
+        if (mainView && cellAt(kRows - 1, kCols - 1) && overlayAt(kRows - 1, kCols - 1))
             saveGameData();
     }
     if (g_current == this) g_current = nullptr;
@@ -123,13 +110,10 @@ void GameScene::bindBoard() {
     }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            cells[r][c].reset();
-            effectCells[r][c].reset();
             // Each overlay cell is added right after its board cell, so it is
             // drawn above it and below the board cells made after it.
-            cells[r][c] = Block::create();
-            effectCells[r][c] = Block::create();
-            for (auto* b : {cells[r][c].get(), effectCells[r][c].get()}) {
+            boardCells.make(r, c);
+            for (auto* b : {cellAt(r, c), overlayAt(r, c)}) {
                 if (!b) continue;
                 b->reset();
                 b->setPosition(boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r);

@@ -20,14 +20,22 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
+//   board_cells.h      `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
+//   tray_pieces.h      `tray`: the three slots, their pieces, holders, home positions, stars
+//   piece_drag.h       `drag`: the held piece, its target, the last drop, the hint cells
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   lesson_state.h     `lessons`: the tutorial's running lesson and its mask
 //   drag_tuning.h      how a carried piece follows the finger
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
-// and the tutorial reaches the other concerns only through `tutorial` (its hooks).
+// A concern reaches another's part only through that part's members (queries
+// such as round.busy(), drag.active(), props.rotating(), scores.current(), and
+// named changes such as scores.finishGame()); the fields of the plain parts are
+// public for their own concern, the automation dump and the tests' set-ups.
+// The tutorial reaches the other concerns only through `tutorial` (its hooks).
 // The rules (where a piece fits, full lines, points, the tray, the revive,
 // the bar's boxes) are in puzzle/board.h and classic/rules/: the scene hands
 // them its board (`boardState`) and tray (`trayState`) and shows the result.
@@ -58,11 +66,15 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
+#include "classic/board_cells.h"
 #include "classic/box_progress.h"
+#include "classic/lesson_state.h"
+#include "classic/piece_drag.h"
 #include "classic/props_inventory.h"
 #include "classic/round_state.h"
 #include "classic/score_keeper.h"
 #include "classic/tray_dealing.h"
+#include "classic/tray_pieces.h"
 #include "classic/rules/tray_check.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
@@ -108,8 +120,7 @@ public:
     engine::Vec2 boardOrigin;             // centre of cell (0, 0)
     engine::Size boardSize;
     engine::Vec2 scoreAnchor;  // centre of "n2", world coordinates
-    Grid<std::unique_ptr<Block>> cells;
-    Grid<std::unique_ptr<Block>> effectCells;
+    BoardCells boardCells;  // the board's cell views and the overlay cell over each
     SimGrid simGrid;
 
     // ================= Drag, preview, placement (drag.cpp) =================
@@ -142,8 +153,6 @@ public:
     // dump reports both while they play).
     static constexpr const char* kPraiseFile = "good/good_e.json";
     static constexpr int kShakeTag = 2001;
-    // Whether each tray slot's piece was dealt as a star piece.
-    std::array<bool, 3> trayStar{};
     // The script command "place SLOT ROW COL" (script_commands.cpp).
     void placeCommand(engine::SceneCommand& command);
     // Whether the piece turned by angle fits at target (R, C); the covered
@@ -154,23 +163,8 @@ public:
     // shape order, stopping at the first cell outside the board.
     void forEachTargetCell(const std::function<void(Block&, int colour)>& fn);
 
-    std::array<engine::Ref<BlockMode>, 3> tray;  // null = slot used
-    std::array<ui::Object*, 3> trayHolder{};     // "n44", "n45", "n46"
-    std::array<engine::Vec2, 3> trayHome{};
-    ui::Object* trayArea = nullptr;  // "n35"
-    int8_t dragSlot = 0;
-    int32_t dragTouchId = -1;
-    bool dragging = false;
-    bool lifted = false;
-    engine::Vec2 touchStart;
-    engine::Vec2 dragHome;
-    int32_t targetRow = 0, targetCol = 0;
-    int32_t lastFitRow = -1, lastFitCol = -1;
-    engine::Vec2 lastDropPos;
-    std::vector<Block*> tipCells;
-    // Hint cells that showed the hint when the drag began: a shadow passing
-    // over them gives their hint back when it moves on.
-    std::vector<Block*> shownTips;
+    TrayPieces tray;  // the three slots: pieces (null = used), holders, home positions
+    PieceDrag drag;  // the held piece, its target, the last drop and the hint cells
 
     // ================= Clearing and gravity (clearing.cpp) =================
     bool checkDisLinesAndCleanUp(bool checkAfter);
@@ -212,6 +206,8 @@ public:
     void bindScore();
 
     ScoreKeeper scores;  // score, best, pending points, the best at the game's start
+    // The running counts of the score "n25" and the best "n24" (one each).
+    engine::Ref<ui::Tween> scoreCount, bestCount;
 
     // ================= Props (props.cpp) =================
     void bindItems();
@@ -221,7 +217,12 @@ public:
     void starUseHammer();
     void startUseRot();
     void onUseRot(bool consume);
+    // Every tray piece turned back to 0, its running turn stopped, and the
+    // tray examined again when one had been turned.
     void resetRotations();
+    // Every tray piece turned back to 0 and its running turn stopped; true
+    // when one had been turned.
+    bool unturnPieces();
     void startUseBomb();
     void onUseBomb();
     void trackRewardVideo();
@@ -321,8 +322,12 @@ public:
     void onTeach();
     void startTeachHandAni();
 
-    int32_t teachStep = -1;  // 1..3 the lessons, later the game; only tutorial.cpp reads it
-    engine::Ref<engine::DrawNode> teachDraw;
+    // Reads the lesson to begin with from the store ("teachIndex"; an older
+    // version's finished tutorial, `legacyState` 4, counts as finished); an
+    // unfinished tutorial starts over at the first lesson, on an empty game.
+    void beginLessons(int32_t legacyState);
+
+    LessonState lessons;  // the running lesson and the mask; only tutorial.cpp changes it
 
     // ================= Rating (rating.cpp) =================
     static void showRateUs();
@@ -344,9 +349,9 @@ public:
     std::string dumpState() const;
 
     // Helpers shared by the concerns.
-    Block* cellAt(int r, int c) const { return cells[r][c].get(); }
+    Block* cellAt(int r, int c) const { return boardCells.at(r, c); }
     // The overlay cell over board cell (r, c) (the loss and revive effects).
-    Block* overlayAt(int r, int c) const { return effectCells[r][c].get(); }
+    Block* overlayAt(int r, int c) const { return boardCells.overlayAt(r, c); }
     static bool insideBoard(int r, int c) { return puzzle::insideBoard(r, c); }
     // UI centre of board cell (r, c).
     engine::Vec2 cellCenter(int r, int c) const { return puzzle::cellCenter(boardOrigin, r, c); }
@@ -356,9 +361,9 @@ public:
     // The tray as the rules read it: shape and whole-degree angle per slot.
     classic::Tray trayState() const;
     // The tray piece in `slot` (0 to 2), or null when the slot is used.
-    BlockMode* pieceAt(size_t slot) const { return slot < tray.size() ? tray[slot].get() : nullptr; }
+    BlockMode* pieceAt(size_t slot) const { return tray.at(slot); }
     // The holder ("n44", "n45", "n46") of tray slot `slot`, or null.
-    ui::Object* slotHolder(size_t slot) const { return slot < trayHolder.size() ? trayHolder[slot] : nullptr; }
+    ui::Object* slotHolder(size_t slot) const { return tray.holder(slot); }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
     // The centre of a main-view child in world coordinates (its display node's

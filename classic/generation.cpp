@@ -58,7 +58,7 @@ int GameScene::tryMove_(int shape, int row, int col, bool mark, bool apply) {
     for (const RowColData& cell : cellsOf) {
         const int r = row + cell.row, c = col + cell.col;
         if (!insideBoard(r, c)) continue;
-        cells[r][c]->setDroppable(false, 1);
+        cellAt(r, c)->setDroppable(false, 1);
         simGrid.set(r, c, SimGrid::kOccupied);
     }
     return 0;
@@ -80,44 +80,38 @@ int8_t GameScene::selectMode(bool help) {
 
 bool GameScene::createStar() {
     puzzle::HostRemoteValues remote;
-    return classic::starDue(scores.score, dealing.lastStarScore, remote);
+    return classic::starDue(scores.current(), dealing.lastStarScore, remote);
 }
 
 void GameScene::replacePiece(size_t slot, int shape) {
     if (slot >= tray.size()) return;
-    if (tray[slot]) tray[slot]->removeFromParent();
-    tray[slot] = nullptr;
+    tray.remove(slot);
     createMode(static_cast<char>(slot), static_cast<char>(shape), false);
 }
 
 void GameScene::emptyTray() {
-    for (auto& piece : tray) {
-        if (piece) piece->removeFromParent();
-        piece = nullptr;
-    }
+    tray.removeAll();
 }
 
 void GameScene::createMode(char slot, char shape, bool star) {
     const int k = static_cast<int>(slot);
-    if (k < 0 || k > 2 || !trayHolder[static_cast<size_t>(k)]) {
+    if (k < 0 || k > 2 || !tray.holder(static_cast<size_t>(k))) {
         PT_LOGE(kTag, "no tray slot %d to put a piece in", k);
         return;
     }
     engine::Ref<BlockMode> piece = BlockMode::create(static_cast<int>(shape), 1, star);
     if (!piece) return;  // BlockMode has logged why
-    ui::Object* holder = trayHolder[static_cast<size_t>(k)];
+    ui::Object* holder = tray.holder(static_cast<size_t>(k));
     holder->setTouchable(false);
     const engine::Vec2 home = holder->position();
     static const engine::Vec2 kStartOffset[3] = {{-kSlideIn, 0}, {0, kSlideIn}, {kSlideIn, 0}};
     piece->setPosition(home + kStartOffset[k]);
     piece->setScale(0.4f);
     // A piece still in the slot would stay on screen with nothing owning it.
-    if (tray[static_cast<size_t>(k)]) tray[static_cast<size_t>(k)]->removeFromParent();
+    tray.remove(static_cast<size_t>(k));
     mainView->addChild(piece);
-    trayHome[static_cast<size_t>(k)] = home;
     piece->moveTo(home);
-    tray[static_cast<size_t>(k)] = piece;
-    trayStar[static_cast<size_t>(k)] = star;
+    tray.put(static_cast<size_t>(k), piece, home, star);
 }
 
 void GameScene::produceModes() {
@@ -128,7 +122,7 @@ void GameScene::produceModes() {
     copyBoardToSimGrid();
     puzzle::HostRemoteValues remote;
     const bool help =
-        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.score, Tools::now()), remote);
+        classic::trayIsHelped(round.helpInputs(simGrid.freeCells(), scores.current(), Tools::now()), remote);
 
     if (!help && dealing.simpleStrategyPending) {
         const std::string n = std::to_string(storedCounter("simpleStrategy") + 1);
@@ -159,7 +153,7 @@ void GameScene::checkModes() {
 
     cancelTips();
     using Outcome = classic::TrayCheck::Outcome;
-    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.rotate != 0);
+    const classic::TrayCheck check = classic::examineTray(boardState(), trayState(), props.has(PropsInventory::kRotate));
     for (size_t k = 0; k < tray.size(); ++k) {
         BlockMode* piece = tray[k].get();
         if (!piece || check.placements[k] < 0) continue;
@@ -177,7 +171,7 @@ void GameScene::checkModes() {
         case Outcome::Playable:
             return;
         case Outcome::TurnHelps:
-            if (!props.rotateMode) {
+            if (!props.rotating()) {
                 startUseRot();
                 track("tips_consumed_auto");
             }

@@ -86,7 +86,7 @@ void GameScene::updateItems() {
 }
 
 void GameScene::onHammerClick() {
-    if (round.busy) return;
+    if (round.busy()) return;
     if (tutorial.propClicked && tutorial.propClicked(1)) return;
     if (props.hammer >= 1) {
         starUseHammer();
@@ -114,7 +114,7 @@ void GameScene::starUseHammer() {
 }
 
 void GameScene::onRotateClick() {
-    if (round.busy) return;
+    if (round.busy()) return;
     if (tutorial.propClicked && tutorial.propClicked(2)) return;
     if (props.rotate >= 1) {
         startUseRot();  // a second click disarms
@@ -150,8 +150,12 @@ void GameScene::onUseRot(bool consume) {
 }
 
 void GameScene::resetRotations() {
+    if (unturnPieces()) checkModes();
+}
+
+bool GameScene::unturnPieces() {
     bool changed = false;
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < turnTweens.size(); ++k) {
         // A turn still running would go on after the reset and leave the
         // piece turned with the mode off.
         if (turnTweens[k]) {
@@ -165,7 +169,7 @@ void GameScene::resetRotations() {
             changed = true;
         }
     }
-    if (changed) checkModes();
+    return changed;
 }
 
 void GameScene::turnPiece(int slot) {

@@ -27,7 +27,7 @@ void GameScene::saveGameData() {
     scores.save();
     props.save();
     boxes.save(store());
-    store().setInt("roundStartTime", static_cast<int64_t>(round.gameStartTime));
+    round.saveStartTime(store());
     dealing.save(store());
     saveBoard();
     batch.commit();
@@ -35,7 +35,7 @@ void GameScene::saveGameData() {
 
 void GameScene::saveBoard() {
     DataUtil* data = DataUtil::getInstance();
-    if (round.busy) {
+    if (round.busy()) {
         // A lost game is saved as lost; its board and tray texts stay as they are.
         data->setDead(true);
         return;
@@ -50,9 +50,9 @@ void GameScene::saveBoard() {
 void GameScene::restoreGameData() {
     DataUtil* data = DataUtil::getInstance();
     getPreBestScore();
-    scores.roundStartBest = scores.bestScore;
+    scores.beginRound();
     scores.loadScore();
-    round.roundsPlayed = data->getTotalPlayTimes();
+    round.restoreRoundsPlayed(data->getTotalPlayTimes());
     props.load();
     boxes.load(store());
     dealing.load(store());
@@ -76,7 +76,7 @@ void GameScene::restoreBoard() {
         }
     }
     store().setString("modes", "");
-    round.gameStartTime = static_cast<std::time_t>(store().getInt("roundStartTime", Tools::now()));
+    round.loadStartTime(store(), Tools::now());
     // The restored board and tray are examined like those after a move: a
     // tray that fits nowhere loses the game, a single placement is hinted.
     checkModes();
@@ -85,7 +85,7 @@ void GameScene::restoreBoard() {
 void GameScene::getPreBestScore() {
     DataUtil* data = DataUtil::getInstance();
     if (data->isResetBestScore()) {
-        scores.bestScore = data->getScore(2);
+        scores.loadBest();
         return;
     }
     data->setRestBestScore();
@@ -100,7 +100,6 @@ void GameScene::getPreBestScore() {
     IOHelper::readBool(f);
     IOHelper::readBool(f);
     IOHelper::readInt(f);
-    scores.bestScore = IOHelper::readInt(f);
-    data->setScore(2, scores.bestScore);
+    scores.importBest(IOHelper::readInt(f));
     std::fclose(f);
 }

@@ -19,3 +19,18 @@ void ScoreKeeper::save() const {
 }
 
 void ScoreKeeper::loadScore() { score = DataUtil::getInstance()->getScore(1); }
+
+int32_t ScoreKeeper::finishGame() {
+    const int32_t last = score;
+    if (bestScore < last) bestScore = last;
+    score = 0;
+    DataUtil::getInstance()->setScore(2, bestScore);
+    return last;
+}
+
+void ScoreKeeper::loadBest() { bestScore = DataUtil::getInstance()->getScore(2); }
+
+void ScoreKeeper::importBest(int32_t best) {
+    bestScore = best;
+    DataUtil::getInstance()->setScore(2, bestScore);
+}

@@ -19,14 +19,23 @@ namespace {
 const char* const kPraise[] = {"good", "great", "awesome", "amazing", "perfect", "brilliant", "excellent"};
 
 // A linear count from `from` to `to` shown as whole numbers in a text field.
-void countUp(ui::Object* field, float from, float to, float seconds, bool bind) {
+// `running` is the field's count: one count at a time writes the field, or
+// two would take turns and the number would flicker. A count still heading
+// for `to` goes on as it is; one heading elsewhere gives way to the new one,
+// which starts from the number the field shows now.
+void countUp(engine::Ref<ui::Tween>& running, ui::Object* field, float from, float to, float seconds, bool bind) {
     if (!field) return;
+    if (running && running->running()) {
+        if (running->endValue() == to) return;
+        from = running->value();
+        running->kill();
+    }
     engine::Weak<ui::Object> weak(field);
-    auto tween = ui::Tweens::to(from, to, seconds);
-    tween->setEase(engine::Ease::None)->onUpdate([weak](ui::Tween& t) {
+    running = ui::Tweens::to(from, to, seconds);
+    running->setEase(engine::Ease::None)->onUpdate([weak](ui::Tween& t) {
         if (auto* f = weak.get()) f->setText(std::to_string(static_cast<int>(t.value())));
     });
-    if (bind) tween->setTarget(field);
+    if (bind) running->setTarget(field);
 }
 }  // namespace
 
@@ -86,13 +95,14 @@ void GameScene::updateScore() {
     const int old = scores.score;
     const int oldBest = scores.bestScore;
     const bool newBest = scores.addPending();
-    countUp(mainView->child("n25"), static_cast<float>(old), static_cast<float>(scores.score), 0.5f, false);
+    countUp(scoreCount, mainView->child("n25"), static_cast<float>(old), static_cast<float>(scores.score), 0.5f,
+            false);
     if (newBest)
-        countUp(mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(scores.bestScore),
+        countUp(bestCount, mainView->child("n24"), static_cast<float>(oldBest), static_cast<float>(scores.bestScore),
                 0.5f, true);
 }
 
 void GameScene::bindScore() {
-    countUp(mainView->child("n24"), 0, static_cast<float>(scores.bestScore), 1.0f, false);
+    countUp(bestCount, mainView->child("n24"), 0, static_cast<float>(scores.bestScore), 1.0f, false);
     updateScore();
 }

@@ -62,7 +62,7 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
         c.error = "slot " + std::to_string(slot) + " holds no piece";
         return;
     }
-    if (round.busy || dragging || lifted) {
+    if (round.busy() || drag.active()) {
         c.error = "the game is busy (an animation, a drag or the end of the game)";
         return;
     }
@@ -89,7 +89,7 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
     const engine::Vec2 offset = (cell - piece->position()) * (1.0f / s);
     // The piece then has to be at target - offset; it follows the finger as
     // the drag says: home + (kFollow dx, kFollow dy - kLift).
-    const engine::Vec2 home = trayHome[static_cast<size_t>(slot)];
+    const engine::Vec2 home = tray.home(static_cast<size_t>(slot));
     const engine::Vec2 target = cellCenter(row, col) - offset;
     const float dx = std::round((target.x - home.x) / kFollow);
     const float dy = std::round((target.y - home.y + kLift) / kFollow);

@@ -21,6 +21,10 @@ struct TrayDealing {
 
     // A piece was placed: the next tray may deal any shape again.
     void forgetDealt() { usedShapes.clear(); }
+    // A game starts: "simple_strategy" may be counted once in it.
+    void gameStarted() { simpleStrategyPending = true; }
+    // The next helped tray takes shuffled candidates (a new game).
+    void shuffleNext() { shuffleNextTray = true; }
     void load(engine::KeyValueStore& store) {
         sliceCount = static_cast<int32_t>(store.getInt("sliceCount", 0));
         lastStarScore = static_cast<int32_t>(store.getInt("lastSliceScore", 0));

@@ -42,49 +42,66 @@ Ref<engine::TimedAction> pulse() {
 }
 }  // namespace
 
+void GameScene::beginLessons(int32_t legacyState) {
+    engine::KeyValueStore& store = engine::Director::instance().store();
+    // The older version's finished tutorial counts as finished here too.
+    if (legacyState == 4) store.setInt("teachIndex", 10);
+
+    lessons.teachStep = static_cast<int32_t>(store.getInt("teachIndex", 1));
+    if (lessons.teachStep <= 3) {
+        // An unfinished tutorial always starts over at the first lesson.
+        resetData();
+        DataUtil::getInstance()->setBackupBoard("");
+        store.setString("modes", "");
+        lessons.teachStep = 1;
+        createTeachMask();
+        updateTeachMask(0);
+    }
+}
+
 void GameScene::bindTutorial() {
-    tutorial.lessonRunning = [this] { return teachStep < 4; };
+    tutorial.lessonRunning = [this] { return lessons.teachStep < 4; };
     // The first two lessons accept one target only.
     tutorial.acceptsDrop = [this](int row, int col) {
-        if (teachStep == 1) return row == 6 && col == 3;
-        if (teachStep == 2) return row == 7 && col == 4;
+        if (lessons.teachStep == 1) return row == 6 && col == 3;
+        if (lessons.teachStep == 2) return row == 7 && col == 4;
         return true;
     };
     tutorial.afterPlacement = [this] {
-        if (teachStep < 1 || teachStep > 3) return;
-        ++teachStep;
+        if (lessons.teachStep < 1 || lessons.teachStep > 3) return;
+        ++lessons.teachStep;
         onTeach();
     };
     tutorial.propClicked = [this](int prop) {
         if (prop == 1) {
-            if (teachStep < 3) return true;
-            if (teachStep != 3) return false;
+            if (lessons.teachStep < 3) return true;
+            if (lessons.teachStep != 3) return false;
             // The hammer lesson: the lesson has given the prop.
             updateTeachMask(0);
             starUseHammer();
             return true;
         }
-        if (teachStep <= 1 || teachStep == 3) return true;
-        if (teachStep != 2) return false;
+        if (lessons.teachStep <= 1 || lessons.teachStep == 3) return true;
+        if (lessons.teachStep != 2) return false;
         // The rotate lesson arms the mode once; the piece is turned by a tap.
-        if (props.rotateMode) return true;
+        if (props.rotating()) return true;
         startUseRot();
         updateTeachMask(5);
         updateTeachMask(3);
         return true;
     };
     tutorial.propUsed = [this](int prop) {
-        if (prop != 1 || teachStep != 3) return false;
+        if (prop != 1 || lessons.teachStep != 3) return false;
         updateTeachMask(7);
         return true;
     };
     // The first two lessons deal one fixed piece into the middle slot.
     tutorial.dealsTray = [this] {
-        if (teachStep == 1) {
+        if (lessons.teachStep == 1) {
             createMode(1, 17, false);
             return true;
         }
-        if (teachStep == 2) {
+        if (lessons.teachStep == 2) {
             createMode(1, 5, false);
             if (BlockMode* piece = pieceAt(1)) piece->setRotation(90);  // the lesson is to turn it
             return true;
@@ -93,7 +110,7 @@ void GameScene::bindTutorial() {
     };
     // The rotate lesson: the piece stays grayed until it is turned to 180.
     tutorial.checksTray = [this] {
-        if (teachStep != 2) return false;
+        if (lessons.teachStep != 2) return false;
         BlockMode* piece = pieceAt(1);
         if (!piece) return true;
         if (piece->rotation() == 180.0f) {
@@ -111,8 +128,8 @@ void GameScene::createTeachMask() {
     engine::Node* main = mainView->displayNode();
     main->removeChildByTag(kMaskTag);
     main->removeChildByTag(kHandTag);
-    teachDraw = engine::DrawNode::create(2);
-    auto clip = engine::ClippingNode::create(teachDraw);
+    lessons.teachDraw = engine::DrawNode::create(2);
+    auto clip = engine::ClippingNode::create(lessons.teachDraw);
     clip->addChild(engine::ColorLayer::create({22, 22, 22, 220}, engine::Director::instance().visibleSize()));
     clip->setInverted(true);
     main->addChild(clip, 2000, kMaskTag);
@@ -132,13 +149,13 @@ void GameScene::updateTeachMask(int type) {
     // then moves in, so it is never cut off by the edge.
     const engine::Size screen = main->contentSize();
     auto hole = [&](Vec2 centre, float radius) {
-        if (!teachDraw) return;
+        if (!lessons.teachDraw) return;
         constexpr float kMargin = 6;
         const float room = std::min({centre.x, screen.width - centre.x, centre.y, screen.height - centre.y}) - kMargin;
         const float r = std::max(radius * 0.6f, std::min(radius, room));
         centre.x = std::clamp(centre.x, r + kMargin, std::max(r + kMargin, screen.width - r - kMargin));
         centre.y = std::clamp(centre.y, r + kMargin, std::max(r + kMargin, screen.height - r - kMargin));
-        teachDraw->drawSolidCircle(centre, r, 0, kSegments, kHoleColor);
+        lessons.teachDraw->drawSolidCircle(centre, r, 0, kSegments, kHoleColor);
     };
     // The hand's fingertip (the picture's top-left corner) on `tip`; the
     // picture is mirrored when it would leave the screen to the right or
@@ -177,14 +194,14 @@ void GameScene::updateTeachMask(int type) {
     switch (type) {
         case 0: {
             ui::Object* n2 = mainView->child("n2");
-            if (!n2 || !teachDraw) break;
+            if (!n2 || !lessons.teachDraw) break;
             const engine::Node* node = n2->displayNode();
             const engine::Size s = node->contentSize();
             const Vec2 lo = main->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
             const Vec2 hi = main->convertToNodeSpace(node->convertToWorldSpace({s.width, s.height}));
             // The board's own rounded corners (its picture's corner radius),
             // so no square corner of the dark mask's hole shows around it.
-            teachDraw->drawSolidPolygon(roundedRect(lo, hi, kBoardCorner), kHoleColor);
+            lessons.teachDraw->drawSolidPolygon(roundedRect(lo, hi, kBoardCorner), kHoleColor);
             break;
         }
         case 1: {
@@ -224,7 +241,7 @@ void GameScene::updateTeachMask(int type) {
             break;
         }
         case 5:
-            if (teachDraw) teachDraw->clear();
+            if (lessons.teachDraw) lessons.teachDraw->clear();
             break;
         case 6:
             if (props.ensureOne(PropsInventory::kHammer)) bindItems();
@@ -235,8 +252,8 @@ void GameScene::updateTeachMask(int type) {
         case 7:
             main->removeChildByTag(kHandTag);
             main->removeChildByTag(kMaskTag);
-            teachDraw = nullptr;
-            ++teachStep;
+            lessons.teachDraw = nullptr;
+            ++lessons.teachStep;
             onTeach();
             break;
         default: break;
@@ -245,7 +262,7 @@ void GameScene::updateTeachMask(int type) {
 
 void GameScene::onTeach() {
     auto fill = [this](int r, int c) { cellAt(r, c)->showAsFill(0.1f); };
-    switch (teachStep) {
+    switch (lessons.teachStep) {
         case 1: {
             updateTeachMask(1);
             std::vector<puzzle::Cell> hint;
@@ -295,7 +312,7 @@ void GameScene::onTeach() {
             props.add(PropsInventory::kHammer, 2);
             props.add(PropsInventory::kRotate, 2);
             bindItems();
-            teachStep = 5;
+            lessons.teachStep = 5;
             engine::Director::instance().store().setInt("teachIndex", 5);
             break;
         default: break;

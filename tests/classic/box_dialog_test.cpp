@@ -20,7 +20,7 @@ class BoxDialogTest : public ClassicTest {
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->round.busy = false;
+        scene->round.unlock();
         scene->props.hammer = scene->props.rotate = 0;
         scene->updateItems();
         host.events.clear();

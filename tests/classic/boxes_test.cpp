@@ -19,7 +19,7 @@ class BoxesTest : public ClassicTest {
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->round.busy = false;
+        scene->round.unlock();
         host.events.clear();
     }
 
@@ -276,14 +276,14 @@ TEST_F(BoxesTest, ClicksOnLockedBoxesOrWhileBusyOpenNothing) {
     tapNamed("n33");  // locked
     EXPECT_FALSE(dialogOpen());
     scene->addProgress(250);
-    scene->round.busy = true;
+    scene->round.lock();
     tapNamed("n33");
     EXPECT_FALSE(dialogOpen());
     scene->boxes.totalBoxes = 2;
     scene->updateTotalBoxCount();
     tapNamed("n29");
     EXPECT_FALSE(dialogOpen());
-    scene->round.busy = false;
+    scene->round.unlock();
     scene->boxes.totalBoxes = 0;
     scene->onPileClick();  // an empty pile
     EXPECT_FALSE(dialogOpen());

@@ -163,8 +163,8 @@ void ClassicTest::setBoard(const std::vector<std::string>& rows) {
         for (int c = 0; c < GameScene::kCols; ++c) {
             const bool on = r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size()) &&
                             rows[r][c] == '#';
-            if (on) scene->cells[r][c]->setDroppable(false, 1);
-            else scene->cells[r][c]->reset();
+            if (on) scene->cellAt(r, c)->setDroppable(false, 1);
+            else scene->cellAt(r, c)->reset();
         }
 }
 
@@ -172,15 +172,14 @@ std::vector<std::string> ClassicTest::board() const {
     std::vector<std::string> out;
     for (int r = 0; r < GameScene::kRows; ++r) {
         std::string row;
-        for (int c = 0; c < GameScene::kCols; ++c) row += scene->cells[r][c]->isDropped() ? '#' : '.';
+        for (int c = 0; c < GameScene::kCols; ++c) row += scene->cellAt(r, c)->isDropped() ? '#' : '.';
         out.push_back(row);
     }
     return out;
 }
 
 void ClassicTest::setTray(int slot, int shape) {
-    if (scene->tray[slot]) scene->tray[slot]->removeFromParent();
-    scene->tray[slot] = nullptr;
+    scene->tray.remove(static_cast<size_t>(slot));
     scene->createMode(static_cast<char>(slot), static_cast<char>(shape), false);
     frames(10);  // the 0.1 s move into the slot
 }
@@ -188,8 +187,7 @@ void ClassicTest::setTray(int slot, int shape) {
 void ClassicTest::setTray(const std::vector<int>& shapes) {
     for (size_t k = 0; k < shapes.size() && k < 3; ++k) {
         if (shapes[k] < 0) {
-            if (scene->tray[k]) scene->tray[k]->removeFromParent();
-            scene->tray[k] = nullptr;
+            scene->tray.remove(k);
         } else {
             setTray(static_cast<int>(k), shapes[k]);
         }
@@ -199,7 +197,7 @@ void ClassicTest::setTray(const std::vector<int>& shapes) {
 
 engine::Vec2 ClassicTest::cellCenter(int r, int c) const { return scene->cellCenter(r, c); }
 
-engine::Vec2 ClassicTest::slotCenter(int slot) const { return scene->trayHome[slot]; }
+engine::Vec2 ClassicTest::slotCenter(int slot) const { return scene->tray.home(slot); }
 
 void ClassicTest::dragTo(int slot, int r, int c) {
     BlockMode* piece = scene->tray[slot].get();
@@ -245,7 +243,7 @@ engine::Vec2 ClassicTest::firstCellOffset(int slot) const {
 }
 
 engine::Vec2 ClassicTest::travelForFirstCell(int slot, engine::Vec2 target) const {
-    const engine::Vec2 home = scene->trayHome[slot];
+    const engine::Vec2 home = scene->tray.home(slot);
     const engine::Vec2 off = firstCellOffset(slot);
     return {std::round((target.x - off.x - home.x) / classic::drag::kFollow),
             std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow)};

@@ -51,12 +51,12 @@ TEST_F(DragDuringChanges, AKeptTargetThatABlockFellOntoIsDropped) {
     setTray({0, -1, -1});  // one cell
     grab(0);
     moveFirstCellTo(0, 13, 2);
-    ASSERT_TRUE(scene->cells[13][2]->isShadow());
+    ASSERT_TRUE(scene->cellAt(13, 2)->isShadow());
     scene->dropItemWithGravity(1);  // the block of (10, 2) lands on (13, 2) at once
     ASSERT_EQ(board()[13], "..##....");
 
     moveFirstCellTo(0, 13, 3);  // blocked, one cell from the kept target
-    EXPECT_TRUE(scene->cells[13][2]->isDropped()) << "the landed block is not a shadow";
+    EXPECT_TRUE(scene->cellAt(13, 2)->isDropped()) << "the landed block is not a shadow";
     moveFirstCellTo(0, 12, 5);  // anywhere else: the shadows are cleared
     moveFirstCellTo(0, 13, 3);
     EXPECT_EQ(board()[13], "..##....") << "the landed block is still on the board";
@@ -76,7 +76,7 @@ TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
     setTray({0, -1, -1});  // one cell
     grab(0);
     moveFirstCellTo(0, 13, 7);
-    ASSERT_TRUE(scene->cells[13][7]->isShadow());
+    ASSERT_TRUE(scene->cellAt(13, 7)->isShadow());
     const int scoreBefore = scene->scores.score;
     scene->dropItemWithGravity(1);  // (10, 6) falls to (13, 6): seven blocks and the shadow
     advance(0.6);                   // the fall and the clearing pass after it
@@ -95,14 +95,14 @@ TEST_F(DragDuringChanges, AShadowCompletesNoLineForTheHammersFalls) {
 TEST_F(DragDuringChanges, ADragHeldWhenTheGameIsLostEndsWithTheRelease) {
     setTray({8, -1, -1});
     engine::Ref<BlockMode> held = scene->tray[0];
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     grab(0);
     moveFirstCellTo(0, 5, 2);
     scene->dead();
-    ASSERT_TRUE(scene->round.busy);
+    ASSERT_TRUE(scene->round.busy());
     release();
-    EXPECT_FALSE(scene->dragging);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->drag.dragging());
+    EXPECT_FALSE(scene->drag.lifted());
     advance(0.2);
     EXPECT_EQ(held->position(), home) << "the held piece goes back to its slot";
     EXPECT_FLOAT_EQ(held->scaleX(), 0.4f);

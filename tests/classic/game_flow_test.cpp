@@ -16,8 +16,8 @@ using Flow = FlowTest;
 TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     startScene();
     setBoard(checkerBoard());
-    scene->effectCells[3][3]->setColor(1);
-    scene->round.busy = true;
+    scene->overlayAt(3, 3)->setColor(1);
+    scene->round.lock();
     scene->round.reviveAvailable = false;
     DataUtil::getInstance()->setScore(3, 77);
     BlockMode* oldPiece = scene->tray[0].get();
@@ -28,10 +28,10 @@ TEST_F(Flow, StartGameClearsTheBoardAndDealsAFreshTray) {
     scene->startGame();
 
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_EQ(scene->effectCells[3][3]->colour, 0);
+    EXPECT_EQ(scene->overlayAt(3, 3)->colour, 0);
     for (const auto& piece : scene->tray) ASSERT_NE(piece, nullptr);
     EXPECT_NE(scene->tray[0].get(), oldPiece);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_TRUE(scene->round.reviveAvailable);
     EXPECT_EQ(scene->round.scoreAtRevive, 77);
     EXPECT_EQ(scene->round.roundsPlayed, roundsBefore + 1);
@@ -185,7 +185,7 @@ TEST_P(ReviveOffer, FollowsTheShareOfTheBestAndTheVideosAtHand) {
     host.rewardAd = k.rewardAd;
     startScene();
     lose(k.score, k.best);
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
     ASSERT_NE(notice(), nullptr);
     EXPECT_FALSE(notice()->touchable());
     endNotice();
@@ -221,9 +221,9 @@ TEST_F(Flow, LostGameGreysTheRowsFromTheTopAndShowsGameOverAfterFourPointThreeSe
     endNotice();
 
     // The overlay cells take the board's colour and grey out row by row.
-    EXPECT_EQ(scene->effectCells[0][1]->colour, 1);
-    EXPECT_EQ(scene->effectCells[5][0]->colour, 1);
-    EXPECT_EQ(scene->effectCells[0][0]->colour, 0) << "an empty cell has nothing to grey";
+    EXPECT_EQ(scene->overlayAt(0, 1)->colour, 1);
+    EXPECT_EQ(scene->overlayAt(5, 0)->colour, 1);
+    EXPECT_EQ(scene->overlayAt(0, 0)->colour, 0) << "an empty cell has nothing to grey";
     // Seconds since the notice ended.
     double now = 0;
     auto until = [&](double t) {
@@ -231,14 +231,14 @@ TEST_F(Flow, LostGameGreysTheRowsFromTheTopAndShowsGameOverAfterFourPointThreeSe
         now = t;
     };
     until(0.05);
-    EXPECT_TRUE(scene->effectCells[0][1]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(0, 1)->view->grayed());
     until(0.9);
-    EXPECT_FALSE(scene->effectCells[5][0]->view->grayed());
+    EXPECT_FALSE(scene->overlayAt(5, 0)->view->grayed());
     until(1.1);
-    EXPECT_TRUE(scene->effectCells[5][0]->view->grayed());
-    EXPECT_FALSE(scene->effectCells[13][0]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(5, 0)->view->grayed());
+    EXPECT_FALSE(scene->overlayAt(13, 0)->view->grayed());
     until(2.7);
-    EXPECT_TRUE(scene->effectCells[13][0]->view->grayed());
+    EXPECT_TRUE(scene->overlayAt(13, 0)->view->grayed());
 
     // 2.8 s of dying, 1 s, then 0.5 s when no rating is offered.
     until(4.2);
@@ -270,7 +270,7 @@ TEST_F(Flow, RewardedVideoIsAskedForByTheWatchButtonAndRevives) {
     EXPECT_EQ(dialog("continue"), nullptr);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_FALSE(scene->round.reviveAvailable);
     advance(6);
     EXPECT_EQ(dialog("game_over"), nullptr);
@@ -304,7 +304,7 @@ TEST_F(Flow, InterstitialStartsWithTheCountdownsEndAndASecondChoiceIsIgnored) {
     host.finishLatestVideo(true);
     frames(2);
     EXPECT_EQ(host.count("video_shown_to_revive"), 1);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(Flow, InterstitialIsAlsoWhatTheWatchButtonShows) {
@@ -334,7 +334,7 @@ TEST_F(Flow, VideoClosedBeforeItsRewardLeadsToDyingAndGameOver) {
     host.finishLatestVideo(false);
     frames(1);
     EXPECT_EQ(dialog("continue"), nullptr);
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
     EXPECT_EQ(host.count("video_shown_to_revive"), 0);
     advance(4.2);
     EXPECT_EQ(dialog("game_over"), nullptr);
@@ -370,7 +370,7 @@ TEST_F(Flow, ClosingWhileTheVideoIsPendingEndsTheGameAndALateRewardIsIgnored) {
     EXPECT_NE(dialog("game_over"), nullptr);
     host.finishLatestVideo(true);
     frames(2);
-    EXPECT_TRUE(scene->round.busy) << "an ended game is not also revived";
+    EXPECT_TRUE(scene->round.busy()) << "an ended game is not also revived";
 }
 
 TEST_F(Flow, ResultsArrivingAfterTheSceneIsGoneAreDropped) {
@@ -400,7 +400,7 @@ TEST_P(SecondLoss, OffersAReviveAgainOnlyWhenHasReviveIsOff) {
     tapNamed("n4");
     host.finishLatestVideo(true);
     frames(2);
-    ASSERT_FALSE(scene->round.busy);
+    ASSERT_FALSE(scene->round.busy());
     ASSERT_FALSE(scene->round.reviveAvailable);
 
     lose(scene->scores.bestScore, scene->scores.bestScore);
@@ -441,15 +441,15 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[0], "####...#");
     EXPECT_EQ(b[1], "########");
     EXPECT_NE(scene->mainView->displayNode()->actionByTag(1), nullptr);
-    EXPECT_TRUE(scene->round.busy);
-    EXPECT_EQ(scene->cells[0][0]->colour, 1);
+    EXPECT_TRUE(scene->round.busy());
+    EXPECT_EQ(scene->cellAt(0, 0)->colour, 1);
 
     // Tick 2, 0.32 s later: shape 3 fills the bar; nothing is cleared yet.
     advance(0.34);
     b = board();
     EXPECT_EQ(b[0], "########");
     EXPECT_EQ(b[2], "#######.") << "a lone hole takes no shape";
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
 
     // Tick 3: the dominoes fit nowhere; the two full rows clear at once.
     advance(0.34);
@@ -458,7 +458,7 @@ TEST_F(Flow, ReviveFillDropsTheLargestFittingShapeEachTickAndClearsAtTheEnd) {
     EXPECT_EQ(b[1], "........");
     EXPECT_EQ(b[2], "#######.");
     EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(2));
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_FALSE(scene->round.reviveAvailable);
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
     const auto sounds = playedSounds();
@@ -479,7 +479,7 @@ TEST_F(Flow, ReviveFillOnAFullBoardClearsEveryLineOnTheFirstTick) {
     frames(2);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
     EXPECT_EQ(scene->scores.score, scoreBefore + GameScene::calScore(GameScene::kRows + GameScene::kCols));
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_EQ(scene->mainView->displayNode()->actionByTag(1), nullptr);
 }
 
@@ -508,7 +508,7 @@ TEST_F(Flow, LossFoundRightAfterTheFillIsASecondLossWithNoRevive) {
     frames(2);
     advance(0.7);
     EXPECT_EQ(board()[0], "........");
-    EXPECT_TRUE(scene->round.busy) << "the new loss keeps the game locked";
+    EXPECT_TRUE(scene->round.busy()) << "the new loss keeps the game locked";
     EXPECT_FALSE(scene->round.reviveAvailable);
     endNotice();
     advance(1.1);

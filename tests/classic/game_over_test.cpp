@@ -159,7 +159,7 @@ TEST_F(GameOver, PlayAgainStartsAFreshGameKeepingTheNewBest) {
     EXPECT_EQ(dialog("game_over"), nullptr);
     EXPECT_EQ(scene->scores.roundStartBest, 150);
     EXPECT_EQ(scene->scores.bestScore, 150);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_EQ(scene->scores.score, 0);
     for (const std::string& row : board()) EXPECT_EQ(row, "........");
     const auto sounds = playedSounds();
@@ -187,7 +187,7 @@ TEST_F(GameOver, PauseOpensOnlyOnceTheTutorialIsOver) {
     start();
     for (const Case& k : {Case{1, false}, Case{3, false}, Case{4, true}, Case{5, true}}) {
         SCOPED_TRACE(k.teachStep);
-        scene->teachStep = k.teachStep;
+        scene->lessons.teachStep = k.teachStep;
         const size_t clicks = host.tracks.size();
         tapNamed("n17");
         EXPECT_EQ(dialog("pause") != nullptr, k.opens);
@@ -239,7 +239,7 @@ TEST_F(GameOver, AbandonUndoesABestReachedInTheAbandonedGame) {
     EXPECT_EQ(scene->scores.bestScore, 100);
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(board()[0], "........");
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(GameOver, LosingTheGameKeepsTheBestItReached) {

@@ -53,7 +53,7 @@ protected:
         scene->dealing.simpleStrategyPending = false;
         scene->props.rotate = 0;
         scene->props.rotateMode = false;
-        scene->round.busy = false;
+        scene->round.unlock();
         emptyTray();
         host.events.clear();  // the game start's own tray has been counted
     }
@@ -68,10 +68,7 @@ protected:
     }
 
     void emptyTray() {
-        for (auto& piece : scene->tray) {
-            if (piece) piece->removeFromParent();
-            piece = nullptr;
-        }
+        scene->tray.removeAll();
     }
 
     std::vector<int> trayShapes() const {
@@ -87,7 +84,7 @@ protected:
         return trayShapes();
     }
 
-    bool isTip(int r, int c) const { return scene->cells[r][c]->colour == scene->cells[r][c]->tipColor; }
+    bool isTip(int r, int c) const { return scene->cellAt(r, c)->colour == scene->cellAt(r, c)->tipColor; }
     int tipCount() const {
         int n = 0;
         for (int r = 0; r < GameScene::kRows; ++r)
@@ -185,7 +182,7 @@ TEST_F(GenerationTest, ApplyingAMoveCommitsItToTheBoard) {
     EXPECT_EQ(board(), want);
     EXPECT_EQ(scene->simGrid.at(4, 4), SimGrid::kOccupied);
     EXPECT_EQ(scene->simGrid.at(13, 7), SimGrid::kOccupied);
-    EXPECT_EQ(scene->cells[3][3]->colour, 1);
+    EXPECT_EQ(scene->cellAt(3, 3)->colour, 1);
 }
 
 TEST_F(GenerationTest, FirstHelpedTrayAfterAResetTakesShuffledCandidates) {
@@ -352,7 +349,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
     const engine::Vec2 offsets[3] = {{-1000, 0}, {0, 1000}, {1000, 0}};
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
-        ui::Object* holder = scene->trayHolder[slot];
+        ui::Object* holder = scene->tray.holder(slot);
         ASSERT_NE(holder, nullptr);
         holder->setTouchable(true);
         const engine::Vec2 home = holder->position();
@@ -365,7 +362,7 @@ TEST_F(GenerationTest, NewPieceSlidesInFromOffItsSlot) {
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
         EXPECT_EQ(piece->parent(), scene->mainView.get());
         EXPECT_FALSE(holder->touchable());
-        EXPECT_EQ(scene->trayHome[slot], home);
+        EXPECT_EQ(scene->tray.home(slot), home);
         frames(10);  // the 0.1 s slide
         EXPECT_NEAR(piece->position().x, home.x, 0.01);
         EXPECT_NEAR(piece->position().y, home.y, 0.01);
@@ -393,11 +390,11 @@ TEST_F(GenerationTest, TrayNobodyCanMakeIsNotAskedForForever) {
 }
 
 TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
-    scene->teachStep = 1;
+    scene->lessons.teachStep = 1;
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 17, -1}));
     EXPECT_FLOAT_EQ(scene->tray[1]->rotation(), 0);
 
-    scene->teachStep = 2;
+    scene->lessons.teachStep = 2;
     setBoard(kEmpty);
     EXPECT_EQ(newTray(), (std::vector<int>{-1, 5, -1}));
     BlockMode* piece = scene->tray[1].get();
@@ -411,7 +408,7 @@ TEST_F(GenerationTest, TutorialDealsItsFixedPieceIntoTheMiddleSlot) {
     piece->setRotation(180);
     scene->checkModes();
     EXPECT_FALSE(piece->disabled);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(GenerationTest, PiecesThatFitNowhereAreGrayedAndComeBackWhenTheyFit) {
@@ -434,13 +431,13 @@ TEST_F(GenerationTest, OnlyASinglePlacementForTheWholeTrayIsHinted) {
     EXPECT_EQ(tipCount(), 9);
     for (int r = 5; r <= 7; ++r)
         for (int c = 2; c <= 4; ++c) EXPECT_TRUE(isTip(r, c)) << r << "," << c;
-    EXPECT_EQ(scene->tipCells.size(), 9u);
+    EXPECT_EQ(scene->drag.hint().size(), 9u);
 
     // Two placements (the 3 x 3 and a domino): no hint, and the old one goes.
     setTray({29, 1, 10});
     EXPECT_EQ(tipCount(), 0);
-    EXPECT_TRUE(scene->tipCells.empty());
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_TRUE(scene->drag.hint().empty());
+    EXPECT_FALSE(scene->round.busy());
 
     // One piece with two placements of its own: no hint either.
     std::vector<std::string> wide = kOneHole;
@@ -461,7 +458,7 @@ TEST_F(GenerationTest, OwnedRotatePropIsArmedWhenOnlyATurnHelps) {
     for (int r = 4; r <= 8; ++r) EXPECT_TRUE(isTip(r, 6)) << r;
     EXPECT_EQ(tipCount(), 5);
     EXPECT_TRUE(scene->tray[0]->disabled);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 
     // Already armed: the hint again, no second event.
     scene->checkModes();
@@ -476,7 +473,7 @@ TEST_F(GenerationTest, TrayThatFitsNowhereLosesTheGame) {
     setTray({10, 10, 10});
     EXPECT_FALSE(scene->props.rotateMode);
     EXPECT_EQ(host.count("tips_consumed_auto"), 0);
-    EXPECT_TRUE(scene->round.busy) << "the game should be lost";
+    EXPECT_TRUE(scene->round.busy()) << "the game should be lost";
 }
 
 TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
@@ -486,7 +483,7 @@ TEST_F(GenerationTest, RefillOnAFullBoardLosesTheGameAtOnce) {
         ASSERT_NE(piece, nullptr);
         EXPECT_TRUE(piece->disabled);
     }
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
 }
 
 }  // namespace

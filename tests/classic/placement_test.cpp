@@ -38,7 +38,7 @@ protected:
     }
     int shadowCount() const {
         int n = 0;
-        for (auto& row : scene->cells)
+        for (auto& row : scene->boardCells.cells())
             for (auto& b : row) n += b->isShadow();
         return n;
     }
@@ -53,19 +53,19 @@ protected:
 
 TEST_F(PlacementTest, PieceLiftsAtThirtyUnitsFromItsSlot) {
     setTray({0, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->touchDown(0, home);
     platform->touchMove(0, home + Vec2{0, -29.9f});
-    EXPECT_TRUE(scene->dragging);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_TRUE(scene->drag.dragging());
+    EXPECT_FALSE(scene->drag.lifted());
     platform->touchMove(0, home + Vec2{0, -30});
-    EXPECT_TRUE(scene->lifted);
+    EXPECT_TRUE(scene->drag.lifted());
     platform->touchUp(0, home + Vec2{0, -30});
 }
 
 TEST_F(PlacementTest, ATapReturnsThePieceAndADropOutsideTheBoardToo) {
     setTray({4, -1, -1});
-    const Vec2 home = scene->trayHome[0];
+    const Vec2 home = scene->tray.home(0);
     platform->tap(home);
     advance(0.2);
     EXPECT_EQ(scene->tray[0]->position(), home);
@@ -103,11 +103,11 @@ TEST_F(PlacementTest, KeepsTheLastFittingTargetOneCellAway) {
     setTray({0, -1, -1});
     grab(0);
     moveFirstCellTo(0, cellCenter(7, 2));
-    EXPECT_TRUE(scene->cells[7][2]->isShadow());
+    EXPECT_TRUE(scene->cellAt(7, 2)->isShadow());
     moveFirstCellTo(0, cellCenter(8, 3));  // blocked, one cell away: the shadow stays
-    EXPECT_TRUE(scene->cells[7][2]->isShadow());
-    EXPECT_EQ(scene->targetRow, 7);
-    EXPECT_EQ(scene->targetCol, 2);
+    EXPECT_TRUE(scene->cellAt(7, 2)->isShadow());
+    EXPECT_EQ(scene->drag.target().row, 7);
+    EXPECT_EQ(scene->drag.target().col, 2);
     moveFirstCellTo(0, cellCenter(9, 3));  // blocked two rows away: nothing fits
     EXPECT_EQ(shadowCount(), 0);
     release();
@@ -131,8 +131,8 @@ TEST_F(PlacementTest, ABlockedSnapTriesOneNeighbour) {
     for (const Case& k : cases) {
         grab(0);
         moveFirstCellTo(0, cellCenter(4, 3) + k.offset);
-        EXPECT_EQ(scene->targetRow, k.row) << k.offset.x << "," << k.offset.y;
-        EXPECT_EQ(scene->targetCol, k.col) << k.offset.x << "," << k.offset.y;
+        EXPECT_EQ(scene->drag.target().row, k.row) << k.offset.x << "," << k.offset.y;
+        EXPECT_EQ(scene->drag.target().col, k.col) << k.offset.x << "," << k.offset.y;
         moveFirstCellTo(0, cellCenter(0, 0) + Vec2{0, -400});
         release();
         advance(0.2);
@@ -177,9 +177,48 @@ TEST_F(PlacementTest, ClearsScoreSoundShakeAndPraiseByLines) {
         advance(2.0);
         EXPECT_EQ(scene->mainView->displayNode()->position(), mainPos);
         // The cleared lines are empty at once; the fly-aways come back empty.
-        for (auto& row : scene->effectCells)
+        for (auto& row : scene->boardCells.overlays())
             for (auto& b : row) EXPECT_FALSE(b->isDropped());
         setBoard({});
+    }
+}
+
+TEST_F(PlacementTest, TheScoreAndTheBestCountUpOnceToTheirNewValues) {
+    // A drop scores its cells and then its lines (none, or a row): each
+    // label counts up once, from the number it showed before the drop to
+    // its new value, and never shows a number it has passed.
+    struct Case {
+        std::vector<std::string> board;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {{}, "a drop that clears nothing"},
+        {{"", "", "", "", "", "", "", "", "", "", "", "", "", "....####"}, "a drop that clears a row"},
+    };
+    for (const Case& k : cases) {
+        setBoard(k.board);
+        setTray({8, -1, -1});  // a bar of four
+        advance(1.0);
+        const int before[2] = {std::stoi(scene->mainView->child("n25")->text()),
+                               std::stoi(scene->mainView->child("n24")->text())};
+        grab(0);
+        moveFirstCellTo(0, cellCenter(13, 0));
+        release();
+        ASSERT_GE(scene->scores.score, scene->scores.bestScore) << k.what << ": the drop raised the best";
+        std::vector<int> shown[2];
+        for (int f = 0; f < 45; ++f) {
+            shown[0].push_back(std::stoi(scene->mainView->child("n25")->text()));
+            shown[1].push_back(std::stoi(scene->mainView->child("n24")->text()));
+            frames(1);
+        }
+        const int target[2] = {scene->scores.score, scene->scores.bestScore};
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_EQ(shown[l].front(), before[l]) << k.what << ", " << (l ? "best" : "score") << ": no jump";
+            for (size_t f = 1; f < shown[l].size(); ++f)
+                ASSERT_LE(shown[l][f - 1], shown[l][f])
+                    << k.what << ", " << (l ? "best" : "score") << " at frame " << f;
+            EXPECT_EQ(shown[l].back(), target[l]) << k.what << ", " << (l ? "best" : "score");
+        }
     }
 }
 
@@ -205,7 +244,7 @@ TEST_F(PlacementTest, GravityMovesOnlyBlocksAboveAGap) {
     EXPECT_EQ(board()[13], "#.......");
     advance(0.2);
     EXPECT_FALSE(scene->props.hammerMode);
-    EXPECT_EQ(scene->cells[11][0]->getPosition(), scene->cellCenter(11, 0));
+    EXPECT_EQ(scene->cellAt(11, 0)->getPosition(), scene->cellCenter(11, 0));
 }
 
 TEST_F(PlacementTest, GravityClearsAndFallsAgainWhileLinesComplete) {
@@ -234,7 +273,7 @@ protected:
     }
     int hintCells() const {
         int n = 0;
-        for (auto& row : scene->cells)
+        for (auto& row : scene->boardCells.cells())
             for (auto& b : row) n += b->colour == b->tipColor;
         return n;
     }
@@ -246,7 +285,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     setBoard(rows);
     setTray({1, -1, -1});  // the bar of two fits only in the gap
     ASSERT_EQ(hintCells(), 2);
-    const engine::Vec2 home = scene->trayHome[0];
+    const engine::Vec2 home = scene->tray.home(0);
     const engine::Vec2 target = cellCenter(13, 0);
     const RowColData& c = BlockMode::modes[1][0];
     const engine::Vec2 off{(c.col + c.colShift) * GameScene::kPitch, (c.row - c.rowCentre) * GameScene::kPitch};
@@ -256,7 +295,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / classic::drag::kFollow,
                                                   (target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow};
     platform->touchMove(0, over);
-    EXPECT_TRUE(scene->cells[13][0]->isShadow());
+    EXPECT_TRUE(scene->cellAt(13, 0)->isShadow());
     EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";
     platform->touchMove(0, home + engine::Vec2{0, -600});  // far above the board
     EXPECT_EQ(hintCells(), 2) << "moving on gives the hint back";

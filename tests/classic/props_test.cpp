@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         ClassicTest::SetUp();
         ASSERT_NE(startScene(), nullptr);
-        scene->round.busy = false;
+        scene->round.unlock();
         scene->scores.score = 0;
         scene->props.hammer = scene->props.rotate = 0;
         scene->props.rotateMode = scene->props.bombMode = false;
@@ -41,7 +41,7 @@ protected:
     }
     std::vector<std::string> holderPages() const {
         std::vector<std::string> out;
-        for (ui::Object* h : scene->trayHolder) out.push_back(page(h, "three_blocks"));
+        for (size_t k = 0; k < scene->tray.size(); ++k) out.push_back(page(scene->tray.holder(k), "three_blocks"));
         return out;
     }
     std::vector<int> rotations() const {
@@ -202,24 +202,24 @@ TEST_F(PropsTest, VideoResultAfterTheSceneIsGoneIsIgnored) {
 
 TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
     scene->props.hammer = scene->props.rotate = 1;
-    scene->round.busy = true;
+    scene->round.lock();
     tapNamed("n19");
     tapNamed("n20");
     EXPECT_EQ(scene->props.hammer, 1);
     EXPECT_FALSE(scene->props.hammerMode);
     EXPECT_FALSE(scene->props.rotateMode);
-    scene->round.busy = false;
+    scene->round.unlock();
 
     for (int step : {-1, 0, 1, 2}) {
         SCOPED_TRACE(step);
-        scene->teachStep = step;
+        scene->lessons.teachStep = step;
         tapNamed("n19");
         EXPECT_EQ(scene->props.hammer, 1);
         EXPECT_FALSE(scene->props.hammerMode);
     }
     for (int step : {-1, 0, 1, 3}) {
         SCOPED_TRACE(step);
-        scene->teachStep = step;
+        scene->lessons.teachStep = step;
         tapNamed("n20");
         EXPECT_FALSE(scene->props.rotateMode);
     }
@@ -229,7 +229,7 @@ TEST_F(PropsTest, PropButtonsAreIgnoredWhileBusyOrBeforeTheirLesson) {
 
 TEST_F(PropsTest, RotateLessonArmsTheModeOnceWhateverTheCount) {
     setTray({-1, 5, -1});
-    scene->teachStep = 2;
+    scene->lessons.teachStep = 2;
     scene->props.rotate = 0;
     tapNamed("n20");
     EXPECT_TRUE(scene->props.rotateMode);
@@ -263,7 +263,7 @@ TEST_F(PropsTest, TapInRotateModeTurnsThePiece) {
     EXPECT_EQ(soundCount("sound/sfx_rotate.mp3"), 5);
     EXPECT_FALSE(scene->tray[2]->disabled);
     // Pieces do not move while they turn.
-    EXPECT_EQ(scene->tray[2]->position(), scene->trayHome[2]);
+    EXPECT_EQ(scene->tray[2]->position(), scene->tray.home(2));
 }
 
 TEST_F(PropsTest, TapOutsideRotateModeTurnsNothing) {
@@ -354,7 +354,7 @@ TEST_F(PropsTest, AutomaticRotateThenATapLetsTheTurnedPieceBePlaced) {
     EXPECT_EQ(scene->scores.score, 5 + 5 * 22 * 23);
     EXPECT_EQ(scene->props.rotate, 0);
     EXPECT_FALSE(scene->props.rotateMode);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
 }
 
 TEST_F(PropsTest, BombModeExcludesRotateMode) {

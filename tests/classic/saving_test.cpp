@@ -129,7 +129,7 @@ protected:
 
     void apply(const GameState& s) {
         setBoard(s.rows);
-        for (const Colour& k : s.colours) scene->cells[k.r][k.c]->setDroppable(false, k.colour);
+        for (const Colour& k : s.colours) scene->cellAt(k.r, k.c)->setDroppable(false, k.colour);
         setTray(s.tray);
         scene->scores.score = s.score;
         scene->scores.bestScore = s.best;
@@ -152,7 +152,7 @@ protected:
         std::vector<std::vector<int>> out(GameScene::kRows, std::vector<int>(GameScene::kCols, 0));
         for (int r = 0; r < GameScene::kRows; ++r)
             for (int c = 0; c < GameScene::kCols; ++c)
-                if (scene->cells[r][c]->isDropped()) out[r][c] = scene->cells[r][c]->colour;
+                if (scene->cellAt(r, c)->isDropped()) out[r][c] = scene->cellAt(r, c)->colour;
         return out;
     }
     static std::vector<std::vector<int>> coloursOf(const GameState& s) {
@@ -417,7 +417,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     scene->scores.score = 10;  // far below the revive fraction of the best
     setBoard(checker);
     setTray({8, 8, 8});  // 1 x 4 bars fit nowhere
-    ASSERT_TRUE(scene->round.busy) << "the game was not lost";
+    ASSERT_TRUE(scene->round.busy()) << "the game was not lost";
     bool gameOver = false;
     for (int i = 0; i < 60 * 15 && !gameOver; ++i) {
         frames(1);
@@ -437,7 +437,7 @@ TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
     advance(1.1);
     EXPECT_EQ(board(), kEmpty);
     for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(text("n25"), "0");
     EXPECT_EQ(scene->scores.bestScore, s.best);
@@ -655,7 +655,7 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
         }
         frames(10);  // a restored piece slides into its slot like a dealt one
         for (int slot = 0; slot < 3; ++slot)
-            EXPECT_EQ(scene->tray[slot]->position(), scene->trayHome[slot]) << "slot " << slot;
+            EXPECT_EQ(scene->tray[slot]->position(), scene->tray.home(slot)) << "slot " << slot;
         EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");
     }
 }
@@ -666,8 +666,7 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
 TEST_F(SavingTest, ASlotUsedUpAtTheSaveHoldsTheNextStartsDealtPiece) {
     ASSERT_NE(startScene(), nullptr);
     const std::vector<int> before = trayShapes();
-    scene->tray[1]->removeFromParent();
-    scene->tray[1] = nullptr;
+    scene->tray.remove(1);
     saveNow();
     const engine::MemoryStore saved = *platform->memoryStore();
     const std::string board = platform->store().getString("backup", "");
@@ -696,17 +695,17 @@ TEST_F(SavingTest, ARestoredTrayIsExaminedAsAfterAMove) {
     // Nothing fits the full board: the game is lost as after a move.
     ASSERT_NE(startOn(base, full, "8,9,10,"), nullptr);
     frames(3);
-    EXPECT_TRUE(scene->round.busy);
+    EXPECT_TRUE(scene->round.busy());
 
     // Only the one-cell piece fits, in the one free cell: hinted.
     ASSERT_NE(startOn(base, oneHole, "0,9,10,"), nullptr);
     frames(3);
-    EXPECT_FALSE(scene->round.busy);
+    EXPECT_FALSE(scene->round.busy());
     EXPECT_FALSE(scene->tray[0]->disabled);
     EXPECT_TRUE(scene->tray[1]->disabled);
     EXPECT_TRUE(scene->tray[2]->disabled);
-    ASSERT_EQ(scene->tipCells.size(), 1u);
-    EXPECT_EQ(scene->tipCells[0], scene->cells[13][0].get());
+    ASSERT_EQ(scene->drag.hint().size(), 1u);
+    EXPECT_EQ(scene->drag.hint()[0], scene->cellAt(13, 0));
 }
 
 TEST_F(SavingTest, AStartWithNoSavedTimeTakesTheCurrentTime) {
@@ -765,11 +764,11 @@ TEST_F(SavingTest, TheOlderRecordGivesItsBestAndTutorialStateOnce) {
         EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
         EXPECT_TRUE(platform->store().getBool("bestScoreRest", false));
         if (k.tutorial) {
-            EXPECT_EQ(scene->teachStep, 1);
+            EXPECT_EQ(scene->lessons.teachStep, 1);
             EXPECT_FALSE(platform->store().has("teachIndex"));
         } else {
             EXPECT_EQ(platform->store().getInt("teachIndex", 0), 10);
-            EXPECT_EQ(scene->teachStep, 10);
+            EXPECT_EQ(scene->lessons.teachStep, 10);
             EXPECT_EQ(scene->mainView->displayNode()->childByTag(1001), nullptr) << "no tutorial mask";
         }
 
@@ -790,7 +789,7 @@ TEST_F(SavingTest, AMissingOlderRecordIsLoggedAndTheImportStillCountsAsDone) {
     EXPECT_EQ(loggedCount("file isOK"), 0);
     EXPECT_EQ(scene->scores.bestScore, 0);
     EXPECT_TRUE(DataUtil::getInstance()->isResetBestScore());
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
 
     // A record that turns up later is never read.
     scene->scores.bestScore = 60;

@@ -107,7 +107,7 @@ TEST_F(ScriptCommandTest, TheDumpShowsCellLooksStarsAndTheEffectsOnScreen) {
     rows[6] = rows[7] = "#..#####";
     setBoard(rows);
     setTray({17, 17, 17});
-    scene->trayStar[2] = true;
+    scene->tray.setStar(2, true);
     frames(10);
 
     rapidjson::Document d = dump();
@@ -156,8 +156,8 @@ TEST_F(ScriptCommandTest, ThreeLinesShakeTheScreenAndTheDumpSaysSo) {
         setTray(0, shape);
         std::vector<Block*> covered;
         found = scene->fitsAt(scene->tray[0].get(), 0, 5, 2, &covered) && covered.size() == 3 &&
-                covered[0] == scene->cells[5][2].get() && covered[1] == scene->cells[6][2].get() &&
-                covered[2] == scene->cells[7][2].get();
+                covered[0] == scene->cellAt(5, 2) && covered[1] == scene->cellAt(6, 2) &&
+                covered[2] == scene->cellAt(7, 2);
     }
     ASSERT_TRUE(found) << "the catalogue has a vertical three";
     frames(10);

@@ -37,7 +37,7 @@ protected:
         const float left = p.x - a.x * s.width, bottom = p.y - a.y * s.height;
         return left >= 0 && bottom >= 0 && left + s.width <= 720 && bottom + s.height <= 1280;
     }
-    size_t holes() const { return scene->teachDraw ? scene->teachDraw->shapeCount() : 0; }
+    size_t holes() const { return scene->lessons.teachDraw ? scene->lessons.teachDraw->shapeCount() : 0; }
 
     // The board as the player sees it: '#' occupied, 't' hint, '.' empty.
     std::vector<std::string> look() const {
@@ -45,7 +45,7 @@ protected:
         for (int r = 0; r < GameScene::kRows; ++r) {
             std::string row;
             for (int c = 0; c < GameScene::kCols; ++c) {
-                const Block& b = *scene->cells[r][c];
+                const Block& b = *scene->cellAt(r, c);
                 row += b.isDropped() ? '#' : b.colour == b.tipColor ? 't' : '.';
             }
             out.push_back(row);
@@ -89,10 +89,10 @@ protected:
         frames(10);
         BlockMode* piece = scene->tray[1].get();
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(piece->position(), scene->trayHome[1]);
+        EXPECT_EQ(piece->position(), scene->tray.home(1));
         EXPECT_FLOAT_EQ(piece->scaleX(), 0.4f);
-        EXPECT_FALSE(scene->dragging);
-        EXPECT_FALSE(scene->lifted);
+        EXPECT_FALSE(scene->drag.dragging());
+        EXPECT_FALSE(scene->drag.lifted());
     }
 
     // Picks the middle piece up and carries it until its first cell is over
@@ -124,7 +124,7 @@ protected:
     void passLessonOne() {
         dragTo(1, 6, 3);
         advance(0.5);
-        ASSERT_EQ(scene->teachStep, 2);
+        ASSERT_EQ(scene->lessons.teachStep, 2);
     }
     void passLessonTwo() {
         tapNamed("n20");
@@ -132,22 +132,22 @@ protected:
         advance(0.2);
         dragTo(1, 7, 4);
         advance(0.5);
-        ASSERT_EQ(scene->teachStep, 3);
+        ASSERT_EQ(scene->lessons.teachStep, 3);
     }
     void passLessonThree() {
         tapNamed("n19");
         advance(5);
-        ASSERT_EQ(scene->teachStep, 5);
+        ASSERT_EQ(scene->lessons.teachStep, 5);
     }
 };
 
 TEST_F(TutorialTest, AFirstLaunchOpensThePlacementLessonUnderTheMask) {
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
     ASSERT_NE(mask(), nullptr);
     auto* clip = dynamic_cast<engine::ClippingNode*>(mask());
     ASSERT_NE(clip, nullptr) << "the mask is a clipping node";
     EXPECT_TRUE(clip->isInverted());
-    EXPECT_EQ(clip->stencil(), scene->teachDraw.get());
+    EXPECT_EQ(clip->stencil(), scene->lessons.teachDraw.get());
     EXPECT_EQ(mask()->localZOrder(), 2000);
     ASSERT_NE(hand(), nullptr);
     EXPECT_EQ(hand()->localZOrder(), 2001);
@@ -169,12 +169,12 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     for (auto [r, c] : {std::pair{2, 2}, std::pair{5, 3}, std::pair{0, 0}, std::pair{12, 6}}) {
         SCOPED_TRACE("target " + std::to_string(r) + "," + std::to_string(c));
         carryTo(6, 3);
-        ASSERT_TRUE(scene->cells[6][3]->isShadow() && scene->cells[7][4]->isShadow()) << "not over the gap";
+        ASSERT_TRUE(scene->cellAt(6, 3)->isShadow() && scene->cellAt(7, 4)->isShadow()) << "not over the gap";
         carryTo(r, c);
         release();
         expectInSlot();
         EXPECT_EQ(look(), lessonOneLook());
-        EXPECT_EQ(scene->teachStep, 1);
+        EXPECT_EQ(scene->lessons.teachStep, 1);
     }
 
     dragTo(1, 6, 3);
@@ -186,7 +186,7 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     advance(1);
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->mainView->child("n25")->text(), "0");
-    EXPECT_EQ(scene->teachStep, 2);
+    EXPECT_EQ(scene->lessons.teachStep, 2);
 }
 
 TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
@@ -233,11 +233,11 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     // Greyed, the piece can still be carried; a drop that fits elsewhere
     // sends it back and shows the gap's hints.
     carryTo(1, 1);
-    EXPECT_TRUE(scene->lifted);
+    EXPECT_TRUE(scene->drag.lifted());
     release();
     expectInSlot();
     EXPECT_EQ(look(), lessonTwoLook(true));
-    EXPECT_EQ(scene->teachStep, 2);
+    EXPECT_EQ(scene->lessons.teachStep, 2);
 
     tapNamed("n20");
     EXPECT_TRUE(handOnScreen()) << "pointing at the piece in its slot";
@@ -249,7 +249,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
         dragTo(1, r, c);
         expectInSlot();
         EXPECT_EQ(look(), lessonTwoLook(true));
-        EXPECT_EQ(scene->teachStep, 2);
+        EXPECT_EQ(scene->lessons.teachStep, 2);
         EXPECT_EQ(scene->props.rotate, 1);
     }
 
@@ -262,7 +262,7 @@ TEST_F(TutorialTest, TheRotateLessonTakesThePieceOnlyAtSevenFourAndUsesTheGrante
     EXPECT_EQ(host.count("tips_consumed"), 1);
     advance(0.5);
     EXPECT_EQ(scene->scores.score, 0);
-    EXPECT_EQ(scene->teachStep, 3);
+    EXPECT_EQ(scene->lessons.teachStep, 3);
     EXPECT_EQ(look(), lessonThreeLook());
     EXPECT_EQ(propText(scene->rotateButton), "0");
     // The hammer lesson grants its prop.
@@ -283,7 +283,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     // The lesson is over at once: mask and hand gone, the tutorial stored as done.
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
-    EXPECT_EQ(scene->teachStep, 5);
+    EXPECT_EQ(scene->lessons.teachStep, 5);
     EXPECT_EQ(platform->store().getInt("teachIndex", 0), 5);
     EXPECT_EQ(scene->props.hammer, 2);
     EXPECT_EQ(scene->props.rotate, 2);
@@ -302,7 +302,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
     // A later start keeps the props and shows no lesson.
     platform->key(engine::KeyCode::Back);
     ASSERT_NE(restartApp(), nullptr);
-    EXPECT_EQ(scene->teachStep, 5);
+    EXPECT_EQ(scene->lessons.teachStep, 5);
     EXPECT_EQ(mask(), nullptr);
     EXPECT_EQ(hand(), nullptr);
     EXPECT_EQ(scene->props.hammer, 2);
@@ -313,7 +313,7 @@ TEST_F(TutorialTest, TheHammerLessonEndsTheTutorialWithTwoOfEachProp) {
 TEST_F(TutorialTest, TheLessonsRefuseThePauseButtonAndThePropsTheyDoNotTeach) {
     auto tapAll = [&](int step) {
         SCOPED_TRACE("lesson " + std::to_string(step));
-        ASSERT_EQ(scene->teachStep, step);
+        ASSERT_EQ(scene->lessons.teachStep, step);
         tapNamed("n17");
         frames(30);
         EXPECT_FALSE(windowOpen("pause"));
@@ -348,7 +348,7 @@ TEST_F(TutorialTest, QuittingHalfwayStartsTheTutorialOverAtTheFirstLesson) {
 
     ASSERT_NE(restartApp(), nullptr);
     advance(0.2);
-    EXPECT_EQ(scene->teachStep, 1);
+    EXPECT_EQ(scene->lessons.teachStep, 1);
     EXPECT_NE(mask(), nullptr);
     EXPECT_NE(hand(), nullptr);
     EXPECT_EQ(look(), lessonOneLook()) << "the saved board is dropped";

@@ -38,7 +38,7 @@ protected:
         float ox = (cell.col + cell.colShift) * 63, oy = (cell.row - cell.rowCentre) * 63;
         const float a = engine::degToRad(static_cast<float>(GameScene::pieceAngle(piece)));
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
-        const Vec2 home = g->trayHome[slot];
+        const Vec2 home = g->tray.home(slot);
         const Vec2 want = g->cellCenter(r, c);
         const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
@@ -63,7 +63,7 @@ protected:
     }
     // Plays placements until the game is lost (or a move limit).
     void playUntilLost() {
-        for (int move = 0; move < 400 && !game()->round.busy; ++move) {
+        for (int move = 0; move < 400 && !game()->round.busy(); ++move) {
             int slot, r, c;
             if (!nextMove(slot, r, c)) {
                 play({"wait 0.5"});
@@ -72,7 +72,7 @@ protected:
             play({dragLine(slot, r, c), "wait 0.3"});
             record();
         }
-        ASSERT_TRUE(game()->round.busy) << "the greedy player never lost";
+        ASSERT_TRUE(game()->round.busy()) << "the greedy player never lost";
     }
     // The scene's state now, for the replay check.
     void record() { dumps.push_back(game()->dumpState()); }
@@ -84,23 +84,23 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     ASSERT_TRUE(platform->start(AppLifecycle::install()));
     play({"wait 3.2"});
     ASSERT_NE(game(), nullptr) << "the loading screen opens the classic scene";
-    EXPECT_EQ(game()->teachStep, 1);
+    EXPECT_EQ(game()->lessons.teachStep, 1);
 
     // Lesson 1: the square into the gap of rows 6 and 7.
     record();
     play({"wait 0.3", dragLine(1, 6, 3), "wait 0.5"});
     record();
-    ASSERT_EQ(game()->teachStep, 2);
+    ASSERT_EQ(game()->lessons.teachStep, 2);
     // Lesson 2: arm the rotate prop, turn the piece once, place it.
-    play({"tap @n20", "wait 0.2", "tap " + pt(game()->trayHome[1]), "wait 0.3"});
+    play({"tap @n20", "wait 0.2", "tap " + pt(game()->tray.home(1)), "wait 0.3"});
     ASSERT_EQ(GameScene::pieceAngle(game()->tray[1].get()), 180);
     play({dragLine(1, 7, 4), "wait 0.5"});
     record();
-    ASSERT_EQ(game()->teachStep, 3);
+    ASSERT_EQ(game()->lessons.teachStep, 3);
     // Lesson 3: the hammer.
     play({"tap @n19", "wait 3"});
     record();
-    EXPECT_EQ(game()->teachStep, 5);
+    EXPECT_EQ(game()->lessons.teachStep, 5);
     EXPECT_EQ(game()->props.hammer, 2);
     EXPECT_EQ(game()->props.rotate, 2);
 
@@ -114,8 +114,8 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();
-    waitForVideoResult([this] { return !game()->round.busy; });
-    EXPECT_FALSE(game()->round.busy) << "the revive fill gives the game back";
+    waitForVideoResult([this] { return !game()->round.busy(); });
+    EXPECT_FALSE(game()->round.busy()) << "the revive fill gives the game back";
     EXPECT_FALSE(game()->round.reviveAvailable);
     record();
 
@@ -128,7 +128,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     EXPECT_GT(best, 0);
     play({"tap @n9", "wait 0.5"});
     EXPECT_FALSE(windowOpen("game_over"));
-    EXPECT_FALSE(game()->round.busy);
+    EXPECT_FALSE(game()->round.busy());
     EXPECT_EQ(game()->scores.score, 0);
     EXPECT_EQ(game()->scores.bestScore, best);
     EXPECT_EQ(game()->round.roundsPlayed, rounds + 1);

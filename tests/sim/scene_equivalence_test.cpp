@@ -59,7 +59,7 @@ protected:
             s.tray[static_cast<size_t>(k)] = scene->tray[static_cast<size_t>(k)] ? scene->tray[static_cast<size_t>(k)]->shapeIndex : -1;
         for (int r = 0; r < sim::Board::kRows; ++r)
             for (int c = 0; c < sim::Board::kCols; ++c)
-                if (scene->cells[r][c]->isDropped()) s.board.take(r, c);
+                if (scene->cellAt(r, c)->isDropped()) s.board.take(r, c);
         s.score = scene->scores.score;
         return s;
     }
@@ -130,16 +130,16 @@ TEST_F(SceneEquivalence, SeededGameGivesTheSameTraysScoresAndEnd) {
         const bool last = i + 1 == turns.size();
         if (t.revived) {
             // The loss, its notice, the offer a second later, the video, the fill.
-            ASSERT_TRUE(scene->round.busy) << "placement " << i + 1 << " should have lost the game";
+            ASSERT_TRUE(scene->round.busy()) << "placement " << i + 1 << " should have lost the game";
             endNotice();
             advance(1.1);
             ASSERT_NE(dialog("continue"), nullptr) << "no revive offer after placement " << i + 1;
             tapNamed("n4");
             host.finishLatestVideo(true);
-            for (int k = 0; k < 60 * 12 && scene->round.busy; ++k) frames(1);
-            ASSERT_FALSE(scene->round.busy) << "the revive fill never ended";
+            for (int k = 0; k < 60 * 12 && scene->round.busy(); ++k) frames(1);
+            ASSERT_FALSE(scene->round.busy()) << "the revive fill never ended";
         } else {
-            ASSERT_EQ(scene->round.busy, last) << "placement " << i + 1 << " of " << turns.size();
+            ASSERT_EQ(scene->round.busy(), last) << "placement " << i + 1 << " of " << turns.size();
         }
         ASSERT_EQ(shownByScene(), t.after) << "after placement " << i + 1 << " of " << turns.size() << " ("
                                            << t.move.slot << " at " << t.move.row << "," << t.move.col
