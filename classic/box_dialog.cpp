@@ -1,20 +1,16 @@
-// The box opening dialog ("open_box") and the reward animations: the chest
-// opening over a dim layer, then the prop icons flying to their buttons, after
-// which the props are added to the counts.
+// The classic box opening dialog ("open_box") and the reward animations: the
+// chest opening over a dim layer, then the hammer or rotate icons flying to
+// their buttons, after which the props are added to the counts.
 //
-// The dialog shows one reward (taken free, or four times for a video; a pile
-// box opens only through a video) or two rewards (one chosen free, or both for
-// a video). It reads the box it is given and never changes it: the caller
-// records the opening when onResult(true) arrives.
+// The dialog's pages and button flows are the shared ones (puzzle/box_dialog.h);
+// here is what taking a reward does in this mode. The dialog reads the box it
+// is given and never changes it: the caller records the opening when
+// onResult(true) arrives.
 //
 // Lifetime: the scene keeps the window while it is on screen
-// (createPopupWindow). Button handlers share one small record of the dialog
-// that holds the window and the scene weakly; reward listeners run later on
-// the main thread and check both. Animation nodes live under the main view,
-// so a scene that is gone takes them with it.
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+// (createPopupWindow). The hooks hold the window and the scene weakly; reward
+// listeners run later on the main thread and check both. Animation nodes live
+// under the main view, so a scene that is gone takes them with it.
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,12 +19,9 @@
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
-#include "host/callbacks.h"
 #include "host/host_sdk.h"
-#include "platform/engine/log.h"
-#include "platform/ui/controller.h"
+#include "puzzle/box_dialog.h"
 #include "puzzle/box_effects.h"
-#include "puzzle/reward_request.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -36,201 +29,29 @@ using engine::Weak;
 
 namespace {
 
-constexpr const char* kTag = "classic";
 constexpr const char* kPackage = "tessra";
-constexpr const char* kDialog = "open_box";
-constexpr const char* kNoVideo = "No video, try later.";
-constexpr int kVideoFactor = 4;  // a single reward watched for is worth four
 const Vec2 kPropButtonTarget{42, 42};  // where an icon lands on its prop button, UI local
-
-// Amounts come from saved box texts: sums and products of them are made in
-// 64 bits and held to the range of an int rather than overflowing.
-int saturating(int64_t v) {
-    return static_cast<int>(
-        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-void selectPage(ui::Component* owner, const char* controller, const std::string& page,
-                const char* ownerName) {
-    if (!owner) return;
-    if (ui::Controller* c = owner->controller(controller))
-        c->setSelectedPage(page);
-    else
-        PT_LOGE(kTag, "\"%s\" of \"%s\": controller \"%s\" is missing", ownerName, kPackage,
-                controller);
-}
-
-// One reward item ("n14", "n15" or "n16"): the prop's picture, whether it
-// is the chosen one, and "x" + the amount.
-void showReward(ui::Component* content, const char* item, int prop, int count, bool chosen) {
-    auto* box = content->child<ui::Component>(item);
-    if (!box) {
-        PT_LOGE(kTag, "\"%s\" of \"%s\": reward item \"%s\" is missing", kDialog, kPackage, item);
-        return;
-    }
-    selectPage(box, "prop", prop == 1 ? "hammer" : "rotate", item);
-    selectPage(box, "select", chosen ? "yes" : "no", item);
-    if (ui::Object* text = box->child("n9")) text->setText("x" + std::to_string(count));
-}
-
-// What the dialog's handlers share.
-struct BoxDialog {
-    Weak<GameScene> scene;
-    Weak<ui::Window> window;
-    std::function<void(bool)> onResult;
-    BoxImpl box;
-    bool firstChosen = true;  // two rewards: which one the free take gives
-    bool paid = false;        // one dialog pays one reward, however many videos report back
-
-    void result(bool rewarded) const {
-        if (onResult) onResult(rewarded);
-    }
-    void hide() const {
-        if (ui::Window* w = window.get()) w->hide();
-    }
-    // Plays the opening and then flies the rewards; false when the scene is
-    // gone or this dialog has paid already.
-    bool pay(std::vector<std::pair<int, int>> rewards) {
-        GameScene* s = scene.get();
-        if (!s || paid) return false;
-        paid = true;
-        Weak<GameScene> weak = scene;
-        s->openBoxAni([weak, rewards = std::move(rewards)] {
-            if (GameScene* g = weak.get())
-                for (const auto& [prop, amount] : rewards) g->flyPropAni(prop, amount);
-        });
-        return true;
-    }
-};
-
-// A click on a video button: with a video to show, asks for it, and `earned`
-// runs on the main thread when it was watched to its reward (a video closed
-// early changes nothing); without one, the toast, and the dialog stays.
-void offerVideo(const std::shared_ptr<BoxDialog>& d, std::function<void(BoxDialog&)> earned) {
-    GameScene* scene = d->scene.get();
-    if (!scene) return;
-    if (!host::hasRewardAd()) {
-        host::toast(kNoVideo);
-        return;
-    }
-    scene->trackRewardVideo();
-    puzzle::requestRewardVideo("reward", [d, earned = std::move(earned)](bool rewarded) {
-        if (rewarded && d->scene.get()) earned(*d);
-    });
-}
-
-ui::Object* dialogButton(ui::Component* content, const char* name) {
-    ui::Object* b = content->child(name);
-    if (!b) PT_LOGE(kTag, "\"%s\" of \"%s\": button \"%s\" is missing", kDialog, kPackage, name);
-    return b;
-}
 
 }  // namespace
 
 void GameScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward,
                         bool pileBox) {
-    Ref<ui::Window> w = createPopupWindow(kPackage, kDialog, [onResult] {
+    Ref<ui::Window> w = createPopupWindow(kPackage, "open_box", [onResult] {
         if (onResult) onResult(false);
     });
     if (!w) return;
     ui::Component* content = w->contentPane();
     w->show(uiRoot.get());
 
-    auto d = std::make_shared<BoxDialog>();
-    d->scene = Weak<GameScene>(this);
-    d->window = Weak<ui::Window>(w.get());
-    d->onResult = std::move(onResult);
-    d->box = box;
-
-    if (singleReward != 0) {
-        selectPage(content, "prop", "prop_1", kDialog);
-        showReward(content, "n14", box.firstProp, box.firstCount, true);
-
-        if (pileBox) {
-            selectPage(content, "prop_button", "down", kDialog);
-            if (ui::Object* watch = dialogButton(content, "n32"))
-                watch->addClickListener([d] {
-                    if (!d->scene.get()) return;
-                    track("recyclebox_get_click");
-                    track("video_shown_to_recycle");
-                    offerVideo(d, [](BoxDialog& dialog) {
-                        if (dialog.paid) return;
-                        track("gift_ad_success");
-                        track("video_recycle_success");
-                        dialog.pay({{dialog.box.firstProp, dialog.box.firstCount}});
-                        dialog.result(true);
-                        dialog.hide();
-                    });
-                });
-            return;
-        }
-
-        const bool video = host::hasRewardAd();
-        selectPage(content, "prop_button", video ? "up_gold_single" : "up_silver", kDialog);
-        if (ui::Object* take = dialogButton(content, video ? "n27" : "n31"))
-            take->addClickListener([d] {
-                if (d->paid || !d->scene.get()) return;
-                track("get_success1");
-                d->pay({{d->box.firstProp, d->box.firstCount}});
-                d->result(true);
-                d->hide();
-            });
-        if (!video) return;
-        if (ui::Object* watch = dialogButton(content, "n28"))
-            watch->addClickListener([d] {
-                offerVideo(d, [](BoxDialog& dialog) {
-                    if (dialog.paid) return;
-                    track("get_success4");
-                    track("gift_ad_success");
-                    dialog.pay({{dialog.box.firstProp,
-                                 saturating(int64_t{kVideoFactor} * dialog.box.firstCount)}});
-                    dialog.result(true);
-                    dialog.hide();
-                });
-            });
-        return;
-    }
-
-    // Two rewards: the first is chosen until the player picks the other.
-    selectPage(content, "prop", "prop_2", kDialog);
-    selectPage(content, "prop_button", "up_gold_double", kDialog);
-    showReward(content, "n15", box.firstProp, box.firstCount, true);
-    showReward(content, "n16", box.secondProp, box.secondCount, false);
-    auto* first = content->child<ui::Component>("n15");
-    auto* second = content->child<ui::Component>("n16");
-    if (first && second) {
-        Weak<ui::Component> weakFirst(first), weakSecond(second);
-        auto choose = [d, weakFirst, weakSecond](bool firstOne) {
-            d->firstChosen = firstOne;
-            selectPage(weakFirst.get(), "select", firstOne ? "yes" : "no", "n15");
-            selectPage(weakSecond.get(), "select", firstOne ? "no" : "yes", "n16");
-        };
-        first->addClickListener([choose] { choose(true); });
-        second->addClickListener([choose] { choose(false); });
-    }
-    if (ui::Object* take = dialogButton(content, "n27"))
-        take->addClickListener([d] {
-            if (d->paid || !d->scene.get()) return;
-            track("boxshow_choose1");
-            if (d->firstChosen)
-                d->pay({{d->box.firstProp, d->box.firstCount}});
-            else
-                d->pay({{d->box.secondProp, d->box.secondCount}});
-            d->hide();
-            d->result(true);
-        });
-    if (ui::Object* all = dialogButton(content, "n30"))
-        all->addClickListener([d] {
-            offerVideo(d, [](BoxDialog& dialog) {
-                if (dialog.paid) return;
-                track("boxshow_chooseall");
-                track("gift_ad_success");
-                dialog.pay({{dialog.box.firstProp, dialog.box.firstCount},
-                            {dialog.box.secondProp, dialog.box.secondCount}});
-                dialog.result(true);
-                dialog.hide();
-            });
-        });
+    // The props are added as the icons land (flyPropAni).
+    puzzle::BoxDialogMode mode = puzzle::sceneBoxDialog(*this, *w, "classic");
+    mode.propPage = [](int prop) -> std::string { return prop == 1 ? "hammer" : "rotate"; };
+    Weak<GameScene> self(this);
+    mode.videoAsked = [self] {
+        if (GameScene* s = self.get()) s->trackRewardVideo();
+    };
+    mode.onResult = std::move(onResult);
+    puzzle::bindBoxDialog(*content, box, singleReward, pileBox, std::move(mode));
 }
 
 void GameScene::openBoxAni(std::function<void()> then) {

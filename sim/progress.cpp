@@ -19,8 +19,13 @@ std::string progressLine(long done, long total, double seconds, int width) {
     const int percent = static_cast<int>(100LL * done / total);
     char tail[96];
     std::snprintf(tail, sizeof tail, "] %3d%%  %ld/%ld games  %.1f s", percent, done, total, seconds);
-    return "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '-') +
-           tail;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a
+    // literal + std::string chain in release builds.
+    std::string line(1, '[');
+    line.append(static_cast<size_t>(filled), '#');
+    line.append(static_cast<size_t>(width - filled), '-');
+    line += tail;
+    return line;
 }
 
 ProgressBar::ProgressBar(const std::atomic<long>& done, long total, std::FILE* out, bool draw)

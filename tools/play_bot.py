@@ -20,58 +20,27 @@ every dump the bot read (a JSON array, one dump a line), and --compare FILE
 plays again and checks each dump against such a recording field by field
 (exit status 1 and the first differing field when they differ).
 """
-import argparse
 import json
 import os
 import random
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from bot_game import ScriptedGame, arguments, first_cell_offset, rotate
+
 FOLLOW, LIFT = 1.456, 140  # the carried piece moves 1.456 x the finger, 140 above it
+# No helped trays, so a game ends in a reasonable number of turns.
+HOST = {"mode_policy_end": 0, "mode_policy_revive_bonus": 0}
 
 
-def rotate(angle, row, col):
-    if angle == 90:
-        return col, -row
-    if angle == 180:
-        return -row, -col
-    if angle == 270:
-        return -col, row
-    return row, col
-
-
-class Game:
-    def __init__(self, args):
-        data_dir = args.data_dir or tempfile.mkdtemp(prefix="pt-bot-")
-        # No helped trays, so a game ends in a reasonable number of turns.
-        config = os.path.join(data_dir, "bot-host.json")
-        with open(config, "w") as f:
-            json.dump({"mode_policy_end": 0, "mode_policy_revive_bonus": 0}, f)
-        cmd = [args.game, "--headless", "--seed", str(args.seed), "--data-dir", data_dir,
-               "--host-config", config, "--script", "-"]
-        self.random = random.Random(args.seed)
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.shots = args.shots
-        with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
-            self.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
-        self.taken = set()
+class Game(ScriptedGame):
+    def __init__(self, game, assets, seed, data_dir="", shots="", **start):
+        super().__init__(game, assets, seed, HOST, data_dir=data_dir, prefix="pt-bot-", shots=shots, **start)
+        self.random = random.Random(seed)
+        self.ui = None
         self.dumps = []  # the classic part of every dump read, in order
 
-    def send(self, *lines):
-        for line in lines:
-            self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
     def dump(self):
-        self.send("dump")
-        line = self.proc.stdout.readline()
-        if not line:
-            raise SystemExit("the game ended unexpectedly")
-        self.raw = line
-        d = json.loads(line)
+        d = super().dump()
         self.ui = d.get("ui")
         self.dumps.append(d.get("classic"))
         return d
@@ -86,11 +55,6 @@ class Game:
             return any(find(k) for k in node.get("children", []))
         return find(self.ui)
 
-    def shot(self, name):
-        if self.shots and name not in self.taken:
-            self.taken.add(name)
-            self.send("screenshot " + os.path.join(self.shots, name))
-
     def cells(self, piece):
         return [rotate(piece["rotation"], r, c) for r, c in self.shapes[piece["shape"]]]
 
@@ -103,16 +67,7 @@ class Game:
 
     def drag_line(self, game, piece, R, C):
         """The drag that lands the piece's first cell on board cell (R, C)."""
-        import math
-        shape = self.shapes[piece["shape"]]
-        rows = [r for r, _ in shape] + [0]
-        cols = [c for _, c in shape] + [0]
-        col_shift = -(min(cols) + max(cols)) / 2
-        row_centre = (min(rows) + max(rows)) / 2
-        r0, c0 = shape[0]
-        ox, oy = (c0 + col_shift) * 63, (r0 - row_centre) * 63
-        a = math.radians(piece["rotation"])
-        rx, ry = ox * math.cos(a) - oy * math.sin(a), ox * math.sin(a) + oy * math.cos(a)
+        rx, ry = first_cell_offset(self.shapes[piece["shape"]], piece["rotation"])
         hx, hy = piece["x"], piece["y"]
         (bx, by), pitch = game["boardOrigin"], game["pitch"]
         tx, ty = bx + pitch * C, by + pitch * R
@@ -127,6 +82,19 @@ class Game:
             return None
         piece, R, C = self.random.choice(spots)
         return self.drag_line(game, piece, R, C)
+
+    def play_turn(self, game, turn):
+        """One turn of play: a placement, else a turn of a piece when only a
+        turn helps, else the hammer, else a wait."""
+        line = self.move(game)
+        pieces = [p for p in game["tray"] if p]
+        if not line and game["props"]["rotateMode"] and pieces:
+            # Only a turn helps (the game armed the rotate prop): turn a piece.
+            piece = pieces[turn % len(pieces)]
+            line = "tap %d %d" % (piece["x"], piece["y"])
+        elif not line and game["props"]["hammer"] > 0:
+            line = "tap @n19"  # the hammer makes room
+        self.send(line or "wait 0.5", "wait 0.3")
 
 
 def tutorial(g):
@@ -174,15 +142,7 @@ def play(g, max_turns):
         elif c["pile"] > 0 and "box.png" not in g.taken and g.shots and g.visible("n29"):
             g.send("tap @n29", "wait 0.3")  # a box from the pile
         else:
-            line = g.move(c)
-            pieces = [p for p in c["tray"] if p]
-            if not line and c["props"]["rotateMode"] and pieces:
-                # Only a turn helps (the game armed the rotate prop): turn a piece.
-                piece = pieces[turn % len(pieces)]
-                line = "tap %d %d" % (piece["x"], piece["y"])
-            elif not line and c["props"]["hammer"] > 0:
-                line = "tap @n19"  # the hammer makes room
-            g.send(line or "wait 0.5", "wait 0.3")
+            g.play_turn(c, turn)
             if turn == 12:
                 g.shot("play.png")
     return False
@@ -217,24 +177,17 @@ def write_dumps(path, dumps):
 
 
 def main():
-    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--game", default=os.path.join(HERE, "..", "build", "release", "puzzletessra"))
-    p.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
-    p.add_argument("--data-dir", default="")
-    p.add_argument("--seed", type=int, default=10)
-    p.add_argument("--shots", default="")
-    p.add_argument("--turns", type=int, default=600)
+    p = arguments(__doc__.split("\n\n")[0], seed=10, turns=600)
     p.add_argument("--record", default="", help="write the dumps read to this file")
     p.add_argument("--compare", default="", help="check the dumps read against this recording")
     args = p.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    g = Game(args)
+    g = Game(args.game, args.assets, args.seed, data_dir=args.data_dir, shots=args.shots)
     g.send("wait 3.6")
     tutorial(g)
     ok = play(g, args.turns)
-    g.send("quit")
-    g.proc.wait(timeout=60)
+    g.finish()
     print("reached a game over and played again" if ok else "no game over within the turns", file=sys.stderr)
     if args.record:
         write_dumps(args.record, g.dumps)

@@ -17,61 +17,19 @@ Screenshots (when --shots is given): teaching.png, play.png (a piece held
 with its landing preview), box.png, revive.png, game_over.png. Exit status 0
 when every step was reached, 1 otherwise (the message says which was not).
 """
-import argparse
-import json
-import math
 import os
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from bot_game import ScriptedGame, arguments, first_cell_offset, rotate
+
 LIFT = 120  # a carried piece floats this far above its slot
+HOST = {"challenge_entry": True, "desktop_interstitial_available": False}
 
 
-def rotate(angle, row, col):
-    if angle == 90:
-        return col, -row
-    if angle == 180:
-        return -row, -col
-    if angle == 270:
-        return -col, row
-    return row, col
-
-
-class Game:
-    def __init__(self, args):
-        data_dir = args.data_dir or tempfile.mkdtemp(prefix="pt-challenge-bot-")
-        config = os.path.join(data_dir, "bot-host.json")
-        with open(config, "w") as f:
-            json.dump({"challenge_entry": True, "desktop_interstitial_available": False}, f)
-        cmd = [args.game, "--headless", "--mode", "challenge", "--seed", str(args.seed),
-               "--data-dir", data_dir, "--host-config", config, "--script", "-"]
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.shots = args.shots
-        with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
-            self.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
-        self.taken = set()
-        self.raw = ""
-
-    def send(self, *lines):
-        for line in lines:
-            self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def dump(self):
-        self.send("dump")
-        line = self.proc.stdout.readline()
-        if not line:
-            raise SystemExit("the game ended unexpectedly")
-        self.raw = line
-        return json.loads(line)
-
-    def shot(self, name):
-        if self.shots and name not in self.taken:
-            self.taken.add(name)
-            self.send("screenshot " + os.path.join(self.shots, name))
+class Game(ScriptedGame):
+    def __init__(self, game, assets, seed, data_dir="", shots=""):
+        super().__init__(game, assets, seed, HOST, data_dir=data_dir, prefix="pt-challenge-bot-", shots=shots,
+                         extra=("--mode", "challenge"))
 
     # --- the landing rules, as the game plays them ---
     def landing(self, board, shape, angle, col):
@@ -108,15 +66,7 @@ class Game:
 
     def first_cell_dx(self, shape, angle):
         """x of the piece's first cell from the piece's origin at full scale."""
-        cells = self.shapes[shape]
-        cols = [c for _, c in cells]
-        rows = [r for r, _ in cells]
-        col_shift = -(min(cols) + max(cols)) / 2
-        row_centre = (min(rows) + max(rows)) / 2
-        r0, c0 = cells[0]
-        ox, oy = (c0 + col_shift) * 63, (r0 - row_centre) * 63
-        a = math.radians(angle)
-        return ox * math.cos(a) - oy * math.sin(a)
+        return first_cell_offset(self.shapes[shape], angle)[0]
 
     def drag_line(self, c, col, hold=False):
         hx, hy = c["currentHome"]
@@ -235,17 +185,11 @@ def play(g, max_turns):
 
 
 def main():
-    p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--game", default=os.path.join(HERE, "..", "build", "release", "puzzletessra"))
-    p.add_argument("--assets", default=os.path.join(HERE, "..", "assets"))
-    p.add_argument("--data-dir", default="")
-    p.add_argument("--seed", type=int, default=7)
-    p.add_argument("--shots", default="")
-    p.add_argument("--turns", type=int, default=800)
+    p = arguments(__doc__.split("\n\n")[0], seed=7, turns=800)
     args = p.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    g = Game(args)
+    g = Game(args.game, args.assets, args.seed, data_dir=args.data_dir, shots=args.shots)
     g.send("wait 3.6")  # the loading screen
     # The splash, then the first visit's lesson.
     lesson = wait_until(g, lambda d: "challenge" in d and d["challenge"]["teaching"] and
@@ -256,8 +200,7 @@ def main():
     done = wait_until(g, lambda d: "challenge" in d and not d["challenge"]["teaching"], 10)
     reached = play(g, args.turns)
     reached["lesson"] = bool(lesson and done)
-    g.send("quit")
-    g.proc.wait(timeout=60)
+    g.finish()
     missing = [k for k, v in reached.items() if not v]
     print("every step reached" if not missing else "not reached: " + ", ".join(missing), file=sys.stderr)
     return 0 if not missing else 1

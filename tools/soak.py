@@ -21,7 +21,6 @@ played went up by one, and the next game starts on an empty board at 0.
 import argparse
 import json
 import os
-import random
 import subprocess
 import sys
 import tempfile
@@ -64,27 +63,17 @@ def main():
     args = ap.parse_args()
 
     data_dir = tempfile.mkdtemp(prefix="pt-soak-")
-    config = os.path.join(data_dir, "bot-host.json")
-    with open(config, "w") as f:
-        json.dump({"mode_policy_end": 0, "mode_policy_revive_bonus": 0}, f)
-    g = play_bot.Game.__new__(play_bot.Game)
-    cmd = [args.game, "--headless", "--window", "144x256", "--seed", str(args.seed), "--data-dir", data_dir,
-           "--host-config", config, "--script", "-"]
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-    g.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, bufsize=1, env=env)
-    g.random = random.Random(args.seed)
-    g.shots, g.taken = "", set()
+    g = play_bot.Game(args.game, args.assets, args.seed, data_dir=data_dir, extra=("--window", "144x256"),
+                      env=env, stderr=subprocess.PIPE)
 
     class Forget(list):
         def append(self, _):  # the bot's recording of every dump would grow for ever
             pass
 
     g.dumps = Forget()
-    with open(os.path.join(args.assets, "ModesRowCol.json")) as f:
-        g.shapes = [[(s[3 + 2 * k], s[2 + 2 * k]) for k in range(s[1])] for s in json.load(f)]
 
     started = time.monotonic()
     turns_total = 0
@@ -113,14 +102,7 @@ def main():
                 elif c["busy"]:
                     g.send("wait 0.5")
                 else:
-                    line = g.move(c)
-                    pieces = [p for p in c["tray"] if p]
-                    if not line and c["props"]["rotateMode"] and pieces:
-                        piece = pieces[turn % len(pieces)]
-                        line = "tap %d %d" % (piece["x"], piece["y"])
-                    elif not line and c["props"]["hammer"] > 0:
-                        line = "tap @n19"
-                    g.send(line or "wait 0.5", "wait 0.3")
+                    g.play_turn(c, turn)
                 turns_total += 1
                 if os.environ.get("PT_SOAK_TRACE"):
                     print(game_no, turn, c["score"], c["busy"], dialogs, file=sys.stderr)

@@ -12,17 +12,17 @@ Ref<ProgressBar> ProgressBar::create() { return Ref<ProgressBar>(new ProgressBar
 
 void ProgressBar::setMin(float v) {
     min_ = v;
-    update();
+    fitBar();
 }
 
 void ProgressBar::setMax(float v) {
     max_ = v;
-    update();
+    fitBar();
 }
 
 void ProgressBar::setValue(float v) {
     value_ = v;
-    update();
+    fitBar();
 }
 
 float ProgressBar::ratio() const {
@@ -32,10 +32,10 @@ float ProgressBar::ratio() const {
 
 void ProgressBar::refreshBar() {
     if (Object* bar = child("bar")) barFull_ = bar->width();
-    update();
+    fitBar();
 }
 
-void ProgressBar::update() {
+void ProgressBar::fitBar() {
     Object* bar = child("bar");
     if (bar && barFull_ < 0) barFull_ = bar->width();
     if (bar) bar->setSize(barFull_ * ratio(), bar->height());

@@ -31,9 +31,12 @@ public:
 
 protected:
     ProgressBar();
-    void update();
 
 private:
+    // Sizes the bar child to the ratio and writes the title. Not named
+    // update: that is the node's per-frame hook, which a bar does not use.
+    void fitBar();
+
     float min_ = 0, max_ = 100, value_ = 0;
     float barFull_ = -1;
 };

@@ -6,91 +6,26 @@
 // with its game where it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <deque>
-#include <sstream>
-#include <thread>
+#include <map>
 
-#include "app/app_lifecycle.h"
 #include "app/loading_scene.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/board_rules.h"
 #include "classic/game_scene.h"
-#include "platform/automation/inspector.h"
-#include "platform/automation/script_runner.h"
-#include "platform/backends/headless/headless_platform.h"
-#include "platform/hosts/desktop/desktop_host.h"
-#include "tests/support/game_reset.h"
+#include "tests/e2e/scripted_game.h"
 
 namespace {
 
 using engine::Vec2;
 
-class Lines : public automation::LineSource {
-public:
-    void push(const std::string& line) { lines_.push_back(line); }
-    Result next(std::string& line) override {
-        if (lines_.empty()) return Result::Pending;
-        line = lines_.front();
-        lines_.pop_front();
-        return Result::Line;
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::deque<std::string> lines_;
-    std::string name_ = "challenger";
-};
-
-class ChallengePlay : public ::testing::Test {
+class ChallengePlay : public e2e::ScriptedGame<ChallengeScene> {
 protected:
     ChallengePlay() {
-        testsupport::resetGameSingletons();
-        headless::HeadlessPlatform::Options o;
-        o.seed = 20261225;
-        platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
-        desktop_host::Options host;
-        host.configFile = std::string(PT_FIXTURES_DIR) + "/challenge_host.json";
-        desktop_host::install(host);
-        inspector = automation::makeUiInspector();
-        target = std::make_unique<automation::DirectorTarget>(inspector.get());
-        runner = std::make_unique<automation::ScriptRunner>(source, *target, stdout);
+        start({.seed = 20261225, .hostConfig = "challenge_host.json", .sourceName = "challenger", .clock = {}});
         LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
     }
-    ~ChallengePlay() override {
-        LoadingScene::setStartMode(LoadingScene::Mode::Classic);
-        desktop_host::uninstall();
-        runner.reset();
-        platform.reset();
-        AppLifecycle::uninstall();
-        testsupport::resetGameSingletons();
-    }
-
-    void play(const std::vector<std::string>& lines) {
-        for (auto& l : lines) source.push(l);
-        for (int guard = 0; guard < 100000; ++guard) {
-            auto s = runner->step();
-            ASSERT_NE(s, automation::ScriptRunner::Status::Failed) << runner->error();
-            if (s == automation::ScriptRunner::Status::Idle || s == automation::ScriptRunner::Status::Finished)
-                return;
-            platform->frame();
-        }
-        FAIL() << "the runner never waited";
-    }
-    ChallengeScene* game() { return dynamic_cast<ChallengeScene*>(platform->director().runningScene()); }
-    bool windowOpen(const std::string& component) {
-        ChallengeScene* g = game();
-        if (!g) return false;
-        for (ui::Window* w : g->uiRoot->windows())
-            if (w->contentPane() && w->contentPane()->itemName() == component) return true;
-        return false;
-    }
-    static std::string pt(Vec2 p) {
-        std::ostringstream s;
-        s << std::lround(p.x) << " " << std::lround(p.y);
-        return s.str();
-    }
+    ~ChallengePlay() override { LoadingScene::setStartMode(LoadingScene::Mode::Classic); }
 
     // One turn of a player who completes rows when it can and otherwise lays
     // cells into well-filled rows (or, to lose, does the opposite): the turns
@@ -136,19 +71,6 @@ protected:
         play({"drag " + pt(home) + " " + pt(end) + " 0.4", "wait 2.2"});
         return true;
     }
-    void waitForVideoResult(const std::function<bool()>& done) {
-        // The simulated video answers from the host's own thread.
-        for (int i = 0; i < 600 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            play({"wait 0.1"});
-        }
-    }
-
-    std::unique_ptr<headless::HeadlessPlatform> platform;
-    std::unique_ptr<automation::Inspector> inspector;
-    std::unique_ptr<automation::DirectorTarget> target;
-    Lines source;
-    std::unique_ptr<automation::ScriptRunner> runner;
 };
 
 TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBack) {

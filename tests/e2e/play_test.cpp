@@ -4,95 +4,31 @@
 // game-over screen and a new game.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
-#include <deque>
-#include <sstream>
+#include <ctime>
 
-#include "app/app_lifecycle.h"
-#include "audio/slot_audio.h"
 #include "classic/drag_tuning.h"
 #include "classic/game_scene.h"
-#include "data/data_util.h"
-#include "host/callbacks.h"
-#include "platform/automation/inspector.h"
-#include "platform/automation/script_runner.h"
-#include "platform/backends/headless/headless_platform.h"
 #include "platform/hosts/desktop/desktop_host.h"
-#include "platform/ui/package.h"
-#include "data/tools.h"
-#include "tests/support/game_reset.h"
+#include "tests/e2e/scripted_game.h"
 #include "tests/support/json_replay.h"
 
 namespace {
 
 using engine::Vec2;
 
-// Lines an outside program writes, one turn at a time.
-class QueueSource : public automation::LineSource {
-public:
-    void push(const std::string& line) { lines_.push_back(line); }
-    Result next(std::string& line) override {
-        if (lines_.empty()) return Result::Pending;
-        line = lines_.front();
-        lines_.pop_front();
-        return Result::Line;
-    }
-    const std::string& name() const override { return name_; }
-
-private:
-    std::deque<std::string> lines_;
-    std::string name_ = "player";
-};
-
-class PlayTest : public ::testing::Test {
+class PlayTest : public e2e::ScriptedGame<GameScene> {
 protected:
     PlayTest() {
-        reset();
-        headless::HeadlessPlatform::Options o;
-        o.seed = 4;
         // A fixed clock: the early help depends on the time since the game
         // started, and the replay below must not depend on how fast the
         // machine runs the test.
-        Tools::setClock([] { return std::time_t{1'766'500'000}; });
-        platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
-        desktop_host::Options host;
-        host.configFile = std::string(PT_FIXTURES_DIR) + "/host.json";
-        desktop_host::install(host);
-        inspector = automation::makeUiInspector();
-        target = std::make_unique<automation::DirectorTarget>(inspector.get());
-        runner = std::make_unique<automation::ScriptRunner>(source, *target, stdout);
+        start({.seed = 4,
+               .hostConfig = "host.json",
+               .sourceName = "player",
+               .clock = [] { return std::time_t{1'766'500'000}; }});
     }
-    ~PlayTest() override {
-        desktop_host::uninstall();
-        runner.reset();
-        platform.reset();
-        AppLifecycle::uninstall();
-        Tools::setClock({});
-        reset();
-    }
-    static void reset() { testsupport::resetGameSingletons(); }
 
-    // Sends lines and runs frames until the runner waits for more.
-    void play(const std::vector<std::string>& lines) {
-        for (auto& l : lines) source.push(l);
-        for (int guard = 0; guard < 100000; ++guard) {
-            auto s = runner->step();
-            ASSERT_NE(s, automation::ScriptRunner::Status::Failed) << runner->error();
-            if (s == automation::ScriptRunner::Status::Idle) return;
-            if (s == automation::ScriptRunner::Status::Finished) return;
-            platform->frame();
-        }
-        FAIL() << "the runner never waited";
-    }
-    GameScene* game() { return dynamic_cast<GameScene*>(platform->director().runningScene()); }
-
-    static std::string pt(Vec2 p) {
-        std::ostringstream s;
-        s << std::lround(p.x) << " " << std::lround(p.y);
-        return s.str();
-    }
     // The drag that lands slot k's first cell on board cell (r, c).
     std::string dragLine(int slot, int r, int c) {
         GameScene* g = game();
@@ -141,17 +77,6 @@ protected:
     // The scene's state now, for the replay check.
     void record() { dumps.push_back(game()->dumpState()); }
 
-    bool windowOpen(const std::string& component) {
-        for (ui::Window* w : game()->uiRoot->windows())
-            if (w->contentPane() && w->contentPane()->itemName() == component) return true;
-        return false;
-    }
-
-    std::unique_ptr<headless::HeadlessPlatform> platform;
-    std::unique_ptr<automation::Inspector> inspector;
-    std::unique_ptr<automation::DirectorTarget> target;
-    QueueSource source;
-    std::unique_ptr<automation::ScriptRunner> runner;
     std::vector<std::string> dumps;
 };
 
@@ -189,10 +114,7 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
     // The video's result comes from the host's own thread: it is in before
     // the next frame (so the replay is exact), then the fill takes its ticks.
     desktop_host::waitForResults();
-    for (int i = 0; i < 600 && game()->round.busy(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        play({"wait 0.1"});
-    }
+    waitForVideoResult([this] { return !game()->round.busy(); });
     EXPECT_FALSE(game()->round.busy()) << "the revive fill gives the game back";
     EXPECT_FALSE(game()->round.reviveAvailable);
     record();

@@ -573,21 +573,23 @@ def score_lines(x, y, score_name, best_name):
 def game_over():
     kids, (x, y) = panel("Game Over")
     kids += score_lines(x, y, "n11", "n12")
-    # Play again right under the best score. The daily-challenge badge shows
-    # only some days: then it sits at the foot of the well on the full plate;
-    # on other days the plate is the shorter one, so no empty band is left.
-    kids[1]["gears"] = [visible_on("gameover", "normal")]
-    kids.insert(2, image("panel_fit", "dialog_medium", (x, y), gears=[visible_on("gameover", "default")]))
+    # Play again right under the best score. Page "default" (today's challenge
+    # not done yet) adds a line inviting the player to it at the foot of the
+    # well on the full plate; page "normal" (the challenge done, and every game
+    # over of the challenge itself) is the plain game over on the shorter
+    # plate, so no empty band is left.
+    kids[1]["gears"] = [visible_on("gameover", "default")]
+    kids.insert(2, image("panel_fit", "dialog_medium", (x, y), gears=[visible_on("gameover", "normal")]))
     kids += [
         use("button", "n9", "btn_green", centred((240, 96), (SCREEN_W / 2, y + 445)), title="Play again"),
         use("button", "n4", "btn_share", centred((96, 96), (SCREEN_W / 2 - 90, y + 560))),
         use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 560))),
         text("share_label", (SCREEN_W / 2 - 160, y + 610), (140, 34), "Share", 22, TEXT_DIM, bold=False),
         text("sound_label", (SCREEN_W / 2 + 20, y + 610), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
-        graph("done_bg", (x + 110, y + 652), (PANEL_W - 220, 48), col("green_dark", 0.8), shape="roundrect",
-              corner=24, gears=[visible_on("gameover", "normal")]),
-        text("done", (x + 110, y + 652), (PANEL_W - 220, 48), "\u2713 Daily challenge done", 26,
-             gears=[visible_on("gameover", "normal")]),
+        graph("daily_bg", (x + 110, y + 652), (PANEL_W - 220, 48), col("shadow", 0.5), shape="roundrect",
+              corner=24, gears=[visible_on("gameover", "default")]),
+        text("daily", (x + 110, y + 652), (PANEL_W - 220, 48), "Today's challenge is waiting", 26, GOLD,
+             gears=[visible_on("gameover", "default")]),
     ]
     dialog("game_over", kids, (x, y), controllers=[{"name": "gameover", "pages": ["default", "normal"]}])
 
