@@ -6,6 +6,7 @@
 #include "classic/game_scene.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
+#include "platform/engine/texture.h"
 #include "platform/ui/package.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/tween.h"
@@ -23,11 +24,17 @@ engine::Ref<LoadingScene> LoadingScene::create() {
 }
 
 void LoadingScene::prepare() {
-    // The loading screen's own images are among them: its first frame waits
-    // only for those; the rest arrive while the bar fills. The bar's time does
-    // not depend on any of them.
-    if (const ui::Package* pkg = ui::Package::add("tessra"))
-        engine::Director::instance().textures().preload(pkg->imageFiles());
+    // The images of the loading screen and of the classic screen (which the
+    // start-up check builds) decode at once, while the window is made; the
+    // rest wait for the first frame and arrive while the bar fills. The bar's
+    // time does not depend on any of them.
+    ui::Package* pkg = ui::Package::add("tessra");
+    if (!pkg) return;
+    engine::TextureCache& textures = engine::Director::instance().textures();
+    std::vector<std::string> first = pkg->imageFilesOf("loading");
+    for (std::string& file : pkg->imageFilesOf("main")) first.push_back(std::move(file));
+    textures.preload(first);
+    textures.preload(pkg->imageFiles(), engine::TextureCache::Start::AfterFirstFrame);
 }
 
 bool LoadingScene::init() {

@@ -1,6 +1,7 @@
 // checkFirstScreens: loads the package, builds the first screens' components
-// and decodes every picture of the package (kept in the texture cache, so the
-// screens that follow find them loaded).
+// (decoding their pictures) and checks that every other picture of the
+// package is there and readable as an image, without decoding it: those are
+// decoded while the loading screen shows.
 #include "app/startup_check.h"
 
 #include "platform/engine/director.h"
@@ -25,11 +26,11 @@ std::string checkFirstScreens() {
     }
     engine::TextureCache& textures = engine::Director::instance().textures();
     for (const ui::PackageItem& item : package->items()) {
-        if (item.type == ui::ItemType::Image && !textures.get(item.file))
+        if (item.type == ui::ItemType::Image && !textures.readable(item.file))
             return "the image " + item.file + " (" + item.url() + ") cannot be loaded";
         if (item.type == ui::ItemType::MovieClip) {
             for (const std::string& frame : item.frames)
-                if (!textures.get(frame)) return "the image " + frame + " (a frame of " + item.url() + ") cannot be loaded";
+                if (!textures.readable(frame)) return "the image " + frame + " (a frame of " + item.url() + ") cannot be loaded";
         }
     }
     return {};

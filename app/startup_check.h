@@ -1,7 +1,7 @@
 // The start-up check: before the first screen opens, the UI package and what
 // the first screens are made of (the "loading" and "main" components, the
-// cell movie clip "block", every image and movie-clip frame of the package)
-// must load. A broken install would otherwise sit on the loading screen for
+// cell movie clip "block") must load, and every image and movie-clip frame of
+// the package must be there with a readable image header. A broken install would otherwise sit on the loading screen for
 // ever, logging errors at every frame.
 #pragma once
 

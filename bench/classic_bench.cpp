@@ -18,6 +18,9 @@
 //   CheckModesDense     the real worst case: dense random boards (85 placed
 //                       blocks) with random trays.
 //
+// HelpedTray and CheckModesDense carry their goal and the figure they were
+// first measured at as counters (goal_us, was_us), next to the time.
+//
 // Runs on the headless backend with the game's real assets and a host
 // answering only the remote values that switch the help on.
 #include <benchmark/benchmark.h>
@@ -124,6 +127,8 @@ void HelpedTray(benchmark::State& state) {
     for (int r = 0; r < GameScene::kRows; ++r)
         for (int c = 0; c < GameScene::kCols; ++c) reserved += game.scene->simGrid.at(r, c) == SimGrid::kReserved;
     if (reserved == 0) state.SkipWithError("the tray was not helped");
+    state.counters["goal_us"] = 50;   // a helped tray, views included
+    state.counters["was_us"] = 106;   // before the lean-frames work (72 views + 33 search)
 }
 BENCHMARK(HelpedTray)->Unit(benchmark::kMicrosecond);
 
@@ -226,6 +231,8 @@ void CheckModesDense(benchmark::State& state) {
         benchmark::DoNotOptimize(check.placements.data());
     }
     state.counters["placed"] = kPlaced;
+    state.counters["goal_us"] = 20;
+    state.counters["was_us"] = 44.6;
     state.counters["lost_share"] = static_cast<double>(lost) / static_cast<double>(std::max<size_t>(i, 1));
 }
 BENCHMARK(CheckModesDense)->Unit(benchmark::kMicrosecond);

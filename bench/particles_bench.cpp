@@ -120,7 +120,7 @@ void BM_ParticleGlRender(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     renderer->setViewport({0, 0, 720, 1280});
     TenThousand w;
     const engine::DrawList& list = w.platform.director().drawScene();

@@ -2,9 +2,9 @@
 // (bare_window.cpp), both built in this tree and run side by side:
 //
 //   BM_StartUp        start-up to the first frame: wall time from launch to
-//                     the answer of a "dump" sent after one frame (best of 7,
-//                     headless); and, as the older figure, launch to exit of
-//                     `--headless --frames 1`
+//                     the answer of a "dump" sent after one frame (best and
+//                     median of 11, headless); and, as the older figure,
+//                     launch to exit of `--headless --frames 1`
 //   BM_PeakRss        peak RSS over a scripted 64 s session (loading screen,
 //                     drags, pause and resume, idle play), headless and, when
 //                     a display or Xvfb is there, in a window
@@ -221,14 +221,21 @@ const Program kBareProgram{"bare", kBare, false};
 // --- Start-up ---
 
 struct StartUpTimes {
-    double firstFrame = 1e9;  // launch to the answer of a "dump" after one frame
-    double wholeRun = 1e9;    // launch to exit of `--frames 1`
+    std::vector<double> firstFrame;  // launch to the answer of a "dump" after one frame
+    std::vector<double> wholeRun;    // launch to exit of `--frames 1`
 };
 
-// Best of 7 of each, the two programs taking turns so both see the same load.
+double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// 11 runs of each, the two programs taking turns so both see the same load.
 void startUp(StartUpTimes& game, StartUpTimes& bare) {
     const std::string data = freshDataDir();
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 11; ++i) {
         for (const Program* p : {&kGameProgram, &kBareProgram}) {
             StartUpTimes& t = p->game ? game : bare;
             auto args = baseArgs(*p, true, data);
@@ -237,8 +244,7 @@ void startUp(StartUpTimes& game, StartUpTimes& bare) {
             Child c = launch(p->exe, args);
             send(c, "wait 0.01\ndump\n");  // one frame, then a line on the output
             readLine(c);
-            t.firstFrame = std::min(
-                t.firstFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            t.firstFrame.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
             send(c, "quit\n");
             finish(c, t0);
 
@@ -246,7 +252,7 @@ void startUp(StartUpTimes& game, StartUpTimes& bare) {
             args.insert(args.end(), {"--frames", "1"});
             t0 = std::chrono::steady_clock::now();
             c = launch(p->exe, args);
-            t.wholeRun = std::min(t.wholeRun, finish(c, t0).wallSeconds);
+            t.wholeRun.push_back(finish(c, t0).wallSeconds);
         }
     }
 }
@@ -254,16 +260,20 @@ void startUp(StartUpTimes& game, StartUpTimes& bare) {
 void BM_StartUp(benchmark::State& state) {
     StartUpTimes game, bare;
     for (auto _ : state) startUp(game, bare);
-    state.counters["game_first_frame_ms"] = game.firstFrame * 1000;
-    state.counters["bare_first_frame_ms"] = bare.firstFrame * 1000;
-    state.counters["ratio"] = game.firstFrame / bare.firstFrame;
+    const double g = best(game.firstFrame), b = best(bare.firstFrame);
+    const double gm = median(game.firstFrame), bm = median(bare.firstFrame);
+    state.counters["game_first_frame_ms"] = g * 1000;
+    state.counters["bare_first_frame_ms"] = b * 1000;
+    state.counters["ratio"] = g / b;
+    state.counters["median_ratio"] = gm / bm;
     state.counters["goal_ratio"] = 1.3;
-    state.counters["game_frames1_ms"] = game.wholeRun * 1000;
-    state.counters["bare_frames1_ms"] = bare.wholeRun * 1000;
-    std::printf("start-up to the first frame: game %.0f ms, bare %.0f ms, ratio %.2f (goal <= 1.3); "
-                "whole run of --frames 1: game %.0f ms, bare %.0f ms, ratio %.2f\n",
-                game.firstFrame * 1000, bare.firstFrame * 1000, game.firstFrame / bare.firstFrame,
-                game.wholeRun * 1000, bare.wholeRun * 1000, game.wholeRun / bare.wholeRun);
+    state.counters["game_frames1_ms"] = best(game.wholeRun) * 1000;
+    state.counters["bare_frames1_ms"] = best(bare.wholeRun) * 1000;
+    std::printf("start-up to the first frame, best of 11: game %.0f ms, bare %.0f ms, ratio %.2f "
+                "(median: %.0f / %.0f ms, %.2f) (goal <= 1.3); whole run of --frames 1, best: game %.0f ms, "
+                "bare %.0f ms, ratio %.2f\n",
+                g * 1000, b * 1000, g / b, gm * 1000, bm * 1000, gm / bm, best(game.wholeRun) * 1000,
+                best(bare.wholeRun) * 1000, best(game.wholeRun) / best(bare.wholeRun));
 }
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
 

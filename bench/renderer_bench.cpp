@@ -2,7 +2,7 @@
 // textured quads (a 40 x 50 grid, one texture), drawn offscreen on SDL's
 // offscreen driver.
 //
-//   BM_RendererDrawList  the engine's DrawList executed by sdl::GlRenderer
+//   BM_RendererDrawList  the engine's DrawList executed by gl::GlRenderer
 //   BM_PlainGl           the same vertices uploaded and drawn with one
 //                        glDrawElements by a minimal hand-written loop
 //   BM_RendererScene     for scale: 2,000 sprites visited into the DrawList
@@ -86,7 +86,7 @@ void BM_RendererDrawList(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     renderer->setViewport({0, 0, 720, 1280});
     auto texture = checkerTexture();
     engine::DrawList list;
@@ -188,7 +188,7 @@ void BM_RendererScene(benchmark::State& state) {
     }
     headless::HeadlessPlatform platform;
     engine::Director& d = platform.director();
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     renderer->setViewport({0, 0, 720, 1280});
     auto texture = checkerTexture();
     auto scene = engine::Scene::create();
@@ -272,12 +272,12 @@ struct GameFrame {
 
 // A renderer on the offscreen window that has drawn the game frame once;
 // null (the benchmark skipped) without a GL context.
-std::unique_ptr<sdl::GlRenderer> gameRenderer(benchmark::State& state, const GameFrame& g) {
+std::unique_ptr<gl::GlRenderer> gameRenderer(benchmark::State& state, const GameFrame& g) {
     if (!window()) {
         state.SkipWithError("no offscreen GL context");
         return nullptr;
     }
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     renderer->setViewport({0, 0, 720, 1280});
     renderer->render(g.list, kFrame);
     return renderer;

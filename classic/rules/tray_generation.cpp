@@ -34,11 +34,16 @@ int rowRating(int freeCells) { return freeCells == 0 ? 14 : (freeCells <= 3 ? 10
 int colRating(int freeCells) { return freeCells == 0 ? 14 : (freeCells <= 2 ? 10 : 1); }
 
 // simGrid as the search reads it: taken cells as bits, row by row, and the
-// free cells of every line.
+// free cells of every line; and the ratings a line gives once s of a shape's
+// cells are marked on it, for every line and s, worked out once per board
+// instead of once per shape, target and cell.
+constexpr int kMaxMarked = ShapeCatalogue::kMaxCells;
 struct Occupancy {
     uint32_t rowBits[puzzle::kRows];  // bit c: cell (r, c) is not free
     int rowFree[puzzle::kRows];
     int colFree[puzzle::kCols];
+    uint8_t rowScore[puzzle::kRows][kMaxMarked + 1];  // rowRating(rowFree[r] - s)
+    uint8_t colScore[puzzle::kCols][kMaxMarked + 1];  // colRating(colFree[c] - s)
 };
 
 Occupancy occupancyOf(const SimGrid& grid) {
@@ -52,6 +57,10 @@ Occupancy occupancyOf(const SimGrid& grid) {
             --o.rowFree[r];
             --o.colFree[c];
         }
+    }
+    for (int s = 0; s <= kMaxMarked; ++s) {
+        for (int r = 0; r < puzzle::kRows; ++r) o.rowScore[r][s] = static_cast<uint8_t>(rowRating(o.rowFree[r] - s));
+        for (int c = 0; c < puzzle::kCols; ++c) o.colScore[c][s] = static_cast<uint8_t>(colRating(o.colFree[c] - s));
     }
     return o;
 }
@@ -115,7 +124,7 @@ MoveResult bestMove(int shapeIndex, const PreparedShape& p, const Occupancy& o) 
 
     int colPart[puzzle::kCols] = {};
     for (int c = cFirst; c <= cLast; ++c)
-        for (int k = 0; k < p.n; ++k) colPart[c] += colRating(o.colFree[c + p.col[k]] - p.sameCol[k]);
+        for (int k = 0; k < p.n; ++k) colPart[c] += o.colScore[c + p.col[k]][p.sameCol[k]];
 
     for (int r = rFirst; r <= rLast; ++r) {
         // Bit c of `blocked`: target (r, c) is taken, or one of the shape's
@@ -128,7 +137,7 @@ MoveResult bestMove(int shapeIndex, const PreparedShape& p, const Occupancy& o) 
         uint32_t fits = ~blocked & columns;
         if (!fits) continue;
         int rowPart = 0;
-        for (int k = 0; k < p.n; ++k) rowPart += rowRating(o.rowFree[r + p.row[k]] - p.sameRow[k]);
+        for (int k = 0; k < p.n; ++k) rowPart += o.rowScore[r + p.row[k]][p.sameRow[k]];
         for (; fits; fits &= fits - 1) {
             const int c = std::countr_zero(fits);
             const int rating = rowPart + colPart[c];

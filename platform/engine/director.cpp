@@ -144,6 +144,9 @@ void Director::switchScene() {
 }
 
 void Director::mainLoop(float dt) {
+    // The first frame is out (the backend has shown it): the decodes that
+    // waited for it begin.
+    if (frames_ == 1) textures_->startHeldBack();
     inFrame_ = true;
     scheduler_.drainMainThreadQueue();
     actions_.update(dt);

@@ -52,7 +52,7 @@ Scheduler::TimerId Scheduler::schedule(const RefCounted* owner, const std::strin
     t->interval = std::max(0.0f, interval);
     t->delay = std::max(0.0f, delay);
     t->repeat = repeat;
-    if (owner) ++timersPerOwner_[owner];
+    timersByOwner_[owner].push_back(t.get());
     timers_.push_back(t);
     return t->id;
 }
@@ -63,44 +63,50 @@ Scheduler::TimerId Scheduler::scheduleOnce(const RefCounted* owner, std::functio
 }
 
 void Scheduler::unschedule(TimerId id) {
-    for (auto& t : timers_) {
-        if (t->id == id) t->cancelled = true;
-    }
+    // timers_ keeps the order of scheduling, which is the order of the ids.
+    auto it = std::lower_bound(timers_.begin(), timers_.end(), id,
+                               [](const std::shared_ptr<Timer>& t, TimerId want) { return t->id < want; });
+    if (it != timers_.end() && (*it)->id == id) (*it)->cancelled = true;
 }
 
 void Scheduler::dropTimer(const Timer& t) {
-    if (!t.ownerKey) return;
-    auto it = timersPerOwner_.find(t.ownerKey);
-    if (it != timersPerOwner_.end() && --it->second == 0) timersPerOwner_.erase(it);
+    auto it = timersByOwner_.find(t.ownerKey);
+    if (it == timersByOwner_.end()) return;
+    std::vector<Timer*>& mine = it->second;
+    if (auto at = std::find(mine.begin(), mine.end(), &t); at != mine.end()) mine.erase(at);
+    if (mine.empty()) timersByOwner_.erase(it);
 }
 
 void Scheduler::unschedule(const RefCounted* owner, const std::string& key) {
-    if (owner && !timersPerOwner_.count(owner)) return;
+    auto it = timersByOwner_.find(owner);
+    if (it == timersByOwner_.end()) return;
     const size_t h = std::hash<std::string>{}(key);
-    for (auto& t : timers_) {
-        if (t->ownerKey == owner && t->keyHash == h && t->key == key) t->cancelled = true;
-    }
+    // Cancelled timers leave the owner's list at once (timers_ drops them at
+    // the next frame), so the list stays as short as what is live.
+    std::erase_if(it->second, [&](Timer* t) {
+        if (t->keyHash != h || t->key != key) return false;
+        t->cancelled = true;
+        return true;
+    });
+    if (it->second.empty()) timersByOwner_.erase(it);
 }
 
 void Scheduler::unscheduleAll(const RefCounted* owner) {
     if (!owner) return;
-    if (timersPerOwner_.count(owner)) {
-        for (auto& t : timers_) {
-            if (t->ownerKey == owner) t->cancelled = true;
-        }
+    if (auto it = timersByOwner_.find(owner); it != timersByOwner_.end()) {
+        for (Timer* t : it->second) t->cancelled = true;
+        timersByOwner_.erase(it);
     }
     unscheduleUpdate(owner);
 }
 
 bool Scheduler::isScheduled(const RefCounted* owner, const std::string& key) const {
-    if (owner && !timersPerOwner_.count(owner)) return false;
+    auto it = timersByOwner_.find(owner);
+    if (it == timersByOwner_.end()) return false;
     const size_t h = std::hash<std::string>{}(key);
-    for (auto& t : timers_) {
-        if (t->ownerKey == owner && t->keyHash == h && t->key == key && !t->cancelled &&
-            !ownerGone(t->owner, t->owned))
-            return true;
-    }
-    return false;
+    return std::any_of(it->second.begin(), it->second.end(), [&](const Timer* t) {
+        return t->keyHash == h && t->key == key && !t->cancelled && !ownerGone(t->owner, t->owned);
+    });
 }
 
 void Scheduler::runOnMainThread(std::function<void()> fn) {
@@ -184,7 +190,7 @@ void Scheduler::clear() {
     for (auto& t : timers_) t->cancelled = true;
     updates_.clear();
     timers_.clear();
-    timersPerOwner_.clear();
+    timersByOwner_.clear();
     std::lock_guard lock(queueMutex_);
     queue_.clear();
 }

@@ -93,9 +93,11 @@ private:
     std::vector<std::shared_ptr<Update>> updates_;
     bool updatesDirty_ = false;
     std::vector<std::shared_ptr<Timer>> timers_;
-    // Timers in timers_ per owner, cancelled ones included: an owner without
-    // any (most nodes) is cancelled without a look at the others.
-    std::unordered_map<const RefCounted*, size_t> timersPerOwner_;
+    // The timers of timers_ (kept in the order of their ids) per owner (null
+    // for timers without one), less those cancelled by unschedule() or
+    // unscheduleAll(): cancelling an owner's timers looks at its own live
+    // ones only, and an owner without any (most nodes) at none.
+    std::unordered_map<const RefCounted*, std::vector<Timer*>> timersByOwner_;
     TimerId nextId_ = 1;
     uint64_t nextOrder_ = 1;
 

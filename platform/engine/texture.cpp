@@ -82,7 +82,9 @@ void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
 
 // --- Preloading ---
 
-// One preload() call: its files, decoded by a few threads of its own.
+// One preload() call: its files, decoded by a few threads of its own. A job
+// is claimed once, by a worker or by a get() that needs it before a worker
+// got to it.
 struct TextureCache::Batch {
     struct Job {
         std::string file, path;
@@ -93,33 +95,48 @@ struct TextureCache::Batch {
         bool adopted = false;  // main thread
     };
     std::vector<Job> jobs;
-    std::atomic<size_t> next{0};
+    std::unique_ptr<std::atomic<bool>[]> claimed;  // one per job
     std::mutex m;
     std::condition_variable cv;
     std::vector<std::thread> threads;
+    std::atomic<bool> stopping{false};  // the cache goes: no new decodes
+    bool heldBack = false;  // main thread
 
-    void work() {
-        for (size_t i; (i = next++) < jobs.size();) {
-            Job& j = jobs[i];
-            int n = 0;
-            unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4);
-            if (px) {
-                j.rgba.assign(px, px + static_cast<size_t>(j.w) * j.h * 4);
-                stbi_image_free(px);
-                j.ok = true;
-            }
-            std::lock_guard<std::mutex> lock(m);
-            j.done = true;
-            cv.notify_all();
+    bool claim(size_t i) { return !claimed[i].exchange(true); }
+    void decode(size_t i) {
+        Job& j = jobs[i];
+        int n = 0;
+        unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4);
+        if (px) {
+            j.rgba.assign(px, px + static_cast<size_t>(j.w) * j.h * 4);
+            stbi_image_free(px);
+            j.ok = true;
         }
+        std::lock_guard<std::mutex> lock(m);
+        j.done = true;
+        cv.notify_all();
     }
-    void wait(size_t i) {
+    void work() {
+        for (size_t i = 0; i < jobs.size() && !stopping; ++i)
+            if (claim(i)) decode(i);
+    }
+    // The job's pixels, decoded here if no worker has begun it.
+    void need(size_t i) {
+        if (claim(i)) {
+            decode(i);
+            return;
+        }
         std::unique_lock<std::mutex> lock(m);
         cv.wait(lock, [&] { return jobs[i].done; });
     }
     bool finished(size_t i) {
         std::lock_guard<std::mutex> lock(m);
         return jobs[i].done;
+    }
+    // Ends the threads, letting them finish only the decodes they began.
+    void stop() {
+        stopping = true;
+        join();
     }
     void join() {
         for (auto& t : threads)
@@ -130,22 +147,23 @@ struct TextureCache::Batch {
 TextureCache::TextureCache(FileUtils& files) : files_(files) {}
 
 TextureCache::~TextureCache() {
-    for (auto& b : batches_) b->join();
+    for (auto& b : batches_) b->stop();
 }
 
 void TextureCache::clear() {
-    for (auto& b : batches_) b->join();
+    for (auto& b : batches_) b->stop();
     batches_.clear();
     pending_.clear();
     byName_.clear();
     cache_.clear();
 }
 
-void TextureCache::preload(const std::vector<std::string>& files) {
+void TextureCache::preload(const std::vector<std::string>& files, Start start) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads (std::thread throws there): get()
     // decodes each file when it is first asked for.
     (void)files;
+    (void)start;
     return;
 #endif
     auto batch = std::make_shared<Batch>();
@@ -160,11 +178,28 @@ void TextureCache::preload(const std::vector<std::string>& files) {
     }
     if (batch->jobs.empty()) return;
     // Jobs never move once the threads run.
+    batch->claimed.reset(new std::atomic<bool>[batch->jobs.size()]());
     for (size_t i = 0; i < batch->jobs.size(); ++i) pending_[batch->jobs[i].file] = {batch.get(), i};
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({batch->jobs.size(), cores - 1, 4});
-    for (size_t t = 0; t < threads; ++t) batch->threads.emplace_back([b = batch.get()] { b->work(); });
+    batch->heldBack = start == Start::AfterFirstFrame;
+    if (!batch->heldBack) startThreads(*batch);
     batches_.push_back(std::move(batch));
+}
+
+void TextureCache::startThreads(Batch& batch) {
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    // Two at most: each decode holds the file's inflated data and the image
+    // at once, so more threads raise the peak memory more than they shorten
+    // a load the loading screen hides anyway.
+    const size_t threads = std::min<size_t>({batch.jobs.size(), cores - 1, 2});
+    for (size_t t = 0; t < threads; ++t) batch.threads.emplace_back([b = &batch] { b->work(); });
+}
+
+void TextureCache::startHeldBack() {
+    for (auto& b : batches_) {
+        if (!b->heldBack) continue;
+        b->heldBack = false;
+        startThreads(*b);
+    }
 }
 
 Ref<Texture> TextureCache::adopt(const std::string& file, const std::string& path, Batch& batch,
@@ -215,7 +250,7 @@ Ref<Texture> TextureCache::get(const std::string& file) {
     if (auto it = byName_.find(file); it != byName_.end()) return Ref<Texture>(it->second);
     if (auto it = pending_.find(file); it != pending_.end()) {
         auto [batch, i] = it->second;
-        batch->wait(i);
+        batch->need(i);
         const std::string path = batch->jobs[i].path;
         return adopt(file, path, *batch, i);
     }
@@ -236,6 +271,22 @@ Ref<Texture> TextureCache::get(const std::string& file) {
     cache_[path] = t;
     byName_[file] = t.get();
     return t;
+}
+
+bool TextureCache::readable(const std::string& file) {
+    if (auto it = byName_.find(file); it != byName_.end()) return true;
+    std::string path;
+    if (auto it = pending_.find(file); it != pending_.end()) {
+        auto [batch, i] = it->second;
+        if (batch->finished(i)) return batch->jobs[i].ok;
+        path = batch->jobs[i].path;
+    } else {
+        path = files_.fullPathFor(file);
+    }
+    if (path.empty()) return false;
+    if (cache_.count(path)) return true;
+    int w = 0, h = 0, n = 0;
+    return stbi_info(path.c_str(), &w, &h, &n) != 0 && w > 0 && h > 0;
 }
 
 void TextureCache::removeUnused() {

@@ -7,7 +7,11 @@
 // Preloading: TextureCache::preload decodes files on worker threads while the
 // game goes on; the director moves finished decodes into the cache on the
 // main thread at every frame, and a get() of a file still being decoded
-// waits for it instead of decoding it again. Everything else: main thread only.
+// waits for it instead of decoding it again (one whose decode has not begun
+// is decoded at once by the get()). Files the first frame does not show can
+// be held back until the director has drawn that frame, so their decoding
+// does not slow the window's creation and the first frame on a machine with
+// few cores. Everything else: main thread only.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +70,7 @@ private:
 class TextureCache {
 public:
     explicit TextureCache(FileUtils& files);
-    // Waits for the decodes still running.
+    // Waits for the decodes still running; those not begun are dropped.
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -75,10 +79,20 @@ public:
     // A name is resolved to its file once: later changes of the search paths do
     // not move a name already loaded.
     Ref<Texture> get(const std::string& file);
-    // Starts decoding the files (names as for get()) on worker threads; names
-    // loaded, pending or not found are left out (a missing one is reported by
-    // the get() that asks for it).
-    void preload(const std::vector<std::string>& files);
+    enum class Start {
+        Now,             // decoding begins at once
+        AfterFirstFrame  // when startHeldBack() is called (the director does, after its first frame)
+    };
+    // Decodes the files (names as for get()) on worker threads; names loaded,
+    // pending or not found are left out (a missing one is reported by the
+    // get() that asks for it).
+    void preload(const std::vector<std::string>& files, Start start = Start::Now);
+    // Starts the decodes held back by preload(..., AfterFirstFrame).
+    void startHeldBack();
+    // Whether get() should load the file, without decoding it: it is loaded
+    // or decoded already, or it is there and its header is that of an image
+    // of a known size. (Damage past the header shows only when decoded.)
+    bool readable(const std::string& file);
     // Moves up to `limit` finished decodes into the cache, in the order they
     // were asked for, and appends the textures made to `made`. Main thread.
     void collectPreloaded(std::vector<Ref<Texture>>& made, size_t limit = SIZE_MAX);
@@ -91,6 +105,7 @@ public:
 
 private:
     struct Batch;
+    void startThreads(Batch& batch);
     Ref<Texture> adopt(const std::string& file, const std::string& path, Batch& batch, size_t job);
 
     FileUtils& files_;

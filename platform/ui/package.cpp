@@ -276,6 +276,10 @@ public:
     // missing or broken at its top level.
     bool buildBody(Component& target, const PackageItem& item);
 
+    // Appends the image files the component item shows (see imageFilesOf).
+    void collectImages(const PackageItem& item, std::vector<std::string>& files,
+                       std::vector<std::string>& seen);
+
 private:
     std::shared_ptr<rapidjson::Document> document(const PackageItem& item);
     Ref<Object> buildChild(const JsonValue& entry, size_t index, const std::string& file);
@@ -579,6 +583,37 @@ Ref<Object> PackageBuilder::buildLoader(Fields& f) {
     Color3B tint;
     if (f.color3("color", tint)) l->setColor(tint);
     return l;
+}
+
+void PackageBuilder::collectImages(const PackageItem& item, std::vector<std::string>& files,
+                                   std::vector<std::string>& seen) {
+    if (std::find(seen.begin(), seen.end(), item.file) != seen.end()) return;
+    seen.push_back(item.file);
+    auto doc = document(item);
+    if (!doc) return;
+    auto children = doc->FindMember("children");
+    if (children == doc->MemberEnd() || !children->value.IsArray()) return;
+    auto add = [&files](const std::string& file) {
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    };
+    for (const JsonValue& child : children->value.GetArray()) {
+        if (!child.IsObject()) continue;
+        for (const char* key : {"item", "component"}) {
+            auto ref = child.FindMember(key);
+            if (ref == child.MemberEnd() || !ref->value.IsString()) continue;
+            const std::string url = toUrl(pkg_.name(), ref->value.GetString());
+            const PackageItem* used = Package::itemByUrl(url);
+            if (!used) continue;  // reported when the component is built
+            if (used->type == ItemType::Image) add(used->file);
+            if (used->type == ItemType::MovieClip)
+                for (const std::string& frame : used->frames) add(frame);
+            if (used->type == ItemType::Component) {
+                std::string pkgName, itemName;
+                Package* owner = splitUrl(url, pkgName, itemName) ? Package::find(pkgName) : nullptr;
+                if (owner) PackageBuilder(*owner).collectImages(*used, files, seen);
+            }
+        }
+    }
 }
 
 Ref<Object> PackageBuilder::buildComponentChild(Fields& f, Kind kind, const std::string& file,
@@ -1084,6 +1119,17 @@ std::vector<std::string> Package::imageFiles() const {
         if (item.type == ItemType::Image && !item.file.empty()) files.push_back(item.file);
         if (item.type == ItemType::MovieClip) files.insert(files.end(), item.frames.begin(), item.frames.end());
     }
+    return files;
+}
+
+std::vector<std::string> Package::imageFilesOf(const std::string& component) {
+    std::vector<std::string> files, seen;
+    const PackageItem* it = item(component);
+    if (!it || it->type != ItemType::Component) {
+        logFault(folder_ + "package.json", "component \"" + component + "\"", "no such component");
+        return files;
+    }
+    PackageBuilder(*this).collectImages(*it, files, seen);
     return files;
 }
 

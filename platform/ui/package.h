@@ -69,6 +69,11 @@ public:
     // The image files of its image and movie clip items, in item order (for
     // preloading them).
     std::vector<std::string> imageFiles() const;
+    // The image files a component item shows when built: its image and movie
+    // clip children's, and those of the components it contains (of any added
+    // package), each once. Empty, with the fault logged, for a broken file.
+    // The files read here are not read again when the component is built.
+    std::vector<std::string> imageFilesOf(const std::string& component);
     // The click sound of this package's buttons (an item address or a file,
     // "" for none); the package file's "clickSound".
     const std::string& clickSound() const { return clickSound_; }

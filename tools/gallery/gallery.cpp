@@ -561,7 +561,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ui_gallery: no offscreen GL window: %s\n", error.c_str());
         return 1;
     }
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) return 1;
 
     int faults = 0, written = 0;
@@ -578,7 +578,7 @@ int main(int argc, char** argv) {
         shot.run(stage, [&](const std::string& suffix) {
             engine::Director& d = engine::Director::instance();
             const engine::DrawList& list = d.drawScene();
-            sdl::Image img = renderer->renderToImage(list, {d.visibleOrigin(), d.visibleSize(), {0, 0, 0, 255}},
+            gl::Image img = renderer->renderToImage(list, {d.visibleOrigin(), d.visibleSize(), {0, 0, 0, 255}},
                                                      720, 1280);
             std::string err;
             const std::string file = outDir + "/" + shot.name + suffix + ".png";

@@ -14,7 +14,7 @@
 
 #include "platform/engine/log.h"
 
-namespace sdl {
+namespace gl {
 namespace {
 constexpr const char* kTag = "gl";
 
@@ -146,7 +146,9 @@ bool GlRenderer::init() {
         PT_LOGE(kTag, "no current GL context");
         return false;
     }
-    if (!buildProgram(drawProgram_, false) || !buildProgram(stencilProgram_, true)) return false;
+    // The stencil program waits for the first clip or the second frame,
+    // whichever comes first: the first frame shows sooner without it.
+    if (!buildProgram(drawProgram_, false)) return false;
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     index32_ = !options_.force16BitIndices && hasExtension("GL_OES_element_index_uint");
@@ -168,6 +170,19 @@ bool GlRenderer::init() {
         PT_LOGE(kTag, "GL error 0x%x while setting up the renderer", err);
         return false;
     }
+    return true;
+}
+
+bool GlRenderer::stencilProgramReady() {
+    if (stencilProgram_.id) return true;
+    if (stencilFailed_) return false;
+    if (!buildProgram(stencilProgram_, true)) {
+        stencilFailed_ = true;
+        logOnce("the stencil shader cannot be built; clips are drawn unclipped");
+        return false;
+    }
+    // buildProgram leaves its program in use.
+    if (current_) glUseProgram(current_->id);
     return true;
 }
 
@@ -475,6 +490,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     // that does not wait would let a software driver queue frames without
     // bound), and this one is sent off to draw while the game makes the next.
     glFinish();
+    if (framesDrawn_++ > 0) stencilProgramReady();
     draw(list, frame);
     glFlush();
     // Copied into storage kept from frame to frame: no allocation once the
@@ -603,6 +619,10 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
                     ++ignoredBegins;
                     break;
                 }
+                if (!stencilProgramReady()) {
+                    ++ignoredBegins;
+                    break;
+                }
                 const int d = static_cast<int>(levels.size()) + 1;
                 if (cmd.inverted) stencilQuad(d - 1, GL_INCR);  // the whole allowed area first
                 levels.push_back({cmd.inverted, true});
@@ -712,4 +732,4 @@ Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::Fram
     return img;
 }
 
-}  // namespace sdl
+}  // namespace gl

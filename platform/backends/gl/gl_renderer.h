@@ -55,7 +55,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/render.h"
 
-namespace sdl {
+namespace gl {
 
 // A rectangle of the drawable in pixels, origin at the bottom-left (GL's).
 struct PixelRect {
@@ -153,6 +153,8 @@ private:
     explicit GlRenderer(Options options);
     bool init();
     bool buildProgram(Program& program, bool stencilPass);
+    // Builds the stencil program the first time it is needed.
+    bool stencilProgramReady();
     void sweepTextures();
     unsigned textureFor(engine::Texture* texture);
     void upload(GpuTexture& gpu, engine::Texture& texture);
@@ -172,6 +174,8 @@ private:
 
     Options options_;
     Program drawProgram_, stencilProgram_;
+    bool stencilFailed_ = false;
+    int framesDrawn_ = 0;  // by render()
     const Program* current_ = nullptr;
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
     unsigned vertexCapacity_ = 0, indexCapacity_ = 0;  // bytes
@@ -205,4 +209,4 @@ private:
     std::unordered_set<std::string> reported_;  // faults already logged
 };
 
-}  // namespace sdl
+}  // namespace gl

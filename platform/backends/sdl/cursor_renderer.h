@@ -17,8 +17,8 @@ namespace sdl {
 
 class CursorRenderer : public engine::Renderer {
 public:
-    explicit CursorRenderer(std::unique_ptr<GlRenderer> inner) : inner_(std::move(inner)) {}
-    GlRenderer& gl() { return *inner_; }
+    explicit CursorRenderer(std::unique_ptr<gl::GlRenderer> inner) : inner_(std::move(inner)) {}
+    gl::GlRenderer& gl() { return *inner_; }
 
     // Where the cursor is, in world design units (y-up); nothing hides it.
     void setCursor(std::optional<engine::Vec2> world) { cursor_ = world; }
@@ -30,7 +30,7 @@ public:
     static void addCursor(engine::DrawList& list, engine::Vec2 at);
 
 private:
-    std::unique_ptr<GlRenderer> inner_;
+    std::unique_ptr<gl::GlRenderer> inner_;
     std::optional<engine::Vec2> cursor_;
     engine::DrawList withCursor_;
 };

@@ -6,11 +6,15 @@
 #include "platform/backends/sdl/desktop_program.h"
 
 #include <SDL2/SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 
@@ -125,7 +129,7 @@ private:
     uint64_t seed_ = 1;
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
     std::unique_ptr<Window> window_;
-    GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
+    gl::GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
     CursorRenderer* cursor_ = nullptr;  // owned by the director
     WindowView* view_ = nullptr;      // owned by the director
     std::unique_ptr<automation::Inspector> inspector_;
@@ -192,18 +196,13 @@ int Program::setUp() {
     files->addSearchPath(assetsDir_);
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
-    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
-    if (store->inMemory() && storageWarning_.empty()) {
-        if (!o_.dataDir.empty()) {
-            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
-                     "give a folder you can write");
-            return 1;
-        }
-        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
-        complain(storageWarning_);
-    }
-    const bool storeReadOnly = !store->readOnlySource().empty();
-    d.setStore(std::move(store));
+    // Opening the store (its integrity check, the journal set-up) takes tens
+    // of milliseconds of file work: it runs beside the window's creation and
+    // is waited for before the host and the game start, the first to use it.
+    std::future<std::unique_ptr<SqliteStore>> storeOpening =
+        std::async(std::launch::async, [path = (fs::path(dataDir_) / "store.db").string()] {
+            return SqliteStore::open(path);
+        });
     // Automated runs keep the generator's fixed default so they repeat; a
     // player gets a new game each time unless --seed says otherwise.
     const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
@@ -253,7 +252,7 @@ int Program::setUp() {
         if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
             window_->setIcon(tex->width(), tex->height(), tex->pixels());
     }
-    auto renderer = GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) {
         complain("the OpenGL ES 2 renderer cannot start (see the log above)");
         return 1;
@@ -271,6 +270,19 @@ int Program::setUp() {
         engine::Director* dir = engine::Director::current();
         return dir ? dir->files().fullPathFor(file) : std::string();
     })));
+
+    auto store = storeOpening.get();
+    if (store->inMemory() && storageWarning_.empty()) {
+        if (!o_.dataDir.empty()) {
+            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
+                     "give a folder you can write");
+            return 1;
+        }
+        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
+        complain(storageWarning_);
+    }
+    const bool storeReadOnly = !store->readOnlySource().empty();
+    d.setStore(std::move(store));
 
     if (hooks_.installHost) {
         HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }, storageWarning_};
@@ -401,7 +413,7 @@ bool Program::screenshot(const std::string& file, std::string& error) {
     engine::Director& d = engine::Director::instance();
     const engine::DrawList& list = d.drawScene();  // what the next frame would show
     const engine::Size visible = d.visibleSize();
-    Image img = renderer_->renderToImage(
+    gl::Image img = renderer_->renderToImage(
         list, engine::FrameInfo{d.visibleOrigin(), visible, d.clearColor()},
         static_cast<int>(visible.width + 0.5f), static_cast<int>(visible.height + 0.5f));
     return writePng(file, img, error);
@@ -575,6 +587,14 @@ int Program::run() {
 }  // namespace
 
 int runDesktopProgram(const CommandLine& options, const ProgramHooks& hooks) {
+#ifdef __GLIBC__
+    // One malloc arena for every thread. The image decoders' buffers are
+    // freed on the main thread once uploaded; with an arena per thread that
+    // memory stayed with the decoders' arenas, unused, for the rest of the
+    // run (about 12 MB of a 64 s session's peak RSS in a window). The threads
+    // allocate little and seldom, so sharing costs no measurable time.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     Program program(options, hooks);
     return program.run();
 }

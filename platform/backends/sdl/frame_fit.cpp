@@ -5,7 +5,7 @@
 
 namespace sdl {
 
-PixelRect fitFrame(int width, int height) {
+gl::PixelRect fitFrame(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     // Integer arithmetic: the frame is exactly 9:16 whenever the pixels allow
     // it, and a window already of that shape is used whole.

@@ -21,6 +21,6 @@ inline constexpr int kFrameAspectHeight = 16;
 // The largest frame of the game's shape inside a drawable of width x height
 // pixels, centred, in GL pixels (origin bottom-left). A drawable of no size
 // gives an empty rectangle; the frame is at least 1 x 1 otherwise.
-PixelRect fitFrame(int width, int height);
+gl::PixelRect fitFrame(int width, int height);
 
 }  // namespace sdl

@@ -33,7 +33,7 @@ namespace sdl {
 struct PointerMapping {
     engine::Size windowPoints;    // SDL_GetWindowSize
     engine::Size drawablePixels;  // SDL_GL_GetDrawableSize
-    PixelRect viewport;           // where the visible area is drawn, GL origin bottom-left
+    gl::PixelRect viewport;           // where the visible area is drawn, GL origin bottom-left
     engine::Size visibleDesign;   // the director's visible size
 
     // A point in window points (mouse events).

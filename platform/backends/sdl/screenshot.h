@@ -9,6 +9,6 @@
 namespace sdl {
 
 // False with `error` set when the image is empty or the file cannot be written.
-bool writePng(const std::string& path, const Image& image, std::string& error);
+bool writePng(const std::string& path, const gl::Image& image, std::string& error);
 
 }  // namespace sdl

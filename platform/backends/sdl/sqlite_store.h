@@ -30,7 +30,9 @@
 // write (a read-only file or folder) is never set aside: it is copied into
 // memory, so the game shows what it holds, and nothing is written back.
 //
-// Owns the sqlite3 connection and its prepared statements. Main thread only.
+// Owns the sqlite3 connection and its prepared statements. It may be opened
+// on another thread (the desktop program does, beside the window's creation);
+// after that, one thread only (the main thread).
 // Must not be used after destruction; Director owns it once installed.
 #pragma once
 

@@ -104,7 +104,7 @@ private:
     ProgramHooks hooks_;
     engine::Application* app_ = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
-    sdl::GlRenderer* renderer_ = nullptr;  // owned by the director
+    gl::GlRenderer* renderer_ = nullptr;  // owned by the director
     engine::Size pixels_{720, 1280};
     engine::Size css_{720, 1280};
     PointerInput pointer_;
@@ -160,7 +160,7 @@ bool Program::start() {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) {
         PT_LOGE(kTag, "the WebGL renderer cannot start (see above)");
         return false;
@@ -253,7 +253,7 @@ void Program::contextRestored() {
     for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {}
     // Extensions are enabled per context and must be asked for again.
     emscripten_webgl_enable_extension(context_, "OES_element_index_uint");
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) {
         PT_LOGE(kTag, "the WebGL context came back but the renderer cannot start again");
         return;

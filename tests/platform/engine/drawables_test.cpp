@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine_fixture.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/engine/draw_node.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/texture.h"
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -219,7 +224,68 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
 TEST(TexturePreload, ATeardownWithDecodesRunningWaitsForThem) {
     headless::HeadlessPlatform platform;
     platform.director().textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/board.png"});
-    // The platform and its cache go at once: the workers must be done first.
+    platform.director().textures().preload({"ui/tessra/img/dialog.png"}, TextureCache::Start::AfterFirstFrame);
+    // The platform and its cache go at once: the workers must be done first,
+    // and the held-back decode is dropped.
+}
+
+// Files held back until the first frame: none decodes before the director's
+// second frame begins, except one a get() needs, which is decoded at once.
+TEST(TexturePreload, HeldBackFilesWaitForTheFirstFrameUnlessAskedFor) {
+    headless::HeadlessPlatform platform;
+    Director& d = platform.director();
+    d.textures().preload({"ui/tessra/img/board.png", "ui/tessra/img/dialog.png"},
+                         TextureCache::Start::AfterFirstFrame);
+    EXPECT_EQ(d.textures().pendingCount(), 2u);
+    Ref<Texture> dialog = d.textures().get("ui/tessra/img/dialog.png");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->pixels() == Texture::load(d.files().fullPathFor("ui/tessra/img/dialog.png"))->pixels());
+    EXPECT_EQ(d.textures().pendingCount(), 1u);
+
+    platform.frame();  // the first frame: board.png still waits
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<Ref<Texture>> made;
+    d.textures().collectPreloaded(made);
+    EXPECT_TRUE(made.empty()) << "no worker ran before the first frame was out";
+    EXPECT_EQ(d.textures().pendingCount(), 1u);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        platform.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(d.textures().pendingCount(), 0u) << "the frames after the first take it in";
+    EXPECT_EQ(d.textures().size(), 2u);
+}
+
+// readable() answers what get() would load, from the header alone.
+TEST(TexturePreload, ReadableChecksTheHeaderWithoutDecoding) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pt_readable_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(PT_ASSETS_DIR) / "ui/tessra/img/crown.png", dir / "good.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    write("garbage.png", "not a picture");
+    write("short.png", std::string("\x89PNG\r\n", 6));
+    {
+        headless::HeadlessPlatform::Options o;
+        o.assetsDir = dir.string();
+        headless::HeadlessPlatform platform(std::move(o));
+        TextureCache& textures = platform.director().textures();
+        const struct {
+            const char* file;
+            bool readable;
+        } cases[] = {{"good.png", true}, {"garbage.png", false}, {"short.png", false}, {"gone.png", false}};
+        for (const auto& c : cases) EXPECT_EQ(textures.readable(c.file), c.readable) << c.file;
+        EXPECT_EQ(textures.size(), 0u) << "nothing was decoded";
+        textures.preload({"good.png"}, TextureCache::Start::AfterFirstFrame);
+        EXPECT_TRUE(textures.readable("good.png")) << "pending, not begun";
+        ASSERT_NE(textures.get("good.png"), nullptr);
+        EXPECT_TRUE(textures.readable("good.png")) << "loaded";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {

@@ -136,6 +136,36 @@ TEST_F(SchedulerTest, TimersAreFoundByOwnerAndKeyAmongManyAndAfterOthersEnded) {
     EXPECT_FALSE(scheduler().isScheduled(a.get(), "k43"));
 }
 
+// Timers without an owner are found by key apart from owned ones of the same
+// key, and any timer by its id, also after earlier ones have ended.
+TEST_F(SchedulerTest, OwnerlessTimersAndIdsAreFoundAmongMany) {
+    auto a = Node::create();
+    scene->addChild(a);
+    std::vector<std::string> got;
+    std::vector<Scheduler::TimerId> ids;
+    for (int i = 10; i < 40; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        ids.push_back(scheduler().scheduleOnce(nullptr, [&got, key] { got.push_back(key); },
+                                               i < 15 ? 0.01f : 0.5f, key));
+    }
+    scheduler().scheduleOnce(a.get(), [&got] { got.push_back("a"); }, 0.5f, "k21");
+    scheduler().unschedule(nullptr, "k21");
+    EXPECT_FALSE(scheduler().isScheduled(nullptr, "k21"));
+    EXPECT_TRUE(scheduler().isScheduled(a.get(), "k21")) << "an owned timer of the same key stays";
+    EXPECT_TRUE(scheduler().isScheduled(nullptr, "k22"));
+    frames(2);  // k10 to k14 fire and are dropped
+    EXPECT_EQ(got, (std::vector<std::string>{"k10", "k11", "k12", "k13", "k14"}));
+    scheduler().unschedule(ids[30 - 10]);  // k30, by id
+    scheduler().unschedule(ids[11 - 10]);  // already gone: nothing happens
+    EXPECT_FALSE(scheduler().isScheduled(nullptr, "k30"));
+    EXPECT_TRUE(scheduler().isScheduled(nullptr, "k31"));
+    got.clear();
+    frames(60);
+    EXPECT_EQ(got.size(), 40u - 15u - 2u + 1u) << "all but k21 and k30 fired, and a's";
+    EXPECT_EQ(std::count(got.begin(), got.end(), "k30"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "a"), 1);
+}
+
 TEST_F(SchedulerTest, RepeatingTimerRunsFirstAfterItsDelayThenEveryInterval) {
     auto node = Node::create();
     std::vector<int> frameOfCall;

@@ -73,6 +73,22 @@ TEST_F(UiPackageTest, MainComponentIsBuiltWithEveryKindAndItsProperties) {
     EXPECT_EQ(main->controller("mode")->pageCount(), 2u);
 }
 
+TEST_F(UiPackageTest, ImageFilesOfAComponentAreItsPicturesEachOnce) {
+    ui::Package* p = ui::Package::add("testpkg");
+    ASSERT_NE(p, nullptr);
+    // main shows the star image and the block movie clip (and a loader of the
+    // star); its buttons, bar and slot have no pictures.
+    EXPECT_EQ(p->imageFilesOf("main"), (std::vector<std::string>{"ui/testpkg/img/star.png", "ui/testpkg/img/b0.png",
+                                                                 "ui/testpkg/img/b1.png", "ui/testpkg/img/b2.png"}));
+    EXPECT_TRUE(p->imageFilesOf("dialog").empty());
+    EXPECT_TRUE(errors.empty()) << allErrors();
+    for (const char* notComponent : {"ghost", "star"}) {
+        errors.clear();
+        EXPECT_TRUE(p->imageFilesOf(notComponent).empty()) << notComponent;
+        EXPECT_EQ(errors.size(), 1u) << notComponent;
+    }
+}
+
 TEST_F(UiPackageTest, LookupsOfChildrenAndPaths) {
     ui::Component* main = loadMain();
     ASSERT_NE(main, nullptr);

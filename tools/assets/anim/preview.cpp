@@ -125,7 +125,7 @@ std::vector<Shot> shots() {
     return out;
 }
 
-bool renderShot(const Shot& shot, sdl::GlRenderer& renderer, const std::string& outDir) {
+bool renderShot(const Shot& shot, gl::GlRenderer& renderer, const std::string& outDir) {
     headless::HeadlessPlatform platform;
     engine::Director& d = platform.director();
     auto scene = engine::Scene::create();
@@ -145,7 +145,7 @@ bool renderShot(const Shot& shot, sdl::GlRenderer& renderer, const std::string& 
         platform.advance(t - now);
         now = t;
         const engine::DrawList& list = d.drawScene();
-        sdl::Image img = renderer.renderToImage(list, {d.visibleOrigin(), d.visibleSize(), {0, 0, 0, 255}},
+        gl::Image img = renderer.renderToImage(list, {d.visibleOrigin(), d.visibleSize(), {0, 0, 0, 255}},
                                                 720, 1280);
         char name[64];
         std::snprintf(name, sizeof name, "-%04d.png", int(std::lround(t * 1000)));
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "anim_preview: no offscreen GL window: %s\n", error.c_str());
         return 1;
     }
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     if (!renderer) return 1;
 
     int errors = 0;

@@ -12,12 +12,12 @@ using sdltest::colorNear;
 TEST(SdlCursor, TheCursorIsARingWithADotOnAnyBackground) {
     PT_REQUIRE_GL_WINDOW();
     sdltest::LogCapture log;
-    auto renderer = sdl::GlRenderer::create();
+    auto renderer = gl::GlRenderer::create();
     ASSERT_NE(renderer, nullptr) << log.all();
     for (const sdltest::Rgb bg : {sdltest::Rgb{255, 255, 255}, sdltest::Rgb{14, 26, 69}}) {
         engine::DrawList list;
         sdl::CursorRenderer::addCursor(list, {100, 100});  // world units, y up
-        const sdl::Image img = renderer->renderToImage(
+        const gl::Image img = renderer->renderToImage(
             list, {{0, 0}, {200, 200}, {static_cast<uint8_t>(bg.r), static_cast<uint8_t>(bg.g), static_cast<uint8_t>(bg.b), 255}},
             200, 200);
         const int cx = 100, cy = 99;  // image rows from the top

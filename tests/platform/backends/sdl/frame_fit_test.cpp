@@ -18,7 +18,7 @@ TEST(SdlFrameFit, TheFrameIsTheLargestCentredPortraitFrame) {
     struct Case {
         const char* what;
         int w, h;
-        sdl::PixelRect want;  // x, y (from the bottom), width, height
+        gl::PixelRect want;  // x, y (from the bottom), width, height
     };
     const Case cases[] = {
         {"9:16 exactly: the whole window", 720, 1280, {0, 0, 720, 1280}},
@@ -33,7 +33,7 @@ TEST(SdlFrameFit, TheFrameIsTheLargestCentredPortraitFrame) {
         {"no drawable", 0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const sdl::PixelRect r = sdl::fitFrame(c.w, c.h);
+        const gl::PixelRect r = sdl::fitFrame(c.w, c.h);
         EXPECT_EQ(r.x, c.want.x) << c.what;
         EXPECT_EQ(r.y, c.want.y) << c.what;
         EXPECT_EQ(r.width, c.want.width) << c.what;

@@ -44,7 +44,7 @@ struct Rgb {
     int r, g, b;
 };
 
-inline ::testing::AssertionResult colorNear(const sdl::Image& img, int x, int y, Rgb want,
+inline ::testing::AssertionResult colorNear(const gl::Image& img, int x, int y, Rgb want,
                                             int tolerance = 3) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height)
         return ::testing::AssertionFailure()

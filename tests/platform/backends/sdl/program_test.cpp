@@ -450,7 +450,7 @@ public:
     void note() {
         engine::Director& d = engine::Director::instance();
         auto* r = dynamic_cast<sdl::CursorRenderer*>(d.renderer());
-        const sdl::PixelRect v = r ? r->gl().viewport() : sdl::PixelRect{};
+        const gl::PixelRect v = r ? r->gl().viewport() : gl::PixelRect{};
         seen.push_back(std::to_string(v.x) + "," + std::to_string(v.y) + " " + std::to_string(v.width) + "x" +
                        std::to_string(v.height) + " sees " + std::to_string(static_cast<int>(d.visibleSize().width)) +
                        "x" + std::to_string(static_cast<int>(d.visibleSize().height)));

@@ -29,9 +29,9 @@ class SdlRenderer : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         PT_REQUIRE_GL_WINDOW();
-        sdl::GlRenderer::Options o;
+        gl::GlRenderer::Options o;
         o.force16BitIndices = GetParam();
-        renderer = sdl::GlRenderer::create(o);
+        renderer = gl::GlRenderer::create(o);
         ASSERT_NE(renderer, nullptr) << log.all();
         scene = engine::Scene::create();
         platform.director().runScene(scene);
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override { renderer.reset(); }
 
-    sdl::Image draw() {
+    gl::Image draw() {
         engine::Director& d = platform.director();
         const engine::DrawList& list = d.drawScene();
         return renderer->renderToImage(list, {d.visibleOrigin(), d.visibleSize(), d.clearColor()},
@@ -59,7 +59,7 @@ protected:
     sdltest::LogCapture log;
     headless::HeadlessPlatform platform;
     engine::Ref<engine::Scene> scene;
-    std::unique_ptr<sdl::GlRenderer> renderer;
+    std::unique_ptr<gl::GlRenderer> renderer;
 };
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlRenderer, ::testing::Values(false, true),
@@ -106,7 +106,7 @@ TEST_P(SdlRenderer, ColourLayerSpriteAndZOrderShowInPixels) {
     };
     for (const Case& c : cases) {
         green->setLocalZOrder(c.greenZ);
-        sdl::Image img = draw();
+        gl::Image img = draw();
         ASSERT_EQ(img.width, 720);
         ASSERT_EQ(img.height, 1280);
         EXPECT_TRUE(colorNear(img, static_cast<int>(c.probe.worldX), row(c.probe.worldY), c.probe.want))
@@ -136,7 +136,7 @@ TEST_P(SdlRenderer, ClippingShowsChildrenInsideOrOutsideTheStencil) {
         clip->setInverted(c.inverted);
         clip->addChild(engine::ColorLayer::create({0, 0, 255, 255}, {720, 1280}));
         scene->addChild(clip);
-        sdl::Image img = draw();
+        gl::Image img = draw();
         EXPECT_TRUE(colorNear(img, static_cast<int>(c.probe.worldX), row(c.probe.worldY), c.probe.want))
             << c.what << (c.inverted ? " (inverted)" : "");
     }
@@ -153,7 +153,7 @@ TEST_P(SdlRenderer, SpriteStencilClipsToItsVisiblePart) {
     auto clip = engine::ClippingNode::create(stencil);
     clip->addChild(engine::ColorLayer::create({0, 0, 255, 255}, {720, 1280}));
     scene->addChild(clip);
-    sdl::Image img = draw();
+    gl::Image img = draw();
     EXPECT_TRUE(colorNear(img, 260, row(640), kBlue)) << "opaque half";
     EXPECT_TRUE(colorNear(img, 460, row(640), kRed)) << "transparent half";
 }
@@ -182,7 +182,7 @@ TEST_P(SdlRenderer, NestedClipsRestoreTheOuterClipWhenPopped) {
         {650, 1080, kRed},       // ...and still cuts them
         {30, 30, kGreen},        // unclipped after both pops
     };
-    sdl::Image img = draw();
+    gl::Image img = draw();
     for (const Probe& p : probes)
         EXPECT_TRUE(colorNear(img, static_cast<int>(p.worldX), row(p.worldY), p.want))
             << "at world (" << p.worldX << ", " << p.worldY << ")";
@@ -203,7 +203,7 @@ TEST_P(SdlRenderer, AlphaAndAdditiveBlending) {
     add->setPosition(360, 700);
     scene->addChild(add);
 
-    sdl::Image img = draw();
+    gl::Image img = draw();
     EXPECT_TRUE(colorNear(img, 500, row(100), {128, 128, 128})) << "alpha over black";
     EXPECT_TRUE(colorNear(img, 100, row(100), {228, 128, 128})) << "alpha over red";
     EXPECT_TRUE(colorNear(img, 100, row(700), {200, 255, 0})) << "additive over red";
@@ -223,7 +223,7 @@ TEST_P(SdlRenderer, ListsBeyondSixteenBitIndicesDrawEveryQuad) {
     }
     const Vec2 last[4] = {{600, 1200}, {700, 1200}, {700, 1270}, {600, 1270}};
     list.addQuad(last, uv, {0, 0, 255, 255}, nullptr);
-    sdl::Image img = renderer->renderToImage(list, {{0, 0}, {720, 1280}, {200, 0, 0, 255}}, 720, 1280);
+    gl::Image img = renderer->renderToImage(list, {{0, 0}, {720, 1280}, {200, 0, 0, 255}}, 720, 1280);
     EXPECT_TRUE(colorNear(img, 650, row(1230), kBlue)) << "the last quad";
     EXPECT_TRUE(colorNear(img, 0, row(0), {255, 255, 255})) << "the first quad";
     EXPECT_TRUE(colorNear(img, 3, row(3), kRed)) << "between quads";
@@ -242,7 +242,7 @@ TEST_P(SdlRenderer, BarsOutsideTheDesignAreaGetTheClearColour) {
     ASSERT_FLOAT_EQ(d.visibleSize().height, 1440);
     scene->addChild(engine::ColorLayer::create({0, 0, 255, 255}, {720, 1280}));
     d.setClearColor({10, 20, 30, 255});
-    sdl::Image img = draw();
+    gl::Image img = draw();
     ASSERT_EQ(img.height, 1440);
     EXPECT_TRUE(colorNear(img, 360, 50, {10, 20, 30})) << "bar at the top";
     EXPECT_TRUE(colorNear(img, 360, 1439, kBlue)) << "bottom of the design area";
@@ -301,7 +301,7 @@ TEST_P(SdlRenderer, WhatAnOpaqueFullScreenQuadHidesIsLeftOut) {
         // Half-transparent white over the picture's bottom half.
         scene->addChild(engine::ColorLayer::create({255, 255, 255, 128}, {720, 200}), 5);
 
-        sdl::Image img = draw();
+        gl::Image img = draw();
         EXPECT_EQ(renderer->lastUnblendedDraws(), c.hides ? 1 : 0) << c.name;
         if (c.hides) {
             EXPECT_GE(renderer->lastSkippedCommands(), 4) << c.name << ": background and clip";
@@ -335,7 +335,7 @@ TEST_P(SdlRenderer, FullyTransparentShapesAreLeftOut) {
     scene->addChild(faded);
     const engine::DrawList& list = platform.director().drawScene();
     EXPECT_EQ(list.triangleCount(), 2u) << "the background only";
-    sdl::Image img = draw();
+    gl::Image img = draw();
     EXPECT_TRUE(colorNear(img, 360, 640, kRed, 0));
     EXPECT_EQ(renderer->lastDrawCalls(), 1);
 }
@@ -346,10 +346,10 @@ class SdlRendererResources : public ::testing::Test {
 protected:
     void SetUp() override {
         PT_REQUIRE_GL_WINDOW();
-        renderer = sdl::GlRenderer::create();
+        renderer = gl::GlRenderer::create();
         ASSERT_NE(renderer, nullptr) << log.all();
     }
-    sdl::Image drawQuad(engine::Texture* t) {
+    gl::Image drawQuad(engine::Texture* t) {
         engine::DrawList list;
         const Vec2 c[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
         const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -357,7 +357,7 @@ protected:
         return renderer->renderToImage(list, {{0, 0}, {64, 64}, {0, 0, 0, 255}}, 64, 64);
     }
     sdltest::LogCapture log;
-    std::unique_ptr<sdl::GlRenderer> renderer;
+    std::unique_ptr<gl::GlRenderer> renderer;
 };
 
 TEST_F(SdlRendererResources, TexturesUploadOnceAgainOnNewVersionAndGoWithTheirTexture) {
@@ -417,7 +417,7 @@ TEST_F(SdlRendererResources, AFrameEqualToTheLastDrawnIsKeptUntilSomethingChange
         if (!s.drawn) {
             EXPECT_EQ(renderer->framesKept(), ++kept) << s.what;
         }
-        sdl::Image img = renderer->readViewport();
+        gl::Image img = renderer->readViewport();
         EXPECT_TRUE(colorNear(img, 100, 640, s.left, 0)) << s.what << ": the image on the target";
         EXPECT_TRUE(colorNear(img, 600, 640, s.right, 0)) << s.what;
     }
@@ -462,7 +462,7 @@ TEST_F(SdlRendererResources, FaultyCommandsAreSkippedAndTheRestDrawn) {
     const Vec2 uv[4] = {};
     list.addQuad(c, uv, {0, 0, 255, 255}, nullptr);
     list.beginStencil(false);  // left open at the end
-    sdl::Image img = renderer->renderToImage(list, {{0, 0}, {64, 64}, {0, 0, 0, 255}}, 64, 64);
+    gl::Image img = renderer->renderToImage(list, {{0, 0}, {64, 64}, {0, 0, 0, 255}}, 64, 64);
     EXPECT_TRUE(colorNear(img, 10, 60, {0, 0, 0})) << "the bad triangle is not drawn";
     EXPECT_TRUE(colorNear(img, 48, 16, {0, 0, 255})) << "the good quad is";
     EXPECT_TRUE(log.hasError("uses a vertex past the list")) << log.all();
