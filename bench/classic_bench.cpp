@@ -41,6 +41,9 @@
 
 namespace {
 
+// Trays made between two frames: 1 is what play does.
+constexpr int64_t kTraysPerFrame = 1;
+
 struct BenchGame {
     headless::HeadlessPlatform platform;
     engine::Ref<GameScene> scene;
@@ -86,9 +89,11 @@ struct BenchGame {
         int slot = 0;
         for (int s : shapes) scene->createMode(static_cast<char>(slot++), static_cast<char>(s), false);
     }
-    // Let the pieces' slide-in tweens finish now and then, so they do not pile up.
+    // Run a frame between trays (untimed), as the game does: the pieces'
+    // slide-in tweens then run out instead of piling up in the scheduler,
+    // which would make each later tray slower than any tray in play.
     void settle(benchmark::State& state, int64_t i) {
-        if (i % 256 != 0) return;
+        if (i % kTraysPerFrame != 0) return;
         state.PauseTiming();
         platform.frame();
         state.ResumeTiming();
