@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <random>
 
@@ -196,13 +195,6 @@ int Program::setUp() {
     files->addSearchPath(assetsDir_);
     files->setWritablePath(dataDir_);
     d.setFiles(std::move(files));
-    // Opening the store (its integrity check, the journal set-up) takes tens
-    // of milliseconds of file work: it runs beside the window's creation and
-    // is waited for before the host and the game start, the first to use it.
-    std::future<std::unique_ptr<SqliteStore>> storeOpening =
-        std::async(std::launch::async, [path = (fs::path(dataDir_) / "store.db").string()] {
-            return SqliteStore::open(path);
-        });
     // Automated runs keep the generator's fixed default so they repeat; a
     // player gets a new game each time unless --seed says otherwise.
     const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
@@ -271,7 +263,13 @@ int Program::setUp() {
         return dir ? dir->files().fullPathFor(file) : std::string();
     })));
 
-    auto store = storeOpening.get();
+    // The store opens here, on the main thread, just before the host and the
+    // game, its first users. Opening it on a thread beside the window's
+    // creation saved tens of milliseconds, but made the leak checker of
+    // sanitized builds crash at exit whenever the process ran on a
+    // restricted set of CPUs (taskset, a container's cpuset), which failed
+    // the automated runs under test.
+    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
     if (store->inMemory() && storageWarning_.empty()) {
         if (!o_.dataDir.empty()) {
             complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
