@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "challenge/challenge_scene.h"
+#include "puzzle/board_json.h"
 #include "puzzle/box_json.h"
 
 namespace {
@@ -44,14 +45,7 @@ std::string ChallengeScene::dumpState() const {
     w.String("challenge");
     // The board's place on screen: the centre of cell (0, 0) in screen design
     // units and the pitch, so an outside program can aim at any column.
-    const engine::Vec2 origin = mainView->localToGlobal(boardOrigin);
-    w.Key("boardOrigin");
-    w.StartArray();
-    w.Double(origin.x);
-    w.Double(origin.y);
-    w.EndArray();
-    w.Key("pitch");
-    w.Double(kPitch);
+    puzzle::writeBoardPlace(w, mainView->localToGlobal(boardOrigin));
     // Rows top first: '#' occupied, '~' landing preview, '.' empty.
     w.Key("board");
     w.StartArray();

@@ -8,6 +8,7 @@
 #include "classic/rules/progress.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/skeleton/skeleton_node.h"
+#include "puzzle/board_json.h"
 #include "puzzle/box_json.h"
 
 namespace {
@@ -109,13 +110,7 @@ std::string GameScene::dumpState() const {
 
     // Where the board is: the centre of cell (0, 0) in screen design units and
     // the cell pitch, so an outside program can aim at any cell.
-    w.Key("boardOrigin");
-    w.StartArray();
-    w.Double(boardOrigin.x);
-    w.Double(boardOrigin.y);
-    w.EndArray();
-    w.Key("pitch");
-    w.Double(kPitch);
+    puzzle::writeBoardPlace(w, boardOrigin);
 
     // Rows top first: '#' occupied, '+' hint, '~' shadow, '.' empty; and the
     // colour and state of every cell.
