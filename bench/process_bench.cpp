@@ -12,10 +12,15 @@
 //                     session of drags and idle play (headless)
 //   BM_CpuPerFrame    CPU of the whole process (all threads) per frame: the
 //                     game's loading screen, its idle classic scene (tutorial
-//                     done, nothing moving) and the bare program's frame
+//                     done, nothing moving) and the bare programs' frames
 //
 // Every figure is printed with the bare program's and the ratio, and with the
-// goal it is held to. The game's data folder is a fresh one with the
+// goal it is held to. Beside it stands the bare program drawing one picture
+// (`--draw`: a shader program, a texture, a blended quad a frame): what the
+// GL driver costs any program that shows something, which clearing alone
+// never asks of it (on a software driver, its shader compiler's code and
+// memory and its first pipeline build). The game's figure over that one is
+// the share that is the game's own. The game's data folder is a fresh one with the
 // tutorial marked done, so its classic scene stands still.
 #include <benchmark/benchmark.h>
 
@@ -163,6 +168,7 @@ struct Program {
     const char* name;
     std::string exe;
     bool game;
+    std::vector<std::string> extra = {};  // more arguments
 };
 
 std::vector<std::string> baseArgs(const Program& p, bool headless, const std::string& data) {
@@ -170,6 +176,7 @@ std::vector<std::string> baseArgs(const Program& p, bool headless, const std::st
     if (headless) args.push_back("--headless");
     else args.insert(args.end(), {"--window", "405x720"});
     if (p.game) args.insert(args.end(), {"--data-dir", data, "--seed", "7"});
+    args.insert(args.end(), p.extra.begin(), p.extra.end());
     return args;
 }
 
@@ -217,6 +224,7 @@ std::vector<std::string> envFor(bool headless) {
 // for a before-and-after comparison on the same machine).
 const Program kGameProgram{"game", std::getenv("PT_BENCH_GAME") ? std::getenv("PT_BENCH_GAME") : kGame, true};
 const Program kBareProgram{"bare", kBare, false};
+const Program kBareDrawing{"bare drawing", kBare, false, {"--draw"}};
 
 // --- Start-up ---
 
@@ -232,12 +240,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// 11 runs of each, the two programs taking turns so both see the same load.
-void startUp(StartUpTimes& game, StartUpTimes& bare) {
+// 11 runs of each, the programs taking turns so all see the same load.
+void startUp(StartUpTimes& game, StartUpTimes& bare, StartUpTimes& drawing) {
     const std::string data = freshDataDir();
     for (int i = 0; i < 11; ++i) {
-        for (const Program* p : {&kGameProgram, &kBareProgram}) {
-            StartUpTimes& t = p->game ? game : bare;
+        for (const Program* p : {&kGameProgram, &kBareProgram, &kBareDrawing}) {
+            StartUpTimes& t = p == &kGameProgram ? game : p == &kBareProgram ? bare : drawing;
             auto args = baseArgs(*p, true, data);
             args.insert(args.end(), {"--script", "-"});
             auto t0 = std::chrono::steady_clock::now();
@@ -258,15 +266,17 @@ void startUp(StartUpTimes& game, StartUpTimes& bare) {
 }
 
 void BM_StartUp(benchmark::State& state) {
-    StartUpTimes game, bare;
-    for (auto _ : state) startUp(game, bare);
-    const double g = best(game.firstFrame), b = best(bare.firstFrame);
-    const double gm = median(game.firstFrame), bm = median(bare.firstFrame);
+    StartUpTimes game, bare, drawing;
+    for (auto _ : state) startUp(game, bare, drawing);
+    const double g = best(game.firstFrame), b = best(bare.firstFrame), d = best(drawing.firstFrame);
+    const double gm = median(game.firstFrame), bm = median(bare.firstFrame), dm = median(drawing.firstFrame);
     state.counters["game_first_frame_ms"] = g * 1000;
     state.counters["bare_first_frame_ms"] = b * 1000;
+    state.counters["bare_drawing_first_frame_ms"] = d * 1000;
     state.counters["ratio"] = g / b;
     state.counters["median_ratio"] = gm / bm;
     state.counters["goal_ratio"] = 1.3;
+    state.counters["ratio_to_drawing"] = g / d;
     state.counters["game_frames1_ms"] = best(game.wholeRun) * 1000;
     state.counters["bare_frames1_ms"] = best(bare.wholeRun) * 1000;
     std::printf("start-up to the first frame, best of 11: game %.0f ms, bare %.0f ms, ratio %.2f "
@@ -274,6 +284,9 @@ void BM_StartUp(benchmark::State& state) {
                 "bare %.0f ms, ratio %.2f\n",
                 g * 1000, b * 1000, g / b, gm * 1000, bm * 1000, gm / bm, best(game.wholeRun) * 1000,
                 best(bare.wholeRun) * 1000, best(game.wholeRun) / best(bare.wholeRun));
+    std::printf("  the bare program drawing one picture: %.0f ms (median %.0f); the game over it: ratio %.2f "
+                "(median %.2f), %.0f ms\n",
+                d * 1000, dm * 1000, g / d, gm / dm, (g - d) * 1000);
 }
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -312,20 +325,25 @@ void peakRss(benchmark::State& state, bool headless) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
-    long game = 0, bare = 0;
+    long game = 0, bare = 0, drawing = 0;
     for (auto _ : state) {
         game = sessionPeakRss(kGameProgram, headless);
         bare = sessionPeakRss(kBareProgram, headless);
+        drawing = sessionPeakRss(kBareDrawing, headless);
     }
     state.counters["game_MB"] = game / 1024.0;
     state.counters["bare_MB"] = bare / 1024.0;
+    state.counters["bare_drawing_MB"] = drawing / 1024.0;
     state.counters["ratio"] = static_cast<double>(game) / static_cast<double>(bare);
     state.counters["over_bare_MB"] = (game - bare) / 1024.0;
     state.counters["goal_over_bare_MB"] = 40;
+    state.counters["over_drawing_MB"] = (game - drawing) / 1024.0;
     std::printf("peak RSS, 64 s session %s: game %.0f MB, bare %.0f MB, ratio %.2f, %.0f MB over "
-                "the bare program (goal <= 40)\n",
+                "the bare program (goal <= 40); the bare program drawing one picture %.0f MB, the game "
+                "%.0f MB over it\n",
                 headless ? "headless" : "in a window", game / 1024.0, bare / 1024.0,
-                static_cast<double>(game) / static_cast<double>(bare), (game - bare) / 1024.0);
+                static_cast<double>(game) / static_cast<double>(bare), (game - bare) / 1024.0,
+                drawing / 1024.0, (game - drawing) / 1024.0);
 }
 void BM_PeakRssHeadless(benchmark::State& state) { peakRss(state, true); }
 void BM_PeakRssWindow(benchmark::State& state) { peakRss(state, false); }
@@ -402,11 +420,13 @@ void cpu(benchmark::State& state, bool headless) {
         state.SkipWithError("no display and no Xvfb");
         return;
     }
-    CpuFigures game, bare;
+    CpuFigures game, bare, drawing;
     for (auto _ : state) {
         game = cpuPerFrame(kGameProgram, headless);
         bare = cpuPerFrame(kBareProgram, headless);
+        drawing = cpuPerFrame(kBareDrawing, headless);
     }
+    state.counters["bare_drawing_ms"] = drawing.idle * 1000;
     state.counters["loading_ms"] = game.loading * 1000;
     state.counters["idle_ms"] = game.idle * 1000;
     state.counters["bare_ms"] = bare.idle * 1000;
@@ -416,6 +436,7 @@ void cpu(benchmark::State& state, bool headless) {
                 "loading screen, goal < 5%%), bare program %.2f ms (idle ratio %.2f)\n",
                 headless ? "headless" : "in a window", game.loading * 1000, game.idle * 1000,
                 100 * game.idle / game.loading, bare.idle * 1000, game.idle / bare.idle);
+    std::printf("  the bare program drawing one picture a frame: %.2f ms\n", drawing.idle * 1000);
 }
 void BM_CpuPerFrameHeadless(benchmark::State& state) { cpu(state, true); }
 void BM_CpuPerFrameWindow(benchmark::State& state) { cpu(state, false); }

@@ -25,6 +25,8 @@ public:
     const std::optional<engine::Vec2>& cursor() const { return cursor_; }
 
     void render(const engine::DrawList& list, const engine::FrameInfo& frame) override;
+    // Preloaded textures go on to the GL renderer, which uploads them now.
+    void prepareTexture(engine::Texture& texture) override { inner_->prepareTexture(texture); }
 
     // Adds the cursor's ring at `at` (world units) to a list.
     static void addCursor(engine::DrawList& list, engine::Vec2 at);

@@ -32,4 +32,26 @@ TEST(SdlCursor, TheCursorIsARingWithADotOnAnyBackground) {
     }
 }
 
+// The director hands preloaded textures to the renderer in front, the
+// cursor's: they must reach the GL renderer then, not at the first frame that
+// draws them (which is the hitch preloading is there to avoid).
+TEST(SdlCursor, PreloadedTexturesReachTheGlRendererAtOnce) {
+    PT_REQUIRE_GL_WINDOW();
+    auto inner = gl::GlRenderer::create();
+    ASSERT_NE(inner, nullptr);
+    gl::GlRenderer* gl = inner.get();
+    sdl::CursorRenderer renderer(std::move(inner));
+    auto texture = engine::Texture::create(4, 4, std::vector<uint8_t>(4 * 4 * 4, 200));
+    const int before = gl->textureUploads();
+    renderer.prepareTexture(*texture);
+    EXPECT_EQ(gl->textureUploads(), before + 1) << "uploaded when handed over";
+
+    engine::DrawList list;
+    const engine::Vec2 corners[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    list.addQuad(corners, uvs, {255, 255, 255, 255}, texture.get());
+    renderer.render(list, {{0, 0}, {4, 4}, {0, 0, 0, 255}});
+    EXPECT_EQ(gl->textureUploads(), before + 1) << "the frame that draws it uploads nothing more";
+}
+
 }  // namespace
