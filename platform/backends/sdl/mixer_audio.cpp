@@ -84,16 +84,14 @@ const Samples* MixerAudio::load(const std::string& file, std::string& path) {
         return nullptr;
     }
     auto it = cache_.find(path);
-    if (it != cache_.end()) return it->second.get();
+    if (it != cache_.end()) return &it->second;
     std::string error;
     std::optional<Samples> samples = decodeSound(path, error);
     if (!samples) {
         PT_LOGE(kTag, "%s: cannot decode the sound: %s", path.c_str(), error.c_str());
         return nullptr;
     }
-    auto& slot = cache_[path];
-    slot = std::make_unique<const Samples>(std::move(*samples));
-    return slot.get();
+    return &cache_.emplace(path, std::move(*samples)).first->second;
 }
 
 bool MixerAudio::active(size_t channel) const {
@@ -177,7 +175,7 @@ void MixerAudio::uncache(const std::string& file) {
         // A sound must not be freed while the callback still mixes it.
         Lock lock(*this);
         for (size_t c = 0; c < voices_.size(); ++c)
-            if (voices_[c].sound == it->second.get()) free(c);
+            if (voices_[c].sound == &it->second) free(c);
     }
     cache_.erase(it);
 }

@@ -78,7 +78,8 @@ private:
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when there is none
     std::vector<Channel> channels_;
     std::vector<Voice> voices_;  // shared with the callback
-    std::map<std::string, std::unique_ptr<const Samples>> cache_;  // by full path
+    // By full path; map nodes stay put, so voices point into them.
+    std::map<std::string, Samples> cache_;
     int nextId_ = 0;
 };
 
