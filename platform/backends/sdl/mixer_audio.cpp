@@ -105,7 +105,7 @@ int MixerAudio::channelOf(int id) const {
     return -1;
 }
 
-void MixerAudio::free(size_t channel) {
+void MixerAudio::clearChannel(size_t channel) {
     channels_[channel] = Channel{};
     voices_[channel] = Voice{};
 }
@@ -140,7 +140,7 @@ int MixerAudio::play2d(const std::string& file, bool loop, float volume,
 void MixerAudio::stop(int id) {
     Lock lock(*this);
     const int c = channelOf(id);
-    if (c >= 0) free(static_cast<size_t>(c));
+    if (c >= 0) clearChannel(static_cast<size_t>(c));
 }
 
 void MixerAudio::pause(int id) {
@@ -157,7 +157,7 @@ void MixerAudio::resume(int id) {
 
 void MixerAudio::stopAll() {
     Lock lock(*this);
-    for (size_t c = 0; c < channels_.size(); ++c) free(c);
+    for (size_t c = 0; c < channels_.size(); ++c) clearChannel(c);
 }
 
 void MixerAudio::preload(const std::string& file) {
@@ -175,7 +175,7 @@ void MixerAudio::uncache(const std::string& file) {
         // A sound must not be freed while the callback still mixes it.
         Lock lock(*this);
         for (size_t c = 0; c < voices_.size(); ++c)
-            if (voices_[c].sound == &it->second) free(c);
+            if (voices_[c].sound == &it->second) clearChannel(c);
     }
     cache_.erase(it);
 }

@@ -71,7 +71,7 @@ private:
     // The channel of a play still going, or -1. The device must be locked.
     int channelOf(int id) const;
     bool active(size_t channel) const;
-    void free(size_t channel);
+    void clearChannel(size_t channel);  // the channel free, its voice silent
 
     Resolver resolver_;
     bool subsystem_ = false;
