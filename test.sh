@@ -13,8 +13,9 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 cmake --build build/fuzz --target fuzz_targets
 CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPT_TSAN=ON -DPT_TESTS=ON -DPT_STRICT=ON
 # The threaded tests: host callbacks, the desktop host's result thread, the
-# main-thread queue (engine), the end-to-end game.
-tsan_tests=(host_tests desktop_host_tests engine_tests e2e_tests)
+# main-thread queue (engine), the end-to-end game, the desktop audio engine's
+# device thread.
+tsan_tests=(host_tests desktop_host_tests engine_tests e2e_tests sdl_audio_tests)
 cmake --build build/tsan --target "${tsan_tests[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

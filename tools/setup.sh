@@ -8,15 +8,15 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev)
 # Libraries the game links against.
-packages+=(libsdl2-dev libsdl2-mixer-dev libsqlite3-dev rapidjson-dev libstb-dev
+packages+=(libsdl2-dev libmpg123-dev libsqlite3-dev rapidjson-dev libstb-dev
            libgles-dev libegl-dev)
 # What the program loads at run time. The -dev packages bring most of it, but
-# with --no-install-recommends nothing picks the GL drivers: SDL2 and SDL_mixer
-# with its MP3 decoder, SQLite, the GL dispatch libraries and Mesa's EGL and
+# with --no-install-recommends nothing picks the GL drivers: SDL2, the MP3
+# decoder, SQLite, the GL dispatch libraries and Mesa's EGL and
 # software GLES driver, which SDL's offscreen video driver renders with for
 # --headless runs, screenshots and the rendering tests on machines without a
 # display or GPU.
-packages+=(libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libsqlite3-0
+packages+=(libsdl2-2.0-0 libmpg123-0 libsqlite3-0
            libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
 # The JDK: jni.h for the core's shared library, javac, javap and a JVM for the
 # tests that run the core under Java.

@@ -1,18 +1,35 @@
-// SDL_mixer audio engine.
+// The audio device, its callback and the channels' bookkeeping.
 #include "platform/backends/sdl/mixer_audio.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "platform/backends/sdl/sound_decoder.h"
 #include "platform/engine/log.h"
 
 namespace sdl {
 namespace {
 constexpr const char* kTag = "audio";
-}
+constexpr int kBufferFrames = 1024;
+}  // namespace
+
+// Holds the device lock: the callback does not run meanwhile. A no-op without
+// a device.
+class MixerAudio::Lock {
+public:
+    explicit Lock(const MixerAudio& a) : device_(a.device_) {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    ~Lock() {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 
 std::unique_ptr<MixerAudio> MixerAudio::create(Resolver resolver, int channels) {
     std::unique_ptr<MixerAudio> a(new MixerAudio);
@@ -22,148 +39,156 @@ std::unique_ptr<MixerAudio> MixerAudio::create(Resolver resolver, int channels) 
         return a;
     }
     a->subsystem_ = true;
-    const int formats = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (!(formats & MIX_INIT_MP3)) PT_LOGW(kTag, "MP3 decoding is not available: %s", Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        PT_LOGE(kTag, "no audio: cannot open the audio device: %s", Mix_GetError());
-        Mix_Quit();
+    const size_t count = static_cast<size_t>(std::max(1, channels));
+    a->channels_.resize(count);
+    a->voices_.resize(count);
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kMixChannels;
+    want.samples = kBufferFrames;
+    want.callback = &MixerAudio::callback;
+    want.userdata = a.get();
+    // No format changes allowed: SDL converts our 44.1 kHz 16-bit stereo to
+    // whatever the hardware takes, so the sounds are decoded to one format.
+    SDL_AudioSpec have{};
+    a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (a->device_ == 0) {
+        PT_LOGE(kTag, "no audio: cannot open the audio device: %s", SDL_GetError());
+        a->channels_.clear();
+        a->voices_.clear();
         return a;
     }
-    a->open_ = true;
-    const int got = Mix_AllocateChannels(std::max(1, channels));
-    a->channels_.resize(static_cast<size_t>(got));
+    SDL_PauseAudioDevice(a->device_, 0);
     return a;
 }
 
 MixerAudio::~MixerAudio() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [path, chunk] : cache_) Mix_FreeChunk(chunk);
-        cache_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
-    }
+    // Closing the device stops the callback before the sounds go.
+    if (device_) SDL_CloseAudioDevice(device_);
+    voices_.clear();
+    cache_.clear();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::load(const std::string& file, std::string& path) {
+void MixerAudio::callback(void* self, uint8_t* stream, int bytes) {
+    auto* a = static_cast<MixerAudio*>(self);
+    mixVoices(a->voices_, reinterpret_cast<int16_t*>(stream),
+              static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
+const Samples* MixerAudio::load(const std::string& file, std::string& path) {
     path = file.empty() ? "" : resolver_ ? resolver_(file) : file;
     if (path.empty()) {
         PT_LOGE(kTag, "sound \"%s\" not found", file.c_str());
         return nullptr;
     }
     auto it = cache_.find(path);
-    if (it != cache_.end()) return it->second;
-    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-    if (!stream) {
-        PT_LOGE(kTag, "%s: cannot open the sound: %s", path.c_str(), SDL_GetError());
+    if (it != cache_.end()) return &it->second;
+    std::string error;
+    std::optional<Samples> samples = decodeSound(path, error);
+    if (!samples) {
+        PT_LOGE(kTag, "%s: cannot decode the sound: %s", path.c_str(), error.c_str());
         return nullptr;
     }
-    // We close the file ourselves: SDL_mixer does not when it cannot tell
-    // the format.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
-    SDL_RWclose(stream);
-    if (!chunk) {
-        PT_LOGE(kTag, "%s: cannot decode the sound: %s", path.c_str(), Mix_GetError());
-        return nullptr;
-    }
-    cache_[path] = chunk;
-    return chunk;
+    return &cache_.emplace(path, std::move(*samples)).first->second;
 }
 
-bool MixerAudio::active(int channel) const {
-    return channels_[static_cast<size_t>(channel)].id >= 0 && Mix_Playing(channel) != 0;
+bool MixerAudio::active(size_t channel) const {
+    return channels_[channel].id >= 0 && !voices_[channel].finished;
 }
 
 int MixerAudio::channelOf(int id) const {
     if (id < 0) return -1;
     for (size_t c = 0; c < channels_.size(); ++c)
-        if (channels_[c].id == id) return active(static_cast<int>(c)) ? static_cast<int>(c) : -1;
+        if (channels_[c].id == id) return active(c) ? static_cast<int>(c) : -1;
     return -1;
+}
+
+void MixerAudio::clearChannel(size_t channel) {
+    channels_[channel] = Channel{};
+    voices_[channel] = Voice{};
 }
 
 int MixerAudio::play2d(const std::string& file, bool loop, float volume,
                        const engine::AudioProfile* profile) {
-    if (!open_ || file.empty()) return -1;
+    if (!device_ || file.empty()) return -1;
     if (profile) {
+        Lock lock(*this);
         int playing = 0;
         for (size_t c = 0; c < channels_.size(); ++c)
-            if (channels_[c].profile == profile->name && active(static_cast<int>(c))) ++playing;
+            if (channels_[c].profile == profile->name && active(c)) ++playing;
         if (playing >= profile->maxInstances) return -1;
     }
+    // Decoded without the lock: the callback keeps mixing meanwhile. Only
+    // this thread starts sounds, so the count above still holds.
     std::string path;
-    Mix_Chunk* chunk = load(file, path);
-    if (!chunk) return -1;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= static_cast<int>(channels_.size())) {
+    const Samples* sound = load(file, path);
+    if (!sound) return -1;
+    Lock lock(*this);
+    size_t c = 0;
+    while (c < channels_.size() && active(c)) ++c;
+    if (c == channels_.size()) {
         PT_LOGW(kTag, "%s: no free channel (%zu in use)", path.c_str(), channels_.size());
-        if (channel >= 0) Mix_HaltChannel(channel);
         return -1;
     }
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-    Channel& ch = channels_[static_cast<size_t>(channel)];
-    ch.id = nextId_++;
-    ch.chunk = chunk;
-    ch.profile = profile ? profile->name : "";
-    ch.paused = false;
-    return ch.id;
+    channels_[c] = Channel{nextId_++, profile ? profile->name : ""};
+    voices_[c] = Voice{sound, 0, gainOf(volume), loop, false, false};
+    return channels_[c].id;
 }
 
 void MixerAudio::stop(int id) {
+    Lock lock(*this);
     const int c = channelOf(id);
-    if (c < 0) return;
-    Mix_HaltChannel(c);
-    channels_[static_cast<size_t>(c)] = Channel{};
+    if (c >= 0) clearChannel(static_cast<size_t>(c));
 }
 
 void MixerAudio::pause(int id) {
+    Lock lock(*this);
     const int c = channelOf(id);
-    if (c < 0) return;
-    Mix_Pause(c);
-    channels_[static_cast<size_t>(c)].paused = true;
+    if (c >= 0) voices_[static_cast<size_t>(c)].paused = true;
 }
 
 void MixerAudio::resume(int id) {
+    Lock lock(*this);
     const int c = channelOf(id);
-    if (c < 0) return;
-    Mix_Resume(c);
-    channels_[static_cast<size_t>(c)].paused = false;
+    if (c >= 0) voices_[static_cast<size_t>(c)].paused = false;
 }
 
 void MixerAudio::stopAll() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    std::fill(channels_.begin(), channels_.end(), Channel{});
+    Lock lock(*this);
+    for (size_t c = 0; c < channels_.size(); ++c) clearChannel(c);
 }
 
 void MixerAudio::preload(const std::string& file) {
-    if (!open_ || file.empty()) return;
+    if (!device_ || file.empty()) return;
     std::string path;
     load(file, path);
 }
 
 void MixerAudio::uncache(const std::string& file) {
-    if (!open_ || file.empty()) return;
+    if (!device_ || file.empty()) return;
     const std::string path = resolver_ ? resolver_(file) : file;
     auto it = cache_.find(path);
     if (it == cache_.end()) return;
-    // A chunk must not be freed while a channel still mixes it.
-    for (size_t c = 0; c < channels_.size(); ++c) {
-        if (channels_[c].chunk == it->second) {
-            Mix_HaltChannel(static_cast<int>(c));
-            channels_[c] = Channel{};
-        }
+    {
+        // A sound must not be freed while the callback still mixes it.
+        Lock lock(*this);
+        for (size_t c = 0; c < voices_.size(); ++c)
+            if (voices_[c].sound == &it->second) clearChannel(c);
     }
-    Mix_FreeChunk(it->second);
     cache_.erase(it);
 }
 
-bool MixerAudio::isPlaying(int id) const { return channelOf(id) >= 0; }
+bool MixerAudio::isPlaying(int id) const {
+    Lock lock(*this);
+    return channelOf(id) >= 0;
+}
 
 bool MixerAudio::isPaused(int id) const {
+    Lock lock(*this);
     const int c = channelOf(id);
-    return c >= 0 && channels_[static_cast<size_t>(c)].paused;
+    return c >= 0 && voices_[static_cast<size_t>(c)].paused;
 }
 
 }  // namespace sdl

@@ -1,44 +1,53 @@
-// The SDL_mixer audio engine on SDL's dummy audio driver (a real mixer with
-// no sound card): ids, refusals, profiles, pause/resume/stop, the cache.
+// The desktop audio engine on SDL's dummy audio driver (a real device
+// callback with no sound card): ids, refusals, profiles, pause/resume/stop,
+// the cache, sounds that end; the decoder on the game's own files; the
+// mixer's arithmetic on small buffers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
-#include <SDL2/SDL_mixer.h>
-
+#include "platform/backends/sdl/effect_mixer.h"
 #include "platform/backends/sdl/mixer_audio.h"
+#include "platform/backends/sdl/sound_decoder.h"
 #include "tests/platform/backends/sdl/gl_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A mono 16-bit WAV of `seconds` of a 440 Hz tone.
-void writeWav(const fs::path& file, double seconds) {
-    const uint32_t rate = 22050;
-    const uint32_t samples = static_cast<uint32_t>(rate * seconds);
+// A 16-bit WAV of `seconds` of a square wave near 440 Hz (period 50 samples
+// at 22050 Hz); a stereo file has the wave inverted on its right channel.
+void writeWav(const fs::path& file, double seconds, uint32_t rate = 22050, uint16_t channels = 1) {
+    const uint32_t frames = static_cast<uint32_t>(rate * seconds);
+    const uint32_t bytes = frames * channels * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out << "RIFF";
-    u32(36 + samples * 2);
+    u32(36 + bytes);
     out << "WAVEfmt ";
     u32(16);
     u16(1);
-    u16(1);
+    u16(channels);
     u32(rate);
-    u32(rate * 2);
-    u16(2);
+    u32(rate * channels * 2);
+    u16(static_cast<uint16_t>(channels * 2));
     u16(16);
     out << "data";
-    u32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * ((i / 25) % 2 ? 1 : -1))));
+    u32(bytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int16_t v = static_cast<int16_t>(8000 * ((i / 25) % 2 ? 1 : -1));
+        u16(static_cast<uint16_t>(v));
+        if (channels == 2) u16(static_cast<uint16_t>(static_cast<int16_t>(-v)));
+    }
 }
 
 class SdlMixerAudio : public ::testing::Test {
@@ -52,6 +61,7 @@ protected:
         writeWav(dir / "long.wav", 5.0);
         writeWav(dir / "other.wav", 5.0);
         std::ofstream(dir / "notes.txt") << "not a sound";
+        std::ofstream(dir / "empty.mp3");
     }
     ~SdlMixerAudio() override {
         audio.reset();
@@ -91,6 +101,7 @@ TEST_F(SdlMixerAudio, EveryPlayGetsANewIdAndTheRefusalsGetMinusOne) {
         {"", nullptr},
         {"missing.wav", "sound \"missing.wav\" not found"},
         {"notes.txt", "cannot decode"},
+        {"empty.mp3", "cannot decode"},
     };
     for (const Case& c : refusals) {
         EXPECT_EQ(audio->play2d(c.file, false, 1.0f, nullptr), -1) << c.file;
@@ -168,6 +179,66 @@ TEST_F(SdlMixerAudio, PreloadCachesAndUncacheStopsAndFrees) {
     EXPECT_GE(audio->play2d("long.wav", false, 1, nullptr), 0) << "and it loads again when needed";
 }
 
+// A sound that has played to its end frees its channel and its profile's
+// place by itself; a looping one goes on past its length. (The dummy driver
+// takes the mixed buffers at the device's real rate.)
+TEST_F(SdlMixerAudio, ASoundThatEndsFreesItsChannelWhileALoopGoesOn) {
+    using namespace std::chrono_literals;
+    writeWav(dir / "short.wav", 0.05);
+    start(2);
+    const engine::AudioProfile one{"click", 1};
+    const int once = audio->play2d("short.wav", false, 1, &one);
+    const int looped = audio->play2d("short.wav", true, 1, nullptr);
+    ASSERT_GE(once, 0);
+    ASSERT_GE(looped, 0);
+    EXPECT_EQ(audio->play2d("short.wav", false, 1, &one), -1) << "its profile is full while it plays";
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (audio->isPlaying(once) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(audio->isPlaying(once)) << "a 50 ms sound still plays after 5 s";
+    EXPECT_FALSE(audio->isPaused(once));
+    EXPECT_TRUE(audio->isPlaying(looped)) << "a loop has no end";
+    const int again = audio->play2d("short.wav", false, 1, &one);
+    EXPECT_GT(again, looped) << "the ended sound's channel (one of two) and profile place are free";
+}
+
+// WAV files of any rate and channel count are converted to the mix format at
+// load: the same duration, no delay, a mono file on both channels, stereo
+// kept apart.
+TEST_F(SdlMixerAudio, WavFilesOfOtherFormatsAreConvertedOnLoad) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+    };
+    const Case cases[] = {{22050, 1}, {44100, 1}, {44100, 2}, {48000, 2}, {11025, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channel(s)");
+        const fs::path file = dir / "format.wav";
+        writeWav(file, 1.0, c.rate, c.channels);
+        std::string error;
+        const std::optional<sdl::Samples> sound = sdl::decodeSound(file.string(), error);
+        ASSERT_TRUE(sound.has_value()) << error;
+        const double frames = static_cast<double>(sound->size()) / sdl::kMixChannels;
+        EXPECT_NEAR(frames, sdl::kMixRate, sdl::kMixRate / 100.0) << "one second long";
+        int peak = 0;
+        size_t unlike = 0, firstLoud = sound->size();
+        for (size_t i = 0; i + 1 < sound->size(); i += 2) {
+            const int left = (*sound)[i], right = (*sound)[i + 1];
+            peak = std::max(peak, std::abs(left));
+            if (std::abs(left) > 4000) firstLoud = std::min(firstLoud, i / 2);
+            const int expectedRight = c.channels == 1 ? left : -left;
+            if (std::abs(right - expectedRight) > 2) ++unlike;
+        }
+        EXPECT_EQ(unlike, 0u) << (c.channels == 1 ? "mono goes to both sides" : "left and right stay apart");
+        EXPECT_GT(peak, 7000) << "the tone survives the conversion";
+        EXPECT_LT(firstLoud, static_cast<size_t>(sdl::kMixRate / 1000)) << "heard within 1 ms";
+        if (c.rate == 44100 && c.channels == 2) {
+            EXPECT_EQ((*sound)[0], -8000);
+            EXPECT_EQ((*sound)[1], 8000) << "the mix format itself is taken as it is";
+        }
+    }
+}
+
 TEST_F(SdlMixerAudio, TheGamesMp3EffectsDecode) {
     start();
     const fs::path drop = fs::path(PT_ASSETS_DIR) / "sound" / "sfx_drop.mp3";
@@ -182,26 +253,21 @@ TEST_F(SdlMixerAudio, TheGamesMp3EffectsDecode) {
 // sound about 50 ms late.)
 TEST_F(SdlMixerAudio, EveryEffectStartsAtOnce) {
     start();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
-    ASSERT_EQ(format, AUDIO_S16SYS);
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(PT_ASSETS_DIR) / "sound")) {
         if (entry.path().extension() != ".mp3") continue;
-        Mix_Chunk* chunk = Mix_LoadWAV(entry.path().string().c_str());
-        ASSERT_NE(chunk, nullptr) << entry.path() << ": " << Mix_GetError();
-        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
-        const size_t count = chunk->alen / sizeof(int16_t);
+        std::string error;
+        const std::optional<sdl::Samples> sound = sdl::decodeSound(entry.path().string(), error);
+        ASSERT_TRUE(sound.has_value()) << entry.path() << ": " << error;
+        const size_t count = sound->size();
         size_t first = count;
         for (size_t i = 0; i < count; ++i)
-            if (std::abs(samples[i]) > 327) {  // 1% of full scale
+            if (std::abs((*sound)[i]) > 327) {  // 1% of full scale
                 first = i;
                 break;
             }
-        Mix_FreeChunk(chunk);
         ASSERT_LT(first, count) << entry.path() << " is silent";
-        const double ms = 1000.0 * static_cast<double>(first / channels) / rate;
+        const double ms = 1000.0 * static_cast<double>(first / sdl::kMixChannels) / sdl::kMixRate;
         EXPECT_LT(ms, 5.0) << entry.path().filename() << " starts after " << ms << " ms of silence";
         ++checked;
     }
@@ -220,6 +286,100 @@ TEST(SdlMixerAudioWithoutDevice, EveryPlayIsRefusedAndNothingBreaks) {
     audio->uncache("x.wav");
     audio->stop(0);
     audio->stopAll();
+}
+
+// The mixer's arithmetic on buffers of a few frames: sums, volume, clamping,
+// ends, loops and pauses.
+TEST(SdlEffectMixer, MixesTheVoicesIntoTheBuffer) {
+    const sdl::Samples loud{30000, -30000, 30000, -30000};
+    const sdl::Samples ramp{1000, 2000, 3000, 4000};
+    const sdl::Samples frame{10, 20};
+    auto voice = [](const sdl::Samples& s, int32_t gain = sdl::kUnityGain) {
+        sdl::Voice v;
+        v.sound = &s;
+        v.gain = gain;
+        return v;
+    };
+    auto looping = [&](const sdl::Samples& s) {
+        sdl::Voice v = voice(s);
+        v.loop = true;
+        return v;
+    };
+    auto paused = [&](const sdl::Samples& s) {
+        sdl::Voice v = voice(s);
+        v.paused = true;
+        return v;
+    };
+    auto at = [&](const sdl::Samples& s, size_t position) {
+        sdl::Voice v = voice(s);
+        v.position = position;
+        return v;
+    };
+    auto finished = [&](const sdl::Samples& s) {
+        sdl::Voice v = voice(s);
+        v.finished = true;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<sdl::Voice> voices;
+        std::vector<int16_t> out;          // its size is the buffer's
+        std::vector<bool> finishedAfter;   // per voice
+        std::vector<size_t> positionAfter;  // per voice
+    };
+    const Case cases[] = {
+        {"no voice is silence", {}, {0, 0, 0, 0}, {}, {}},
+        {"a free channel is silence", {sdl::Voice{}}, {0, 0}, {false}, {0}},
+        {"one sound at full volume", {voice(ramp)}, {1000, 2000, 3000, 4000}, {true}, {4}},
+        {"the sum of two", {voice(ramp), voice(frame)}, {1010, 2020, 3000, 4000}, {true, true}, {4, 2}},
+        {"two loud sounds clamp instead of wrapping",
+         {voice(loud), voice(loud)}, {32767, -32768, 32767, -32768}, {true, true}, {4, 4}},
+        {"half volume", {voice(ramp, sdl::gainOf(0.5f))}, {500, 1000, 1500, 2000}, {true}, {4}},
+        {"volume 0", {voice(ramp, sdl::gainOf(0.0f))}, {0, 0, 0, 0}, {true}, {4}},
+        {"a short sound ends in silence", {voice(frame)}, {10, 20, 0, 0, 0, 0}, {true}, {2}},
+        {"a loop wraps to its start", {looping(frame)}, {10, 20, 10, 20, 10, 20}, {false}, {2}},
+        {"a sound longer than the buffer is not finished", {voice(ramp)}, {1000, 2000}, {false}, {2}},
+        {"and goes on where it stopped", {at(ramp, 2)}, {3000, 4000, 0, 0}, {true}, {4}},
+        {"a paused voice gives nothing and keeps its place", {paused(ramp)}, {0, 0}, {false}, {0}},
+        {"a finished voice gives nothing", {finished(ramp)}, {0, 0}, {true}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sdl::Voice> voices = c.voices;
+        std::vector<int16_t> out(c.out.size(), 12345);
+        sdl::mixVoices(voices, out.data(), out.size());
+        EXPECT_EQ(out, c.out);
+        for (size_t i = 0; i < voices.size(); ++i) {
+            EXPECT_EQ(voices[i].finished, c.finishedAfter[i]) << "voice " << i;
+            EXPECT_EQ(voices[i].position, c.positionAfter[i]) << "voice " << i;
+        }
+    }
+}
+
+TEST(SdlEffectMixer, VolumesAreClampedToZeroToOne) {
+    const std::pair<float, int32_t> cases[] = {
+        {1.0f, sdl::kUnityGain}, {0.25f, sdl::kUnityGain / 4}, {-1.0f, 0}, {7.0f, sdl::kUnityGain},
+        {std::nanf(""), sdl::kUnityGain}, {INFINITY, sdl::kUnityGain},
+    };
+    for (const auto& [volume, gain] : cases) EXPECT_EQ(sdl::gainOf(volume), gain) << volume;
+}
+
+// A device buffer is larger than the mixer's block: a loop of 7 frames stays
+// in step across blocks and buffers.
+TEST(SdlEffectMixer, ALoopStaysInStepAcrossBlocksAndBuffers) {
+    sdl::Samples sound;
+    for (int i = 0; i < 14; ++i) sound.push_back(static_cast<int16_t>(100 * (i + 1)));
+    std::vector<sdl::Voice> voices(1);
+    voices[0].sound = &sound;
+    voices[0].loop = true;
+    std::vector<int16_t> out(2 * 2048);
+    size_t mixed = 0, wrong = 0;
+    for (int buffer = 0; buffer < 3; ++buffer) {
+        sdl::mixVoices(voices, out.data(), out.size());
+        for (size_t i = 0; i < out.size(); ++i, ++mixed)
+            if (out[i] != sound[mixed % sound.size()]) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace
