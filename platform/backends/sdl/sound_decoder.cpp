@@ -44,14 +44,14 @@ std::optional<Samples> toMixFormat(const Uint8* data, size_t bytes, SDL_AudioFor
 }
 
 std::optional<Samples> decodeWav(const std::string& path, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &bytes)) {
         error = SDL_GetError();
         return std::nullopt;
     }
-    auto out = toMixFormat(data, bytes, spec.format, spec.channels, spec.freq, error);
+    auto out = toMixFormat(data, bytes, wav.format, wav.channels, wav.freq, error);
     SDL_FreeWAV(data);
     return out;
 }
