@@ -23,23 +23,23 @@ std::optional<Samples> toMixFormat(const Uint8* data, size_t bytes, SDL_AudioFor
     }
     // One conversion of the whole buffer: SDL_AudioCVT keeps the full length
     // (a streaming SDL_AudioStream holds back the resampler's last ~512 input
-    // frames even when flushed).
+    // frames even when flushed). It converts in place, in a buffer len_mult
+    // times the input.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
                           kMixChannels, kMixRate) < 0) {
         error = std::string("cannot convert the samples: ") + SDL_GetError();
         return std::nullopt;
     }
-    std::vector<Uint8> work(bytes * static_cast<size_t>(cvt.len_mult));
-    std::memcpy(work.data(), data, bytes);
-    cvt.buf = work.data();
+    Samples out((bytes * static_cast<size_t>(cvt.len_mult) + 1) / sizeof(int16_t));
+    std::memcpy(out.data(), data, bytes);
+    cvt.buf = reinterpret_cast<Uint8*>(out.data());
     cvt.len = static_cast<int>(bytes);
     if (SDL_ConvertAudio(&cvt) != 0) {
         error = std::string("cannot convert the samples: ") + SDL_GetError();
         return std::nullopt;
     }
-    Samples out(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
-    std::memcpy(out.data(), work.data(), out.size() * sizeof(int16_t));
+    out.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
     return out;
 }
 
@@ -63,8 +63,12 @@ std::optional<Samples> decodeMpeg(const std::string& path, std::string& error) {
     (void)init;
 #endif
     int code = MPG123_OK;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> mh(mpg123_new(nullptr, &code),
-                                                                 &mpg123_delete);
+    // Closes the file (when one is open) and frees the handle on every way out.
+    auto release = [](mpg123_handle* h) {
+        mpg123_close(h);
+        mpg123_delete(h);
+    };
+    std::unique_ptr<mpg123_handle, decltype(release)> mh(mpg123_new(nullptr, &code), release);
     if (!mh) {
         error = mpg123_plain_strerror(code);
         return std::nullopt;
@@ -88,7 +92,6 @@ std::optional<Samples> decodeMpeg(const std::string& path, std::string& error) {
     int channels = 0, encoding = 0;
     if (mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK) {
         error = mpg123_strerror(mh.get());
-        mpg123_close(mh.get());
         return std::nullopt;
     }
     std::vector<Uint8> pcm;
@@ -104,16 +107,13 @@ std::optional<Samples> decodeMpeg(const std::string& path, std::string& error) {
             mpg123_getformat(mh.get(), &r, &c, &e);
             if (r != rate || c != channels) {
                 error = "the stream changes its format midway";
-                mpg123_close(mh.get());
-                return std::nullopt;
+                        return std::nullopt;
             }
         } else if (code != MPG123_OK) {
             error = mpg123_strerror(mh.get());
-            mpg123_close(mh.get());
-            return std::nullopt;
+                return std::nullopt;
         }
     }
-    mpg123_close(mh.get());
     return toMixFormat(pcm.data(), pcm.size(), AUDIO_S16SYS, channels, static_cast<int>(rate),
                        error);
 }

@@ -294,32 +294,7 @@ TEST(SdlEffectMixer, MixesTheVoicesIntoTheBuffer) {
     const sdl::Samples loud{30000, -30000, 30000, -30000};
     const sdl::Samples ramp{1000, 2000, 3000, 4000};
     const sdl::Samples frame{10, 20};
-    auto voice = [](const sdl::Samples& s, int32_t gain = sdl::kUnityGain) {
-        sdl::Voice v;
-        v.sound = &s;
-        v.gain = gain;
-        return v;
-    };
-    auto looping = [&](const sdl::Samples& s) {
-        sdl::Voice v = voice(s);
-        v.loop = true;
-        return v;
-    };
-    auto paused = [&](const sdl::Samples& s) {
-        sdl::Voice v = voice(s);
-        v.paused = true;
-        return v;
-    };
-    auto at = [&](const sdl::Samples& s, size_t position) {
-        sdl::Voice v = voice(s);
-        v.position = position;
-        return v;
-    };
-    auto finished = [&](const sdl::Samples& s) {
-        sdl::Voice v = voice(s);
-        v.finished = true;
-        return v;
-    };
+    using V = sdl::Voice;
     struct Case {
         const char* what;
         std::vector<sdl::Voice> voices;
@@ -330,18 +305,18 @@ TEST(SdlEffectMixer, MixesTheVoicesIntoTheBuffer) {
     const Case cases[] = {
         {"no voice is silence", {}, {0, 0, 0, 0}, {}, {}},
         {"a free channel is silence", {sdl::Voice{}}, {0, 0}, {false}, {0}},
-        {"one sound at full volume", {voice(ramp)}, {1000, 2000, 3000, 4000}, {true}, {4}},
-        {"the sum of two", {voice(ramp), voice(frame)}, {1010, 2020, 3000, 4000}, {true, true}, {4, 2}},
+        {"one sound at full volume", {V{.sound = &ramp}}, {1000, 2000, 3000, 4000}, {true}, {4}},
+        {"the sum of two", {V{.sound = &ramp}, V{.sound = &frame}}, {1010, 2020, 3000, 4000}, {true, true}, {4, 2}},
         {"two loud sounds clamp instead of wrapping",
-         {voice(loud), voice(loud)}, {32767, -32768, 32767, -32768}, {true, true}, {4, 4}},
-        {"half volume", {voice(ramp, sdl::gainOf(0.5f))}, {500, 1000, 1500, 2000}, {true}, {4}},
-        {"volume 0", {voice(ramp, sdl::gainOf(0.0f))}, {0, 0, 0, 0}, {true}, {4}},
-        {"a short sound ends in silence", {voice(frame)}, {10, 20, 0, 0, 0, 0}, {true}, {2}},
-        {"a loop wraps to its start", {looping(frame)}, {10, 20, 10, 20, 10, 20}, {false}, {2}},
-        {"a sound longer than the buffer is not finished", {voice(ramp)}, {1000, 2000}, {false}, {2}},
-        {"and goes on where it stopped", {at(ramp, 2)}, {3000, 4000, 0, 0}, {true}, {4}},
-        {"a paused voice gives nothing and keeps its place", {paused(ramp)}, {0, 0}, {false}, {0}},
-        {"a finished voice gives nothing", {finished(ramp)}, {0, 0}, {true}, {0}},
+         {V{.sound = &loud}, V{.sound = &loud}}, {32767, -32768, 32767, -32768}, {true, true}, {4, 4}},
+        {"half volume", {V{.sound = &ramp, .gain = sdl::gainOf(0.5f)}}, {500, 1000, 1500, 2000}, {true}, {4}},
+        {"volume 0", {V{.sound = &ramp, .gain = sdl::gainOf(0.0f)}}, {0, 0, 0, 0}, {true}, {4}},
+        {"a short sound ends in silence", {V{.sound = &frame}}, {10, 20, 0, 0, 0, 0}, {true}, {2}},
+        {"a loop wraps to its start", {V{.sound = &frame, .loop = true}}, {10, 20, 10, 20, 10, 20}, {false}, {2}},
+        {"a sound longer than the buffer is not finished", {V{.sound = &ramp}}, {1000, 2000}, {false}, {2}},
+        {"and goes on where it stopped", {V{.sound = &ramp, .position = 2}}, {3000, 4000, 0, 0}, {true}, {4}},
+        {"a paused voice gives nothing and keeps its place", {V{.sound = &ramp, .paused = true}}, {0, 0}, {false}, {0}},
+        {"a finished voice gives nothing", {V{.sound = &ramp, .finished = true}}, {0, 0}, {true}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
