@@ -25,12 +25,12 @@ int ParticleBudget::takeCopies(int wanted, const std::string& namePath) {
     return take(wanted, copiesLeft_, copiesCut_, namePath);
 }
 
-void ParticleBudget::reportCuts(const std::string& groupName) {
+void ParticleBudget::reportCuts(const std::string& owner) {
     if (emittersCut_ == 0) return;
     PT_LOGW("particles",
-            "group '%s' is over its budget of %d live particles and %d sub-emitter copies: '%s' cut to what was left"
-            " (%d cuts in all; %d particles and %d copies left out)",
-            groupName.c_str(), limits_.particles, limits_.copies, firstCut_.c_str(), emittersCut_, particlesCut_,
+            "%s is over its budget of %d live particles and %d sub-emitter copies: '%s' cut to what was left"
+            " (%d cuts in all: %d particles and %d copies left out)",
+            owner.c_str(), limits_.particles, limits_.copies, firstCut_.c_str(), emittersCut_, particlesCut_,
             copiesCut_);
     emittersCut_ = particlesCut_ = copiesCut_ = 0;
     firstCut_.clear();

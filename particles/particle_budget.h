@@ -46,7 +46,8 @@ public:
     // One warning for the cuts made since the last report (none without
     // cuts): the group, the budget, the first emitter cut and how much was
     // left out in all.
-    void reportCuts(const std::string& groupName);
+    // `owner` names the tree ("group 'g'").
+    void reportCuts(const std::string& owner);
 
 private:
     int take(int wanted, int& left, int& cutTotal, const std::string& namePath);
