@@ -6,7 +6,7 @@
 
 #include "platform/engine/log.h"
 
-int ParticleBudget::take(int wanted, int& left, int& cutTotal, const std::string& namePath) {
+int ParticleBudget::take(int wanted, int& left, int64_t& cutTotal, const std::string& namePath) {
     wanted = std::max(0, wanted);
     const int granted = std::min(wanted, std::max(0, left));
     left -= granted;
@@ -29,9 +29,9 @@ void ParticleBudget::reportCuts(const std::string& owner) {
     if (emittersCut_ == 0) return;
     PT_LOGW("particles",
             "%s is over its budget of %d live particles and %d sub-emitter copies: '%s' cut to what was left"
-            " (%d cuts in all: %d particles and %d copies left out)",
-            owner.c_str(), limits_.particles, limits_.copies, firstCut_.c_str(), emittersCut_, particlesCut_,
-            copiesCut_);
+            " (%lld cuts in all: %lld particles and %lld copies left out)",
+            owner.c_str(), limits_.particles, limits_.copies, firstCut_.c_str(), static_cast<long long>(emittersCut_),
+            static_cast<long long>(particlesCut_), static_cast<long long>(copiesCut_));
     emittersCut_ = particlesCut_ = copiesCut_ = 0;
     firstCut_.clear();
 }

@@ -16,6 +16,7 @@
 // emitter made outside a group gets a budget of its own. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Live particles of one group at most, and sub-emitter copies in one group.
@@ -50,13 +51,14 @@ public:
     void reportCuts(const std::string& owner);
 
 private:
-    int take(int wanted, int& left, int& cutTotal, const std::string& namePath);
+    int take(int wanted, int& left, int64_t& cutTotal, const std::string& namePath);
 
     ParticleBudgetLimits limits_;
     int particlesLeft_;
     int copiesLeft_;
-    int particlesCut_ = 0;
-    int copiesCut_ = 0;
-    int emittersCut_ = 0;
+    // Totals of a tree can pass the int range (a million emitters cut by 65,536 each).
+    int64_t particlesCut_ = 0;
+    int64_t copiesCut_ = 0;
+    int64_t emittersCut_ = 0;
     std::string firstCut_;
 };

@@ -151,7 +151,9 @@ TEST(ParticleTree, AGroupHoldsNoMoreThanItsBudgetSharedOutInTreeOrder) {
         EXPECT_EQ(e->totalParticles(), 30) << "the first emitter of the file gets what it asks";
         const bool cut = h.slots < 150 || h.copies < 90;
         EXPECT_EQ(log.warnings(), cut ? 1 : 0) << "one warning for a cut tree";
-        if (cut) EXPECT_TRUE(log.has("group 'g' is over its budget")) << log.lines.back().second;
+        if (cut) {
+            EXPECT_TRUE(log.has("group 'g' is over its budget")) << log.lines.back().second;
+        }
         // It plays within its slots.
         w.scene()->addChild(g);
         w.run(0.5);
