@@ -196,6 +196,22 @@ TEST(ParticleTree, TopEmittersShareTheBudgetInNameOrderAndEachGroupHasItsOwn) {
     EXPECT_EQ(g1->getParticleLayer("l")->emitters.at("a")->totalParticles(), 30);
 }
 
+TEST(ParticleTree, AnEmitterMadeOutsideAGroupHasABudgetOfItsOwn) {
+    fx::World w;
+    fx::LogCapture log;
+    auto m = ExtendParticleDataManager::createWithTables(familyTables(), "");
+    m->particleBudget = {40, 10};
+    Ref<ParticleSystemExtend> e = ParticleSystemExtend::createWithExtendParticalDataNamePath("g\\l\\e", m.get());
+    ASSERT_TRUE(e);
+    e->addParticleSystem({"a", "b"}, 0);
+    Held h;
+    count(*e, h);
+    EXPECT_EQ(h.slots, 40);
+    EXPECT_EQ(h.copies, 10);
+    EXPECT_EQ(log.warnings(), 1);
+    EXPECT_TRUE(log.has("emitter 'g\\l\\e' is over its budget"));
+}
+
 TEST(ParticleTree, AddingAnEmitterByPath) {
     fx::World w;
     fx::LogCapture log;
