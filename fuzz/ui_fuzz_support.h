@@ -1,6 +1,8 @@
 // The UI targets' package: a copy of the game's package "tessra" in a
 // temporary assets folder searched before the game's own, so a target can
-// replace one of its files with the fuzz input and build from it.
+// replace one of its files with the fuzz input and build from it. Builds
+// are held to a small object limit (the game's package needs a few hundred)
+// so inputs that fan out stay fast; whatever is built must stay under it.
 #pragma once
 
 #include <unistd.h>
@@ -15,6 +17,17 @@
 
 namespace fuzz {
 
+constexpr size_t kFuzzObjectLimit = 20000;
+
+// The UI objects below `o` (its children, theirs, ...).
+inline size_t objectsBelow(ui::Object& o) {
+    ui::Component* c = o.as<ui::Component>();
+    if (!c) return 0;
+    size_t n = 0;
+    for (ui::Object* child : c->children()) n += 1 + objectsBelow(*child);
+    return n;
+}
+
 class UiPackageCopy {
 public:
     UiPackageCopy() {
@@ -27,6 +40,7 @@ public:
         o.assetsDir = dir_.string();
         platform_ = std::make_unique<headless::HeadlessPlatform>(std::move(o));
         platform_->director().files().addSearchPath(PT_ASSETS_DIR);
+        ui::Package::setObjectLimit(kFuzzObjectLimit);
         folder() = dir_;
         std::atexit([] {
             std::error_code ec;

@@ -1,5 +1,6 @@
 // The UI package file ("package.json"): any text gives a package or a logged
-// refusal, and components are made from whatever items it lists.
+// refusal, and components are made from whatever items it lists, each within
+// the object limit of one build.
 #include <cstdint>
 
 #include "fuzz/ui_fuzz_support.h"
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int made = 0;
     for (const ui::PackageItem& item : package->items()) {
         if (item.type != ui::ItemType::Component && item.type != ui::ItemType::Image) continue;
-        ui::Package::createObjectFromUrl(item.url());
+        if (ui::Ref<ui::Object> o = ui::Package::createObjectFromUrl(item.url()))
+            PT_FUZZ_CHECK(fuzz::objectsBelow(*o) <= ui::Package::objectLimit());
         if (++made == 4) break;
     }
     return 0;

@@ -199,6 +199,7 @@ engine::Ref<ParticleGroup> ExtendParticleDataManager::buildGroup(const std::stri
         };
         g->layerCount = g->runningLayers = g->aliveLayers;
     }
+    group->budget()->reportCuts("group '" + name + "'");
     return group;
 }
 

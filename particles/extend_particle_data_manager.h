@@ -17,6 +17,7 @@
 #include <string>
 
 #include "particles/emitter_options.h"
+#include "particles/particle_budget.h"
 #include "particles/particle_data.h"
 #include "platform/engine/action.h"
 #include "platform/engine/node.h"
@@ -49,6 +50,8 @@ public:
     const ParticleTables& tables() const { return tables_; }
     const std::string& baseFolder() const { return baseFolder_; }
     bool hideFinishedEmitters = true;
+    // The budget every group made from now on gets (particle_budget.h).
+    ParticleBudgetLimits particleBudget;
 
     // --- Records ---
     const ParticleData* getParticleDataByNamePath(const std::string& namePath) const;

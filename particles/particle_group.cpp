@@ -34,6 +34,7 @@ std::vector<std::string> splitNamePath(const std::string& namePath) {
 engine::Ref<ParticleGroup> ParticleGroup::create(const std::string& name, ExtendParticleDataManager* manager) {
     engine::Ref<ParticleGroup> g(new ParticleGroup);
     g->manager_ = manager;
+    g->budget_ = std::make_shared<ParticleBudget>(manager ? manager->particleBudget : ParticleBudgetLimits{});
     g->setName(name);
     g->setCascadeOpacity(true);
     g->setCascadeColor(true);
@@ -82,6 +83,7 @@ void ParticleGroup::addParticleSystem(const std::string& emitterName, const std:
     ParticleLayer* layer = getParticleLayer(parts[1]);
     if (!layer) return;
     layer->addParticleSystem(std::vector<std::string>(parts.begin() + 2, parts.end()), z);
+    budget_->reportCuts("group '" + name() + "'");
 }
 
 void ParticleGroup::refreshParticleSystemBaseOptions(const std::string& namePath) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "particles/particle_budget.h"
 #include "particles/particle_node.h"
 
 class ExtendParticleDataManager;
@@ -33,6 +34,8 @@ public:
     std::function<void(engine::Node*)> onAllLayersStopped;
 
     ExtendParticleDataManager* manager() const { return manager_.get(); }
+    // What the emitters of this group may hold at once, shared by all of them.
+    const std::shared_ptr<ParticleBudget>& budget() const { return budget_; }
 
     void addParticleLayer(engine::Ref<ParticleLayer> layer);
     ParticleLayer* getParticleLayer(const std::string& name) const;
@@ -51,6 +54,7 @@ public:
 private:
     ParticleGroup() = default;
     engine::Ref<ExtendParticleDataManager> manager_;
+    std::shared_ptr<ParticleBudget> budget_;
     std::unordered_map<std::string, engine::Ref<ParticleLayer>> layers_;
     // A weak handle to this tells a deferred removal whether the group still exists.
     std::shared_ptr<bool> selfWatcher_ = std::make_shared<bool>(true);

@@ -34,6 +34,7 @@ void ParticleLayer::addParticleSystem(const std::vector<std::string>& parts, int
         e->setName(c);
         e->namePath = namePath + "\\" + c;
         e->setLocalZOrder(zOrder);
+        e->setOwnerGroup(ownerGroup());
         e->initWithExtendParticalDataNamePath(e->namePath);
         addChild(e, zOrder);
         emitters[c] = e;

@@ -7,7 +7,6 @@
 #include "particles/extend_particle_data_manager.h"
 #include "particles/particle_group.h"
 #include "platform/engine/director.h"
-#include "platform/engine/log.h"
 
 namespace {
 std::vector<ParticleSystemExtend*>& allSystems() {
@@ -19,6 +18,10 @@ std::vector<ParticleSystemExtend*>& allSystems() {
 ParticleSystemExtend::ParticleSystemExtend(ExtendParticleDataManager* manager) : manager_(manager) {}
 
 ParticleSystemExtend::~ParticleSystemExtend() {
+    if (budget_) {
+        budget_->giveBackParticles(slots_);
+        if (holdsCopy_) budget_->giveBackCopies(1);
+    }
     auto& list = allSystems();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -37,6 +40,7 @@ engine::Ref<ParticleSystemExtend> ParticleSystemExtend::createWithExtendPartical
 bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string& path) {
     namePath = path;
     particleData_ = manager_ ? manager_->getParticleDataByNamePath(path) : nullptr;
+    grantSlots();
     takeOptions(false);
     particles_.clear();
     freeSlots_.clear();
@@ -54,6 +58,7 @@ bool ParticleSystemExtend::initWithExtendParticalDataNamePath(const std::string&
 
 void ParticleSystemExtend::refreshBaseOptions() {
     if (manager_) particleData_ = manager_->getParticleDataByNamePath(namePath);
+    grantSlots();
     takeOptions(true);
 }
 
@@ -72,19 +77,19 @@ void ParticleSystemExtend::takeOptions(bool recompile) {
                      freeSlots_.end());
 }
 
-int ParticleSystemExtend::totalParticles() const {
-    if (!particleData_) return 0;
-    return std::clamp(particleData_->totalParticles, 0, kMaxParticlesPerEmitter);
+void ParticleSystemExtend::grantSlots() {
+    if (!budget_) {
+        if (ParticleGroup* g = ownerGroup()) budget_ = g->budget();
+        else budget_ = std::make_shared<ParticleBudget>(manager_ ? manager_->particleBudget : ParticleBudgetLimits{});
+    }
+    budget_->giveBackParticles(slots_);
+    const int wanted = particleData_ ? std::clamp(particleData_->totalParticles, 0, kMaxParticlesPerEmitter) : 0;
+    slots_ = budget_->takeParticles(wanted, namePath);
 }
 
 void ParticleSystemExtend::makeCopies(const std::string& child, const std::string& path, int zOrder) {
-    int n = totalParticles();
-    const int allowed = kMaxSubEmitterCopies / std::max(1, copyMultiplier_);
-    if (n > allowed) {
-        PT_LOGW("particles", "%s: %d copies of sub-emitter '%s' cut to %d (at most %d in one effect)",
-                namePath.c_str(), n, child.c_str(), allowed, kMaxSubEmitterCopies);
-        n = allowed;
-    }
+    // One copy per slot, as far as the budget's copies go.
+    const int n = budget_ ? budget_->takeCopies(totalParticles(), path) : 0;
     SubSystemList& list = subSystems[child];
     for (int i = 0; i < n; ++i) {
         engine::Ref<ParticleSystemExtend> copy = ParticleSystemQuadExtend::create(manager_.get());
@@ -92,7 +97,8 @@ void ParticleSystemExtend::makeCopies(const std::string& child, const std::strin
         copy->namePath = path;
         copy->setLocalZOrder(zOrder);
         copy->subCopy_ = true;
-        copy->copyMultiplier_ = copyMultiplier_ * n;
+        copy->budget_ = budget_;
+        copy->holdsCopy_ = true;
         copy->setOwnerGroup(ownerGroup());
         copy->initWithExtendParticalDataNamePath(path);
         copy->pauseEmissions();
@@ -102,6 +108,12 @@ void ParticleSystemExtend::makeCopies(const std::string& child, const std::strin
 }
 
 void ParticleSystemExtend::addParticleSystem(const std::vector<std::string>& parts, int zOrder) {
+    addParticleSystemBelow(parts, zOrder);
+    // A group reports its own cuts once its tree is built.
+    if (!ownerGroup() && !subCopy_ && budget_) budget_->reportCuts("emitter '" + namePath + "'");
+}
+
+void ParticleSystemExtend::addParticleSystemBelow(const std::vector<std::string>& parts, int zOrder) {
     if (parts.empty()) return;
     const std::string& c = parts[0];
     const std::string path = namePath + "\\" + c;
@@ -112,7 +124,7 @@ void ParticleSystemExtend::addParticleSystem(const std::vector<std::string>& par
     }
     if (!subSystems.count(c)) makeCopies(c, path, zOrder);
     const std::vector<std::string> rest(parts.begin() + 1, parts.end());
-    for (auto& copy : subSystems[c]) copy->addParticleSystem(rest, zOrder);
+    for (auto& copy : subSystems[c]) copy->addParticleSystemBelow(rest, zOrder);
 }
 
 void ParticleSystemExtend::refreshBaseOptionsFromExtendParticleData(const std::vector<std::string>& parts) {

@@ -29,14 +29,13 @@
 #include <vector>
 
 #include "particles/emitter_options.h"
+#include "particles/particle_budget.h"
 #include "particles/particle_node.h"
 
 class ExtendParticleDataManager;
 
 // Live particles of one emitter at most (a larger record count is cut).
 constexpr int kMaxParticlesPerEmitter = 65536;
-// Copies of one sub-emitter record across one effect tree at most.
-constexpr int kMaxSubEmitterCopies = 4096;
 
 struct Particle {
     engine::Vec2 pos;       // emitter space, or world space for world-space records
@@ -87,8 +86,10 @@ public:
     bool emissionsPaused() const { return paused_; }
     bool isActive() const { return active_; }
     bool isFull() const { return liveCount_ == totalParticles(); }
-    // The record's total count (cut to kMaxParticlesPerEmitter); 0 without a record.
-    int totalParticles() const;
+    // The particle slots this emitter was granted: its record's total count
+    // (cut to kMaxParticlesPerEmitter), or what its group's budget had left;
+    // 0 without a record.
+    int totalParticles() const { return slots_; }
     int particleCount() const { return liveCount_; }
     // Whether the update still runs (false once finished).
     bool isUpdating() const { return updating_; }
@@ -110,7 +111,10 @@ protected:
 
 private:
     friend class ParticleSystemQuadExtend;
+    void addParticleSystemBelow(const std::vector<std::string>& parts, int zOrder);
     void makeCopies(const std::string& child, const std::string& path, int zOrder);
+    // Takes this emitter's slots from the budget (giving back what it held).
+    void grantSlots();
     void emitOne();
     void killParticle(size_t slot);
     void startCopies(size_t slot, engine::Vec2 at);
@@ -137,7 +141,10 @@ private:
     bool subCopy_ = false;
     bool quietReset_ = false;  // a reset from the parent plays no start sound
     bool startSoundDue_ = true;  // played by the first update that emits
-    int copyMultiplier_ = 1;  // emitters of this record in the whole tree
+    // The budget of the group (or of this emitter alone), what it granted.
+    std::shared_ptr<ParticleBudget> budget_;
+    int slots_ = 0;
+    bool holdsCopy_ = false;  // a copy counted in the budget's copies
 };
 
 class ParticleSystemQuadExtend : public ParticleSystemExtend {

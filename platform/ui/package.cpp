@@ -308,6 +308,33 @@ std::vector<std::string>& buildStack() {
     return s;
 }
 
+// The objects the build in progress has made (it starts when the stack is
+// empty), and whether it passed the limit.
+struct BuildCount {
+    size_t made = 0;
+    bool over = false;
+};
+BuildCount& buildCount() {
+    static BuildCount c;
+    return c;
+}
+size_t& objectLimitSetting() {
+    static size_t limit = kMaxObjectsPerBuild;
+    return limit;
+}
+
+// Counts one more object of the build; false (logged once) past the limit.
+bool countObject(const std::string& file, const std::string& who) {
+    BuildCount& count = buildCount();
+    if (count.over) return false;
+    if (++count.made <= objectLimitSetting()) return true;
+    count.over = true;
+    logFault(file, who,
+             "the build makes more than " + std::to_string(objectLimitSetting()) +
+                 " objects (components inside components multiply them), so it is refused");
+    return false;
+}
+
 GearValue currentValue(Object& o) {
     GearValue v;
     v.position = o.position();
@@ -410,6 +437,7 @@ bool PackageBuilder::buildBody(Component& target, const PackageItem& item) {
     auto doc = document(item);
     if (!doc) return false;
     auto& stack = buildStack();
+    if (stack.empty()) buildCount() = {};
     stack.push_back(item.file);
     struct Pop {
         std::vector<std::string>& s;
@@ -432,6 +460,7 @@ bool PackageBuilder::buildBody(Component& target, const PackageItem& item) {
             if (Ref<Object> o = buildChild((*children)[i], i, item.file)) target.addChild(o);
         }
     }
+    if (buildCount().over) return false;
     Fields tf(*doc, item.file, f.who());
     readTransitions(target, tf);
     Fields kf(*doc, item.file, f.who());
@@ -654,6 +683,7 @@ Ref<Object> PackageBuilder::buildChild(const JsonValue& entry, size_t index, con
             who = "object \"" + name + "\"";
         }
     }
+    if (!countObject(file, who)) return nullptr;
     Fields f(entry, file, who);
     f.text("name", name);
     std::string kindText;
@@ -1169,6 +1199,9 @@ Ref<Object> Package::createObject(const std::string& package, const std::string&
     if (obj) obj->setName(name);
     return obj;
 }
+
+size_t Package::objectLimit() { return objectLimitSetting(); }
+void Package::setObjectLimit(size_t limit) { objectLimitSetting() = limit; }
 
 Ref<Object> Package::createObjectFromUrl(const std::string& url) {
     std::string pkg, item;

@@ -12,9 +12,16 @@
 // call returns null; inside a component, a bad child object (unknown kind,
 // wrong type, missing required field, reference to a missing component) is
 // logged and skipped while the rest is built.
+//
+// One build (a create call, or buildInto) makes at most objectLimit()
+// objects, counting those of the components it contains at every depth:
+// eight small files each holding ten of the next would make ten million.
+// Passing the limit fails the whole build (null, an error naming the file
+// where it was passed); a flat component of 300,000 children still loads.
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +32,8 @@
 namespace ui {
 
 class Component;
+
+constexpr size_t kMaxObjectsPerBuild = 500000;
 
 enum class ItemType { Component, Image, MovieClip, Sound, Font, Animation, Misc };
 const char* itemTypeName(ItemType t);
@@ -59,6 +68,10 @@ public:
     // Any item that makes an object: a component, an image or a movie clip.
     static Ref<Object> createObject(const std::string& package, const std::string& name);
     static Ref<Object> createObjectFromUrl(const std::string& url);
+    // The objects one build may make (kMaxObjectsPerBuild unless set; tests
+    // and the fuzz targets use small ones).
+    static size_t objectLimit();
+    static void setObjectLimit(size_t limit);
 
     ~Package();
     const std::string& name() const { return name_; }

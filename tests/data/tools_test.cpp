@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ TEST(ToolsClock, EmptyClockRestoresTheRealOne) {
     std::time_t now = Tools::now();
     EXPECT_GE(now, before);
     EXPECT_LE(now, std::time(nullptr));
+}
+
+TEST(ToolsSaturate, ClampsToTheIntRangeAtBothEnds) {
+    const std::pair<long long, int> cases[] = {
+        {LLONG_MIN, INT_MIN},        {INT_MIN, INT_MIN}, {INT_MIN + 1LL, INT_MIN + 1},
+        {-1, -1},                    {0, 0},             {INT_MAX, INT_MAX},
+        {INT_MAX + 1LL, INT_MAX},    {LLONG_MAX, INT_MAX},
+    };
+    for (const auto& [value, want] : cases) EXPECT_EQ(Tools::saturate(value), want) << value;
 }
 
 }  // namespace

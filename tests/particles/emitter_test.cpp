@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 
 #include "effect_fixture.h"
 #include "particles/particle_group.h"
@@ -277,6 +278,36 @@ TEST(Emitter, TakesItsPictureFromTheTextureTables) {
             EXPECT_FLOAT_EQ(v[1].v - v[3].v, 0.25f);
         }
         EXPECT_EQ(log.warnings(), 0);
+    }
+}
+
+TEST(Emitter, ClipCellsGoInBirthOrderWithTheOrderFlagAndAtRandomWithout) {
+    for (int order : {1, 0}) {
+        SCOPED_TRACE(order ? "in order" : "at random");
+        fx::World w;
+        writeImage(w, "clip.ppm", 64, 32);
+        ParticleData d = still(20, 10);
+        d.frameName = "clip";
+        d.clipOrder = static_cast<int8_t>(order);
+        ParticleTables t;
+        t.clips["clip"] = {"clip", "clip.ppm", 2, 4};
+        OneEmitter o(w, d, t, w.platform.director().files().writablePath());
+        w.platform.frame();
+        // A fresh emitter fills its slots in birth order.
+        ASSERT_EQ(o.e->particles().size(), 20u);
+        int inOrder = 0;
+        std::set<int> cells;
+        for (size_t i = 0; i < o.e->particles().size(); ++i) {
+            const int cell = o.e->particles()[i].cell;
+            inOrder += cell == static_cast<int>(i % 8);
+            cells.insert(cell);
+        }
+        if (order) {
+            EXPECT_EQ(inOrder, 20) << "cells 0, 1, 2 ... 7, 0, 1 ...";
+        } else {
+            EXPECT_LT(inOrder, 20);
+            EXPECT_GE(cells.size(), 4u) << "random cells spread over the grid";
+        }
     }
 }
 

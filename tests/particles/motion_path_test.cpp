@@ -228,11 +228,15 @@ TEST(MotionPath, AnEmittersResetStopsItsPathAndStartsANewOne) {
     m->runPathToNode("p", e.get());
     w.run(0.5);
     const Vec2 before = pos(e);
-    engine::Action* first = e->actionByTag(kPathActionTag);
+    // Held, so its address cannot be handed out again to the new path.
+    Ref<engine::Action> first = engine::keepAlive(e->actionByTag(kPathActionTag));
     ASSERT_TRUE(first);
+    EXPECT_EQ(first->target(), e.get());
     e->resetSystem();
     EXPECT_EQ(e->runningActionCount(), 1) << "the old path is stopped";
-    EXPECT_NE(e->actionByTag(kPathActionTag), first);
+    EXPECT_EQ(first->target(), nullptr) << "the old path was stopped, not left running";
+    ASSERT_TRUE(e->actionByTag(kPathActionTag));
+    EXPECT_NE(e->actionByTag(kPathActionTag), first.get());
     EXPECT_GT(pos(e).distance(before), 1.0f) << "placed at a newly drawn start";
     const Vec2 start = pos(e);
     w.run(1);

@@ -2,6 +2,9 @@
 // and newest versions read field by field, the version gates, "first record
 // wins", and round trips through the writer and the JSON description.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include "effect_fixture.h"
 #include "particles/input_stream.h"
@@ -247,6 +250,45 @@ TEST(ParticleFile, EdgeValuesWriteBackAsTheyRead) {
         const ParticleFileReport r = readParticleTables(writeParticleTables(first, first.version), second);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(second == first) << "the tables read from the written file differ";
+    }
+}
+
+TEST(ParticleFile, ATextOverTheLengthFieldIsWrittenCutAndReadsBack) {
+    ParticleTables t;
+    t.groups["g"] = fx::group({});
+    std::string note(40000, 'n');
+    for (size_t i = 0; i < note.size(); ++i) note[i] = static_cast<char>('a' + i % 26);
+    t.groups["g"].note = note;
+    t.header = note;
+    ParticleTables back;
+    const ParticleFileReport r = readParticleTables(writeParticleTables(t, kParticleFormatMax), back);
+    ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+    EXPECT_EQ(back.header, note.substr(0, 32767));
+    ASSERT_TRUE(back.groups.count("g"));
+    EXPECT_EQ(back.groups.at("g").note, note.substr(0, 32767));
+}
+
+// make_effect refuses a description holding a number no JFloat can carry,
+// whatever version it writes; one it can carry is written.
+TEST(MakeEffect, RefusesANumberTheFileCannotHoldInEveryVersion) {
+    fx::World w;
+    struct Case {
+        const char* x;
+        int status;
+    } cases[] = {{"3.4e38", 2}, {"1e30", 2}, {"1e10", 2}, {"-1e10", 2}, {"12.5", 0}, {"2147483648", 0}};
+    for (int version : {100, 103, 105, 106}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.x) + " in version " + std::to_string(version));
+            const std::string in = w.writeFile("effect.json", "{\"version\": " + std::to_string(version) +
+                                                                    ", \"groups\": [{\"name\": \"g\", \"x\": " +
+                                                                    c.x + "}]}");
+            const std::string out = w.writeFile("effect.bin", "");
+            const std::string command =
+                std::string(PT_MAKE_EFFECT) + " '" + in + "' '" + out + "' > /dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), c.status);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // name path, reset and visibility, and the debug markers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "effect_fixture.h"
 #include "particles/particle_file.h"
 #include "particles/particle_group.h"
@@ -101,6 +103,113 @@ TEST(ParticleTree, BoundsTheMultiplicationOfCopies) {
     EXPECT_LE(bs, static_cast<size_t>(kMaxSubEmitterCopies));
     EXPECT_GT(bs, 0u);
     EXPECT_TRUE(log.has("cut to"));
+}
+
+// What a tree holds: particle slots of every emitter and sub-emitter copies.
+struct Held {
+    int slots = 0;
+    int copies = 0;
+};
+void count(const ParticleSystemExtend& e, Held& h) {
+    h.slots += e.totalParticles();
+    for (const auto& [name, list] : e.subSystems) {
+        h.copies += static_cast<int>(list.size());
+        for (const auto& copy : list) count(*copy, h);
+    }
+}
+Held held(ParticleGroup& g) {
+    Held h;
+    for (const auto& [name, layer] : g.layers())
+        for (const auto& [emitterName, e] : layer->emitters) count(*e, h);
+    return h;
+}
+
+// The family tree asks for 30 + 30 x 2 + 60 x 1 = 150 slots and 30 + 60 = 90 copies.
+TEST(ParticleTree, AGroupHoldsNoMoreThanItsBudgetSharedOutInTreeOrder) {
+    struct Case {
+        const char* name;
+        ParticleBudgetLimits limits;
+        Held expected;
+    } cases[] = {
+        {"room for all", {1000, 1000}, {150, 90}},
+        {"particles run out among the copies of a", {40, 1000}, {40, 30 + 10}},
+        {"copies run out at a", {1000, 20}, {30 + 20 * 2, 20}},
+        {"nothing left after the top emitter", {30, 1000}, {30, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::World w;
+        fx::LogCapture log;
+        auto m = ExtendParticleDataManager::createWithTables(familyTables(), "");
+        m->particleBudget = c.limits;
+        Ref<ParticleGroup> g = m->createParticleGroupByName("g");
+        ASSERT_TRUE(g);
+        const Held h = held(*g);
+        EXPECT_EQ(h.slots, c.expected.slots);
+        EXPECT_EQ(h.copies, c.expected.copies);
+        ParticleSystemExtend* e = g->getParticleLayer("l")->emitters.at("e").get();
+        EXPECT_EQ(e->totalParticles(), 30) << "the first emitter of the file gets what it asks";
+        const bool cut = h.slots < 150 || h.copies < 90;
+        EXPECT_EQ(log.warnings(), cut ? 1 : 0) << "one warning for a cut tree";
+        if (cut) {
+            EXPECT_TRUE(log.has("group 'g' is over its budget")) << log.lines.back().second;
+        }
+        // It plays within its slots.
+        w.scene()->addChild(g);
+        w.run(0.5);
+        Held live;
+        std::function<void(const ParticleSystemExtend&)> alive = [&](const ParticleSystemExtend& s) {
+            live.slots += s.particleCount();
+            EXPECT_LE(s.particleCount(), s.totalParticles());
+            for (const auto& [name, list] : s.subSystems)
+                for (const auto& copy : list) alive(*copy);
+        };
+        alive(*e);
+        EXPECT_LE(live.slots, c.limits.particles);
+        EXPECT_GT(live.slots, 0);
+    }
+}
+
+TEST(ParticleTree, TopEmittersShareTheBudgetInNameOrderAndEachGroupHasItsOwn) {
+    fx::World w;
+    fx::LogCapture log;
+    ParticleTables t;
+    t.groups["g"] = fx::group({"a", "b", "c"});
+    for (const char* key : {"g\\l\\a", "g\\l\\b", "g\\l\\c"}) t.particles[key] = fx::record(key, 30, -1, false);
+    auto m = ExtendParticleDataManager::createWithTables(t, "");
+    m->particleBudget = {50, 10};
+    Ref<ParticleGroup> g1 = m->createParticleGroupByName("g");
+    Ref<ParticleGroup> g2 = m->createParticleGroupByName("g");
+    for (ParticleGroup* g : {g1.get(), g2.get()}) {
+        const auto& es = g->getParticleLayer("l")->emitters;
+        EXPECT_EQ(es.at("a")->totalParticles(), 30);
+        EXPECT_EQ(es.at("b")->totalParticles(), 20);
+        EXPECT_EQ(es.at("c")->totalParticles(), 0);
+    }
+    EXPECT_EQ(log.warnings(), 2);
+    EXPECT_TRUE(log.has("'g\\l\\b' cut to what was left"));
+    // An emitter that leaves gives its slots back to its group.
+    g1->getParticleLayer("l")->emitters.at("a")->removeFromParent();
+    g1->getParticleLayer("l")->emitters.erase("a");
+    EXPECT_EQ(g1->budget()->particlesLeft(), 30);
+    g1->addParticleSystem("a", "g\\l");
+    EXPECT_EQ(g1->getParticleLayer("l")->emitters.at("a")->totalParticles(), 30);
+}
+
+TEST(ParticleTree, AnEmitterMadeOutsideAGroupHasABudgetOfItsOwn) {
+    fx::World w;
+    fx::LogCapture log;
+    auto m = ExtendParticleDataManager::createWithTables(familyTables(), "");
+    m->particleBudget = {40, 10};
+    Ref<ParticleSystemExtend> e = ParticleSystemExtend::createWithExtendParticalDataNamePath("g\\l\\e", m.get());
+    ASSERT_TRUE(e);
+    e->addParticleSystem({"a", "b"}, 0);
+    Held h;
+    count(*e, h);
+    EXPECT_EQ(h.slots, 40);
+    EXPECT_EQ(h.copies, 10);
+    EXPECT_EQ(log.warnings(), 1);
+    EXPECT_TRUE(log.has("emitter 'g\\l\\e' is over its budget"));
 }
 
 TEST(ParticleTree, AddingAnEmitterByPath) {

@@ -111,6 +111,30 @@ TEST(Board, FullRowsAndColumnsAreFoundTogetherAndCleared) {
     EXPECT_EQ(Board{}.fullLines().count(), 0);
 }
 
+TEST(Board, ALineMissingOnlyItsFirstOrLastCellIsNotFull) {
+    struct Case {
+        const char* what;
+        int freeRow, freeCol;  // the one free cell of the filled line
+        bool column;
+    } cases[] = {
+        {"column 2 without its last row", 13, 2, true},
+        {"column 2 without its first row", 0, 2, true},
+        {"row 6 without its last column", 6, 7, false},
+        {"row 6 without its first column", 6, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board b;
+        for (int i = 0; i < (c.column ? 14 : 8); ++i) {
+            if (c.column) b.set(i, c.freeCol, 1);
+            else b.set(c.freeRow, i, 1);
+        }
+        EXPECT_EQ(b.fullLines().count(), 1) << "the whole line is full";
+        b.set(c.freeRow, c.freeCol, 0);
+        EXPECT_EQ(b.fullLines().count(), 0);
+    }
+}
+
 TEST(Board, PlaceWritesTheColourAndSkipsCellsOffTheBoard) {
     Board b;
     b.place(kL, 0, 12, 7, 3);

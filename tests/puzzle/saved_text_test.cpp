@@ -34,6 +34,18 @@ TEST(BoardText, ReadsBackWhatWasWritten) {
         for (int c = 0; c < 8; ++c) EXPECT_EQ(v[r][c], b.colour(r, c)) << r << "," << c;
 }
 
+TEST(BoardText, TheColoursAtTheEndsOfTheRangeReadBack) {
+    puzzle::Board b;
+    b.set(0, 0, 127);  // the largest colour index
+    b.set(5, 3, 1);
+    const puzzle::Grid<int> v = puzzle::readBoardText(puzzle::boardText(b));
+    EXPECT_EQ(v[0][0], 127);
+    EXPECT_EQ(v[5][3], 1);
+    EXPECT_EQ(v[0][1], 0);
+    // One past it is no colour: the cell keeps what it has.
+    EXPECT_EQ(puzzle::readBoardText("128,0,0,0,0,0,0,0,_" + rowsOf(13, emptyRow()))[0][0], -1);
+}
+
 TEST(BoardText, DamagedTextsGiveOnlyWhatIsWhole) {
     const std::string full = rowsOf(14, "1,1,1,1,1,1,1,1,_");
     struct Case {

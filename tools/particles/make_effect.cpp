@@ -16,6 +16,15 @@
 #include "particles/particle_file.h"
 #include "particles/particle_json.h"
 
+namespace {
+bool survivesTheNewestFormat(const ParticleTables& tables) {
+    ParticleTables back;
+    if (!readParticleTables(writeParticleTables(tables, kParticleFormatMax), back).ok) return false;
+    back.version = tables.version;
+    return back == tables;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--version")) {
         std::fprintf(stderr, "usage: make_effect IN.json OUT [--version N]\n");
@@ -42,6 +51,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Every value must survive the newest format, which has every field: a
+    // number a JFloat cannot hold (3.4e38, 1e10) or a text over 32,767 bytes
+    // would otherwise be written changed, whatever version is asked for.
+    if (!survivesTheNewestFormat(tables)) {
+        std::fprintf(stderr, "make_effect: %s: a field does not survive the file (a text over 32767 bytes, "
+                             "or a number the format cannot hold)\n", argv[1]);
+        return 2;
+    }
     const std::string bytes = writeParticleTables(tables, version);
     ParticleTables back;
     const ParticleFileReport report = readParticleTables(bytes, back);
@@ -49,14 +66,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_effect: the written file does not read back: byte %zu: %s\n", report.errorOffset,
                      report.error.c_str());
         return 1;
-    }
-    if (version == kParticleFormatMax) {
-        back.version = tables.version;
-        if (!(back == tables)) {
-            std::fprintf(stderr, "make_effect: %s: a field does not survive the file (a text over 32767 bytes, "
-                                 "or a number the format cannot hold)\n", argv[1]);
-            return 2;
-        }
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

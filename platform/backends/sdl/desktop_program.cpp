@@ -30,6 +30,7 @@
 #include "platform/backends/sdl/paths.h"
 #include "platform/backends/sdl/screenshot.h"
 #include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sdl/temporary_data_dir.h"
 #include "platform/backends/sdl/virtual_finger.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/backends/sdl/window_memory.h"
@@ -57,18 +58,6 @@ constexpr const char* kSourceAssets = "";
 #endif
 
 void complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
-
-// A new empty folder for an automated run's data; "" when none can be made.
-std::string makeTemporaryDataDir() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "puzzletessra-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return "";
-    return buf.data();
-}
 
 // Whether a file can be made in the folder (a read-only folder or a full
 // disk cannot keep the player's progress).
@@ -123,7 +112,7 @@ private:
     const CommandLine& o_;
     const ProgramHooks& hooks_;
     std::string assetsDir_, dataDir_;
-    std::string temporaryDataDir_;  // removed at the end
+    std::unique_ptr<TemporaryDataDir> temporaryDataDir_;  // removed at the end, or on a fatal signal
     std::string storageWarning_;
     uint64_t seed_ = 1;
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
@@ -224,7 +213,7 @@ int Program::setUp() {
     wo.title = hooks_.windowTitle.empty() ? hooks_.viewName : hooks_.windowTitle;
     wo.width = o_.windowWidth;
     wo.height = o_.windowHeight;
-    if (wo.width == 0 && !o_.headless && temporaryDataDir_.empty()) {
+    if (wo.width == 0 && !o_.headless && !temporaryDataDir_) {
         if (auto remembered = loadWindowSize(dataDir_)) {
             wo.width = remembered->width;
             wo.height = remembered->height;
@@ -323,12 +312,13 @@ int Program::setUpDataDir() {
     std::error_code ec;
     if (o_.dataDir.empty() && fixedStep_ && o_.record.empty()) {
         // An automated run never touches the player's own data.
-        temporaryDataDir_ = makeTemporaryDataDir();
-        if (temporaryDataDir_.empty()) {
+        temporaryDataDir_ = std::make_unique<TemporaryDataDir>();
+        if (temporaryDataDir_->empty()) {
+            temporaryDataDir_.reset();
             complain("cannot make a temporary data folder; give one with --data-dir DIR");
             return 1;
         }
-        dataDir_ = temporaryDataDir_;
+        dataDir_ = temporaryDataDir_->path();
         std::fprintf(stderr, "%s: automated run: using a fresh temporary data folder %s (removed at the end; "
                      "--data-dir DIR keeps one)\n", kProgram, dataDir_.c_str());
         return 0;
@@ -545,7 +535,7 @@ int Program::shutDown(int status) {
     }
     if (recorder_) recorder_->finish(frames_);
     recorder_.reset();
-    if (window_ && !o_.headless && temporaryDataDir_.empty() && storageWarning_.empty() &&
+    if (window_ && !o_.headless && !temporaryDataDir_ && storageWarning_.empty() &&
         !window_->fullscreen()) {
         const engine::Size size = window_->windowSize();
         if (!saveWindowSize(dataDir_, {static_cast<int>(size.width), static_cast<int>(size.height)}))
@@ -564,10 +554,7 @@ int Program::shutDown(int status) {
     if (app_ && hooks_.endApplication) hooks_.endApplication();
     app_ = nullptr;
     window_.reset();
-    if (!temporaryDataDir_.empty()) {
-        std::error_code ec;
-        fs::remove_all(temporaryDataDir_, ec);
-    }
+    temporaryDataDir_.reset();
     return status;
 }
 

@@ -26,6 +26,13 @@ uint32_t u32(const std::string& s, size_t at) {
     auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])); };
     return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
 }
+uint32_t u16(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[at]) << 8 | static_cast<unsigned char>(s[at + 1]));
+}
+void put16(std::string& s, size_t at, uint32_t v) {
+    s[at] = static_cast<char>(v >> 8);
+    s[at + 1] = static_cast<char>(v);
+}
 void put32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
 }
@@ -74,6 +81,73 @@ TEST(FontCheck, DamagedFontsAreRefusedWithAReason) {
              put32(f, cmap + 4 + 4, 0x7FFFFFFF);
          },
          "character map lies past"},
+    };
+    for (const Case& c : cases) {
+        std::string font = good;
+        c.damage(font);
+        const std::string reason = check(font);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+}
+
+// Where a table starts, and its length field in the directory.
+size_t tableAt(const std::string& font, const char* tag) { return u32(font, record(font, tag) + 8); }
+size_t lengthField(const std::string& font, const char* tag) { return record(font, tag) + 12; }
+uint32_t glyphCount(const std::string& f) { return u16(f, tableAt(f, "maxp") + 4); }
+uint32_t longMetrics(const std::string& f) { return u16(f, tableAt(f, "hhea") + 34); }
+// The first character map of format 4 (searched by segments).
+size_t segmentMap(const std::string& f) {
+    const size_t cmap = tableAt(f, "cmap");
+    for (uint32_t m = 0; m < u16(f, cmap + 2); ++m) {
+        const size_t at = cmap + u32(f, cmap + 4 + 8 * m + 4);
+        if (u16(f, at) == 4) return at;
+    }
+    return std::string::npos;
+}
+
+// The tables the renderer reads by the counts other tables give: each count
+// or length one step out of line is refused with its reason.
+TEST(FontCheck, TablesThatDisagreeOnTheirCountsAreRefused) {
+    const std::string good = readAsset("font/DejaVuSans.ttf");
+    ASSERT_FALSE(good.empty());
+    ASSERT_NE(segmentMap(good), std::string::npos) << "the bundled font searches by segments";
+    const uint32_t locEntry = u16(good, tableAt(good, "head") + 50) ? 4 : 2;
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"numberOfHMetrics 0", [](std::string& f) { put16(f, tableAt(f, "hhea") + 34, 0); },
+         "the hhea table gives a bad metrics count"},
+        {"more metrics than glyphs",
+         [](std::string& f) { put16(f, tableAt(f, "hhea") + 34, glyphCount(f) + 1); },
+         "the hhea table gives a bad metrics count"},
+        {"loca one entry short",
+         [&](std::string& f) { put32(f, lengthField(f, "loca"), glyphCount(f) * locEntry); },
+         "the loca table is shorter than the glyph count needs"},
+        {"hmtx one short metric short",
+         [](std::string& f) {
+             put32(f, lengthField(f, "hmtx"), 4 * longMetrics(f) + 2 * (glyphCount(f) - longMetrics(f)) - 2);
+         },
+         "the hmtx table is shorter than the glyph count needs"},
+        {"hhea one byte short", [](std::string& f) { put32(f, lengthField(f, "hhea"), 35); },
+         "the hhea table is too short"},
+        {"maxp one byte short", [](std::string& f) { put32(f, lengthField(f, "maxp"), 5); },
+         "the maxp table is too short"},
+        {"no glyphs", [](std::string& f) { put16(f, tableAt(f, "maxp") + 4, 0); }, "the font has no glyphs"},
+        {"head one byte short", [](std::string& f) { put32(f, lengthField(f, "head"), 53); },
+         "the head table is too short"},
+        {"an unknown location format", [](std::string& f) { put16(f, tableAt(f, "head") + 50, 2); },
+         "unknown glyph location format"},
+        {"cmap without its record count", [](std::string& f) { put32(f, lengthField(f, "cmap"), 3); },
+         "the cmap table is too short"},
+        {"more segments than the map holds",
+         [](std::string& f) {
+             const size_t at = segmentMap(f);
+             put16(f, at + 6, u16(f, at + 6) + 2 * ((u16(f, at + 2) - 16) / 4 + 1));
+         },
+         "a character map's segments run past its end"},
     };
     for (const Case& c : cases) {
         std::string font = good;

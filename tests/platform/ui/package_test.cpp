@@ -263,4 +263,48 @@ TEST_F(UiHostileInputTest, DeepNestingAndHugeValuesAreRefusedOrBounded) {
     EXPECT_LE(t->texture()->height(), 4096);
 }
 
+// Components that hold each other several times over multiply: a build that
+// passes the object limit fails whole, naming the file; a flat one at the
+// limit loads. (The game's limit is 500,000; a small one shows the rule.)
+TEST_F(UiHostileInputTest, ABuildThatFansOutPastTheObjectLimitFailsNamingTheFile) {
+    struct Limit {
+        size_t saved = ui::Package::objectLimit();
+        ~Limit() { ui::Package::setObjectLimit(saved); }
+    } restore;
+    ui::Package::setObjectLimit(50);
+    auto& files = platform->director().files();
+    files.addSearchPath(platform->writableDir());
+    const std::string dir = platform->writableDir() + "/ui/fan/";
+    std::filesystem::create_directories(dir);
+    // c0 holds four c1, each c1 four c2, ...: 4 + 16 + 64 objects from c0.
+    std::string items;
+    for (int level = 0; level <= 3; ++level) {
+        items += std::string(level ? "," : "") + R"({"name": "c)" + std::to_string(level) +
+                 R"(", "type": "component", "file": "c)" + std::to_string(level) + R"(.json"})";
+        std::string children;
+        for (int i = 0; level < 3 && i < 4; ++i)
+            children += std::string(i ? "," : "") + R"({"kind": "component", "component": "c)" +
+                        std::to_string(level + 1) + R"(", "name": "n)" + std::to_string(i) + R"("})";
+        ASSERT_TRUE(files.writeFile(dir + "c" + std::to_string(level) + ".json",
+                                    R"({"size": [10, 10], "children": [)" + children + "]}"));
+    }
+    std::string flat;
+    for (int i = 0; i < 50; ++i) flat += std::string(i ? "," : "") + R"({"kind": "graph", "size": [1, 1]})";
+    ASSERT_TRUE(files.writeFile(dir + "flat.json", R"({"size": [10, 10], "children": [)" + flat + "]}"));
+    ASSERT_TRUE(files.writeFile(dir + "package.json", R"({"items": [)" + items +
+                                                          R"(, {"name": "flat", "type": "component", "file": "flat.json"}]})"));
+    ASSERT_NE(ui::Package::add("fan"), nullptr);
+
+    auto c1 = ui::Package::createComponent("fan", "c1");  // 4 + 16: inside the limit
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->numChildren(), 4u);
+    EXPECT_TRUE(errors.empty()) << allErrors();
+    EXPECT_EQ(ui::Package::createComponent("fan", "c0"), nullptr) << "84 objects";
+    EXPECT_TRUE(loggedError("ui/fan/c", "more than 50 objects")) << allErrors();
+    EXPECT_EQ(errors.size(), 1u) << "one error for the build: " << allErrors();
+    auto flatOne = ui::Package::createComponent("fan", "flat");
+    ASSERT_NE(flatOne, nullptr) << "a flat component at the limit loads; a new build counts afresh";
+    EXPECT_EQ(flatOne->numChildren(), 50u);
+}
+
 }  // namespace

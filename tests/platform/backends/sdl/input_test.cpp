@@ -253,6 +253,26 @@ TEST(SdlVirtualFinger, KeysPickMoveAndDropAPieceAsAFingerWould) {
     EXPECT_EQ(shiftTab.press({SDLK_TAB}, KMOD_SHIFT), (V{"B10@600,1210", "M10@600,1030"})) << "Shift+Tab goes back";
 }
 
+TEST(SdlVirtualFinger, OnATallPortraitScreenTheFingerStaysInsideItsWidthAndHeight) {
+    FingerRun r;
+    r.layout.screen = {720, 1560};
+    // The free cursor (from 360, 640) ten steps of 50 each way.
+    std::vector<SDL_Keycode> right(10, SDLK_RIGHT), left(20, SDLK_LEFT), down(20, SDLK_DOWN), up(40, SDLK_UP);
+    r.press(right);
+    EXPECT_EQ(r.finger.position(), (engine::Vec2{720, 640})) << "x is held at the width, not the height";
+    r.press(down);
+    EXPECT_EQ(r.finger.position(), (engine::Vec2{720, 1560}));
+    r.press(left);
+    r.press(up);
+    EXPECT_EQ(r.finger.position(), (engine::Vec2{0, 0}));
+    // A held piece is kept on the screen the same way.
+    FingerRun held;
+    held.layout.screen = {720, 1560};
+    held.press({SDLK_3});
+    held.press(std::vector<SDL_Keycode>(5, SDLK_RIGHT));
+    EXPECT_EQ(held.finger.position(), (engine::Vec2{720, 1030}));
+}
+
 TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
     FingerRun r;
     EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,61 @@ TEST_F(SdlProgram, AutomatedRunsUseAFreshTemporaryDataFolder) {
     ASSERT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(kept.err.find("temporary"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "data" / "store.db"));
+}
+
+// A run that dies of a fatal signal (an abort: an uncaught bad_alloc ends
+// that way; a crash) still removes its temporary folder.
+TEST_F(SdlProgram, AnAutomatedRunThatAbortsLeavesNoTemporaryFolder) {
+    for (const char* sig : {"ABRT", "SEGV"}) {
+        SCOPED_TRACE(sig);
+        const fs::path tmp = dir / (std::string("tmp-") + sig);
+        fs::create_directories(tmp);
+        // The program plays for a long while; once its store exists it is sent the signal.
+        const std::string script =
+            "TMPDIR='" + tmp.string() + "' '" + std::string(PT_PROGRAM) + "' --headless --frames 100000 " +
+            "> /dev/null 2>&1 & pid=$!\n"
+            "for i in $(seq 600); do ls '" + tmp.string() + "'/puzzletessra-*/store.db > /dev/null 2>&1 && break; "
+            "sleep 0.05; done\n"
+            "kill -" + sig + " $pid; wait $pid; exit $?\n";
+        write("abort.sh", script);
+        const int raw = std::system(("sh '" + file("abort.sh") + "'").c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        // 128 + the signal; a sanitized build's own crash report ends with 1.
+        EXPECT_NE(WEXITSTATUS(raw), 0) << "ended by the signal";
+        for (const auto& entry : fs::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << entry.path();
+    }
+}
+
+// Folders of our naming more than a day old are what killed runs left: the
+// next automated run removes them, and nothing else.
+TEST_F(SdlProgram, StaleTemporaryFoldersOfOurNamingAreRemovedAtStart) {
+    const fs::path tmp = dir / "tmp";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
+    struct Entry {
+        const char* name;
+        bool folder, old, kept;
+    } entries[] = {
+        {"puzzletessra-Ab12cD", true, true, false},
+        {"puzzletessra-fresh1", true, false, true},
+        {"puzzletessra-notours", true, true, true},
+        {"puzzletessra-fileXY", false, true, true},
+        {"other-Ab12cD", true, true, true},
+    };
+    for (const Entry& e : entries) {
+        const fs::path p = tmp / e.name;
+        if (e.folder) {
+            fs::create_directories(p);
+            std::ofstream(p / "store.db") << "x";
+            if (e.old) fs::last_write_time(p / "store.db", old);
+        } else {
+            fs::create_directories(tmp);
+            std::ofstream(p) << "x";
+        }
+        if (e.old) fs::last_write_time(p, old);
+    }
+    Outcome r = run("--headless --frames 2", "", "env TMPDIR='" + tmp.string() + "'", false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Entry& e : entries) EXPECT_EQ(fs::exists(tmp / e.name), e.kept) << e.name;
 }
 
 // A data folder given with --data-dir that cannot be written ends the run

@@ -99,6 +99,37 @@ TEST(BrowserStoreTest, ABatchIsSavedWholeAtItsOutermostCommitOrNotAtAll) {
     EXPECT_EQ(load(shelf)->getInt("score", 0), 2);
 }
 
+TEST(BrowserStoreTest, ABatchKeepsTheKeysItDoesNotWriteAndWritesOnlyAtItsOutermostCommit) {
+    Shelf shelf;
+    auto s = load(shelf);
+    s->setBool("sound", true);
+    s->setInt("best", 500);
+    s->setString("board", "b1");
+    const int writes = shelf.writes;
+
+    s->beginBatch();
+    EXPECT_TRUE(s->getBool("sound", false)) << "keys the batch does not write stay readable";
+    EXPECT_EQ(s->getInt("best", 0), 500);
+    EXPECT_EQ(s->getString("board", ""), "b1");
+    s->setString("board", "b2");
+    s->beginBatch();
+    s->setInt("score", 7);
+    s->commitBatch();
+    s->setInt("score", 8);
+    EXPECT_EQ(shelf.writes, writes) << "nothing is written inside a batch";
+    EXPECT_EQ(s->getInt("best", 0), 500);
+    s->commitBatch();
+    EXPECT_EQ(shelf.writes, writes + 1) << "one write at the outermost commit";
+
+    auto reloaded = load(shelf);
+    for (web::BrowserStore* store : {s.get(), reloaded.get()}) {
+        EXPECT_TRUE(store->getBool("sound", false)) << "untouched keys survive the commit and a reload";
+        EXPECT_EQ(store->getInt("best", 0), 500);
+        EXPECT_EQ(store->getString("board", ""), "b2");
+        EXPECT_EQ(store->getInt("score", 0), 8);
+    }
+}
+
 TEST(BrowserStoreTest, AnUnreadableTextIsKeptAsideAndTheStoreStartsEmpty) {
     engine::log::setSink([](engine::log::Level, const std::string&, const std::string&) {});
     const std::vector<std::string> bad = {

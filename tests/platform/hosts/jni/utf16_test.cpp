@@ -23,7 +23,10 @@ TEST(Utf16, RoundTripsEveryKindOfCharacter) {
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},      // NUL is one byte, not C0 80
         {"\xF0\x9F\x8E\xB2", u"\U0001F3B2"},                       // beyond the BMP: four bytes, a pair
         {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                       // the last code point
-        {"\xEF\xBF\xBF", u"\uFFFF"},
+        {"\xEF\xBF\xBF", u"\uFFFF"},                               // the last one of the BMP: one unit
+        // The ends of the pairs' range, spelt as their units.
+        {"\xF0\x90\x80\x80", std::u16string{char16_t{0xD800}, char16_t{0xDC00}}},  // U+10000
+        {"\xF4\x8F\xBF\xBF", std::u16string{char16_t{0xDBFF}, char16_t{0xDFFF}}},  // U+10FFFF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
