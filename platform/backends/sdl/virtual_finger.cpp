@@ -68,10 +68,16 @@ bool VirtualFinger::handleKey(const SDL_KeyboardEvent& key, const KeyboardLayout
                       sym == SDLK_KP_2 || sym == SDLK_KP_3 || sym == SDLK_TAB || sym == SDLK_RETURN ||
                       sym == SDLK_KP_ENTER || sym == SDLK_SPACE || sym == SDLK_h || sym == SDLK_r ||
                       sym == SDLK_p || (sym == SDLK_ESCAPE && held_);
+    if (key.type != SDL_KEYDOWN) {
+        // A release goes where its press went: Escape that put a piece back
+        // must not reach the game as the back key when it is let go.
+        if (pressed_.erase(sym) > 0) return true;
+        return ours && sym != SDLK_ESCAPE;
+    }
     if (!ours) return false;
-    // Everything happens on the press; releases (and repeats, but for the
-    // arrows) only belong to the finger.
-    if (key.type != SDL_KEYDOWN) return true;
+    // Everything happens on the press; repeats (but for the arrows) only
+    // belong to the finger.
+    pressed_.insert(sym);
     if (key.repeat && !arrow) return true;
     cursorShown_ = true;
 

@@ -23,6 +23,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/backends/sdl/input.h"
@@ -78,6 +79,7 @@ private:
     std::optional<Held> held_;
     engine::Vec2 at_{360, 640};
     bool cursorShown_ = false;
+    std::set<SDL_Keycode> pressed_;  // keys down whose press the finger took
 };
 
 }  // namespace sdl

@@ -29,9 +29,15 @@
 // | "box"                            | bool   | true    | unopened boxes go onto the pile when the bar fills     |
 // | "challenge_entry"                | bool   | false   | the classic screen offers the challenge mode ("n181")  |
 // | "desktop_video_available"        | bool   | true    | hasRewardAd answers (rewarded videos can be shown)     |
-// | "desktop_interstitial_available" | bool   | true    | hasRewardedInterstitial answers                        |
+// | "desktop_interstitial_available" | bool   | false   | hasRewardedInterstitial answers (see below)            |
 // | "desktop_version"                | text   | "1.0.0" | getConfig(8), the version text (no "_" or ",")         |
 // | "desktop_auto_video"             | text   | ""      | "watch"/"close": answer videos at once, no overlay     |
+//
+// Rewarded interstitials are off by default: with them the revive's video
+// starts by itself when the countdown ends, an ad format a phone's operator
+// may choose but that reads as the game taking control on a desktop or a
+// page without ads. Off, the player presses the button to watch and the
+// countdown's end declines; a host config can turn them on.
 //
 // Any other key in the file is answered as given; unknown keys read as false,
 // 0.0 and 0. getConfig of any number but 8 gives "" (no text).

@@ -179,7 +179,7 @@ namespace {
 struct FingerRun {
     sdl::VirtualFinger finger;
     sdl::KeyboardLayout layout;
-    std::vector<std::string> keysLeft;  // keys the finger did not take
+    std::vector<std::string> keysLeft;  // presses (and "... up" releases) the finger did not take
 
     FingerRun() {
         layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
@@ -196,8 +196,8 @@ struct FingerRun {
             for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
                 SDL_Event e = key(type, k);
                 e.key.keysym.mod = mod;
-                if (!finger.handleKey(e.key, layout, out) && type == SDL_KEYDOWN)
-                    keysLeft.push_back(SDL_GetKeyName(k));
+                if (!finger.handleKey(e.key, layout, out))
+                    keysLeft.push_back(std::string(SDL_GetKeyName(k)) + (type == SDL_KEYUP ? " up" : ""));
             }
         }
         std::vector<std::string> s;
@@ -256,7 +256,8 @@ TEST(SdlVirtualFinger, KeysPickMoveAndDropAPieceAsAFingerWould) {
 TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
     FingerRun r;
     EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());
-    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "A", "F1"})) << "Escape without a piece is the back key";
+    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "Escape up", "A", "A up", "F1", "F1 up"}))
+        << "Escape without a piece is the back key";
     EXPECT_FALSE(r.finger.cursor()) << "no finger key yet";
 
     r.press({SDLK_2});
