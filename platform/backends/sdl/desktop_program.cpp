@@ -419,7 +419,9 @@ void Program::goForeground(bool always) {
 
 bool Program::screenshot(const std::string& file, std::string& error) {
     engine::Director& d = engine::Director::instance();
-    const engine::DrawList& list = d.drawScene();  // what the next frame would show
+    engine::DrawList list = d.drawScene();  // what the next frame would show
+    // The keyboard's cursor too, as the window shows it.
+    if (const std::optional<engine::Vec2>& at = cursor_->cursor()) CursorRenderer::addCursor(list, *at);
     const engine::Size visible = d.visibleSize();
     gl::Image img = renderer_->renderToImage(
         list, engine::FrameInfo{d.visibleOrigin(), visible, d.clearColor()},
