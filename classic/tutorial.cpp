@@ -10,6 +10,7 @@
 #include "data/data_util.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
+#include "puzzle/lesson_caption.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -266,6 +267,12 @@ void GameScene::updateTeachMask(int type) {
 
 void GameScene::onTeach() {
     auto fill = [this](int r, int c) { cellAt(r, c)->showAsFill(0.1f); };
+    // One caption a lesson, over the mask, saying what the hand shows.
+    static const char* const kCaptions[] = {"place", "rotate", "hammer"};
+    if (lessons.teachStep >= 1 && lessons.teachStep <= 3)
+        puzzle::showLessonCaption(*mainView, kCaptions[lessons.teachStep - 1], "classic");
+    else
+        puzzle::hideLessonCaption(*mainView);
     switch (lessons.teachStep) {
         case 1: {
             updateTeachMask(1);

@@ -229,6 +229,32 @@ TEST_F(TutorialTest, FollowingTheHandsGlidePlacesThePieceInTheGap) {
     EXPECT_EQ(scene->lessons.teachStep, 3) << "the second lesson's piece went into the gap";
 }
 
+// Each lesson has its words, over the mask, on a plate that covers nothing
+// the lesson points at (the board, the tray slot, the prop buttons); they go
+// with the tutorial.
+TEST_F(TutorialTest, EachLessonSaysWhatToDoWhereItCoversNothingItPointsAt) {
+    auto caption = [this]() -> std::string {
+        ui::Object* c = scene->mainView->child("lesson_caption");
+        return c ? c->as<ui::Component>()->child("caption")->text() : "(none)";
+    };
+    auto covers = [this](const std::string& name) {
+        ui::Object* plate = scene->mainView->child("lesson_caption")->as<ui::Component>()->child("plate");
+        ui::Object* o = scene->mainView->child(name);
+        const engine::Vec2 a = plate->localToGlobal({0, 0}), b = o->localToGlobal({0, 0});
+        return a.x < b.x + o->width() && b.x < a.x + plate->width() && a.y < b.y + o->height() &&
+               b.y < a.y + plate->height();
+    };
+    EXPECT_EQ(caption(), "Drag the piece into the gap");
+    EXPECT_GT(scene->mainView->child("lesson_caption")->displayNode()->localZOrder(), mask()->localZOrder());
+    for (const char* pointedAt : {"n2", "n45", "n19", "n20"}) EXPECT_FALSE(covers(pointedAt)) << pointedAt;
+    passLessonOne();
+    EXPECT_EQ(caption(), "Tap the rotate button,\nthen the piece");
+    passLessonTwo();
+    EXPECT_EQ(caption(), "Tap the hammer, then a block:\nthe blocks above fall");
+    passLessonThree();
+    EXPECT_EQ(caption(), "(none)");
+}
+
 TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     passLessonOne();
     EXPECT_EQ(look(), lessonTwoLook(false));
