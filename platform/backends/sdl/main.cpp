@@ -1,6 +1,8 @@
 // The desktop program's entry point: parses the command line and runs the
 // game (AppLifecycle) on the SDL backend with the desktop host and the UI
 // toolkit's inspector, or with --effect the effect viewer (particles/).
+#include <SDL2/SDL_clipboard.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
         o.dataDir = setup.dataDir;
         o.onQuit = setup.quit;
         o.storageWarning = setup.storageWarning;
+        // Sharing on a desktop: the game's line on the clipboard.
+        o.share = [](const std::string& line) -> std::string {
+            if (SDL_SetClipboardText(line.c_str()) == 0) return "Score copied to the clipboard";
+            return "Cannot copy to the clipboard";
+        };
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };

@@ -88,6 +88,11 @@ struct Options {
     // Where analytics lines go instead of "analytics.jsonl" (a browser's
     // console); each line is one JSON object without its newline.
     std::function<void(const std::string& line)> analyticsSink;
+    // Shares the game's line (host::shareLine(), its score in it) when the
+    // game asks to share, and returns what the toast then says ("": no
+    // toast); without it a share is only logged. The desktop copies the line
+    // to the clipboard, a page uses the browser's share sheet.
+    std::function<std::string(const std::string& line)> share;
     // Deliver video results from a thread of their own, as a phone's host
     // does; false delivers them on the calling (main) thread, for platforms
     // without threads (the browser). The natives queue their work either way.

@@ -292,6 +292,31 @@ TEST_F(DesktopHostTest, CloseButtonAnswersFalse) {
     EXPECT_FALSE(desktop_host::videoOpen());
 }
 
+// A share hands the game's line to the platform's way of sharing (the
+// desktop's clipboard, a page's share sheet) and shows what that says.
+TEST_F(DesktopHostTest, ShareHandsTheGamesLineOverAndSaysSoInAToast) {
+    desktop_host::Options o;
+    std::vector<std::string> shared;
+    o.share = [&](const std::string& line) {
+        shared.push_back(line);
+        return std::string("Score copied to the clipboard");
+    };
+    ASSERT_TRUE(desktop_host::install(o));
+    host::share("I scored 5 in TESSRA. Can you beat it?");
+    EXPECT_EQ(shared, std::vector<std::string>{"I scored 5 in TESSRA. Can you beat it?"});
+    EXPECT_EQ(desktop_host::currentToast(), "Score copied to the clipboard");
+
+    // A way of sharing that shows itself (a share sheet) says nothing more.
+    o.share = [&](const std::string& line) {
+        shared.push_back(line);
+        return std::string();
+    };
+    ASSERT_TRUE(desktop_host::install(o));
+    host::share("again");
+    EXPECT_EQ(shared.size(), 2u);
+    EXPECT_EQ(desktop_host::currentToast(), "");
+}
+
 TEST_F(DesktopHostTest, ToastShowsForTwoSecondsAndLetsTouchesThrough) {
     ASSERT_TRUE(install());
     int behind = 0;
