@@ -254,6 +254,35 @@ TEST(SdlVirtualFinger, KeysPickMoveAndDropAPieceAsAFingerWould) {
     EXPECT_EQ(shiftTab.press({SDLK_TAB}, KMOD_SHIFT), (V{"B10@600,1210", "M10@600,1030"})) << "Shift+Tab goes back";
 }
 
+TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
+    FingerRun r;
+    EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());
+    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "Escape up", "A", "A up", "F1", "F1 up"}))
+        << "Escape without a piece is the back key";
+    EXPECT_FALSE(r.finger.cursor()) << "no finger key yet";
+
+    r.press({SDLK_2});
+    EXPECT_TRUE(r.finger.holding());
+    r.finger.mouseUsed();
+    EXPECT_FALSE(r.finger.cursor());
+    std::vector<InputAction> out;
+    r.finger.cancel(out);  // the window went to the background
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(describe(out[0]), "C10@360,1030");
+    EXPECT_FALSE(r.finger.holding());
+
+    // Held arrows repeat; other held keys do not.
+    std::vector<InputAction> repeats;
+    r.finger.handleKey(key(SDL_KEYDOWN, SDLK_2).key, r.layout, repeats);
+    SDL_Event rep = key(SDL_KEYDOWN, SDLK_UP, true);
+    r.finger.handleKey(rep.key, r.layout, repeats);
+    r.finger.handleKey(rep.key, r.layout, repeats);
+    SDL_Event digit = key(SDL_KEYDOWN, SDLK_2, true);
+    r.finger.handleKey(digit.key, r.layout, repeats);
+    ASSERT_EQ(repeats.size(), 4u);
+    EXPECT_EQ(describe(repeats.back()), "M10@360,950");
+}
+
 // What the game adds to the finger: empty slots, an aim that places the held
 // piece over a board cell of its choosing and keeps it on the board, and the
 // buttons of an open dialog. The fake aim: the game first picks cell (12, 3);
@@ -302,35 +331,6 @@ TEST(SdlVirtualFinger, EmptySlotsTheGamesAimAndDialogButtons) {
         EXPECT_EQ(r.press(c.keys, shift ? KMOD_SHIFT : 0), c.touches) << c.what;
         EXPECT_TRUE(r.keysLeft.empty()) << c.what;
     }
-}
-
-TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
-    FingerRun r;
-    EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());
-    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "Escape up", "A", "A up", "F1", "F1 up"}))
-        << "Escape without a piece is the back key";
-    EXPECT_FALSE(r.finger.cursor()) << "no finger key yet";
-
-    r.press({SDLK_2});
-    EXPECT_TRUE(r.finger.holding());
-    r.finger.mouseUsed();
-    EXPECT_FALSE(r.finger.cursor());
-    std::vector<InputAction> out;
-    r.finger.cancel(out);  // the window went to the background
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(describe(out[0]), "C10@360,1030");
-    EXPECT_FALSE(r.finger.holding());
-
-    // Held arrows repeat; other held keys do not.
-    std::vector<InputAction> repeats;
-    r.finger.handleKey(key(SDL_KEYDOWN, SDLK_2).key, r.layout, repeats);
-    SDL_Event rep = key(SDL_KEYDOWN, SDLK_UP, true);
-    r.finger.handleKey(rep.key, r.layout, repeats);
-    r.finger.handleKey(rep.key, r.layout, repeats);
-    SDL_Event digit = key(SDL_KEYDOWN, SDLK_2, true);
-    r.finger.handleKey(digit.key, r.layout, repeats);
-    ASSERT_EQ(repeats.size(), 4u);
-    EXPECT_EQ(describe(repeats.back()), "M10@360,950");
 }
 
 }  // namespace
