@@ -21,6 +21,7 @@
 #include "platform/ui/controller.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
+#include "puzzle/lesson_caption.h"
 #include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
 
@@ -31,6 +32,8 @@ namespace {
 
 constexpr const char* kPackage = "tessra";
 constexpr const char* kTag = "challenge";
+// How long the lesson's words stay once its play has ended (seconds).
+constexpr float kCaptionAfterLesson = 2.5f;
 
 void dyingThenGameOver(ChallengeScene* scene) {
     Weak<ChallengeScene> self(scene);
@@ -291,6 +294,7 @@ void ChallengeScene::runTeach() {
     }
     cancelTip();
     tipCells = {cells[0][4].get(), cells[1][3].get(), cells[1][4].get(), cells[1][5].get()};
+    puzzle::showLessonCaption(*mainView, "shoot", kTag);
 
     Weak<ChallengeScene> self(this);
     auto finish = [self] {
@@ -300,6 +304,12 @@ void ChallengeScene::runTeach() {
         s->coloredBallCount = 2;
         s->bombCount = 2;
         s->bindProps();
+        // The words stay a moment after the lesson's short play, to be read.
+        s->scheduleOnce(
+            [self] {
+                if (ChallengeScene* t = self.get()) puzzle::hideLessonCaption(*t->mainView);
+            },
+            kCaptionAfterLesson);
     };
     auto shoot = [self] {
         ChallengeScene* s = self.get();

@@ -77,8 +77,12 @@ bool GameScene::checkIsIn() {
     drag.setTarget(0, 0);
     BlockMode* piece = tray[drag.slot()].get();
     if (!piece || piece->cells.empty()) return false;
-    ui::Object* first = piece->cells[0].get();
-    const Vec2 p = first->localToGlobal({first->width() / 2, first->height() / 2});
+    // The first cell where it is once the piece has grown to full size: a
+    // piece just lifted is still growing from its tray size, and a target
+    // taken from that size put the landing preview beside the piece until
+    // the finger moved again (a keyboard lift moves it once).
+    const ui::Component* holder = piece->parent();
+    const Vec2 p = (holder ? holder->localToGlobal(piece->position()) : piece->position()) + piece->firstCellOffset();
     const long C = std::lround((p.x - boardOrigin.x) / kPitch);
     const long R = std::lround((p.y - boardOrigin.y) / kPitch);
     if (C < 0 || C >= kCols || R < 0 || R >= kRows) return false;

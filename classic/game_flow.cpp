@@ -111,6 +111,10 @@ void GameScene::restartGame() {
 }
 
 void GameScene::dead() {
+    // A game is lost once. One placement can find the loss twice (the
+    // rotate prop's disarming re-checks the tray, then the clearing pass
+    // does): a second notice would open a second offer over the first.
+    if (round.busy()) return;
     round.lock();
 
     puzzle::HostRemoteValues remote;

@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kPackage = "tessra";
 
+// What sharing says, for hosts that share by themselves.
+std::string shareLine(int score) {
+    return "I scored " + std::to_string(score) + " in TESSRA. Can you beat it?";
+}
 
 // Today's local date as year, month (1-12) and day, read from the game's
 // clock; nothing when the local time cannot be computed.
@@ -95,11 +99,12 @@ void GameScene::showGameOver_(bool offerRating) {
                 s->restartGame();
             });
         }
-        if (ui::Object* share = content->child("n4")) share->addClickListener([] { host::share(); });
         bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
     const int r = scores.finishGame();
+    if (ui::Object* share = content ? content->child("n4") : nullptr)
+        share->addClickListener([r] { host::share(shareLine(r)); });
 
     if (content) {
         Weak<ui::Object> gameField(content->child("n11"));
@@ -144,7 +149,11 @@ void GameScene::bindPause() {
                 s->restartGame();
             });
         }
-        if (ui::Object* share = content->child("n2")) share->addClickListener([] { host::share(); });
+        if (ui::Object* share = content->child("n2")) {
+            share->addClickListener([self] {
+                if (GameScene* s = self.get()) host::share(shareLine(s->scores.current()));
+            });
+        }
         bindSoundToggle(content->child<ui::Button>("n4"));
     });
 }

@@ -85,6 +85,13 @@ bool GameScene::init() {
         this);
     // ... and play it through its own script command (script_commands.cpp).
     engine::addSceneCommand(events, "place", [this](engine::SceneCommand& c) { placeCommand(c); }, this);
+    // ... and the keyboard carries pieces cell by cell with its answers.
+    events.addCustomListener(
+        engine::kPieceAimEvent,
+        [this](void* data) {
+            if (auto* aim = static_cast<engine::PieceAim*>(data)) aimPiece(*aim);
+        },
+        this);
 
     updateModernIcon(false);
     engine::Director::instance().store().setInt("lasyPayedMode", 1);

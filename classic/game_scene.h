@@ -79,6 +79,7 @@
 #include "platform/engine/draw_node.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/piece_aim.h"
 #include "platform/engine/scene_commands.h"
 #include "platform/ui/button.h"
 #include "platform/ui/component.h"
@@ -155,6 +156,15 @@ public:
     static constexpr int kShakeTag = 2001;
     // The script command "place SLOT ROW COL" (script_commands.cpp).
     void placeCommand(engine::SceneCommand& command);
+    // The keyboard's question "piece_aim" (platform/engine/piece_aim.h,
+    // script_commands.cpp): the first cell a lifted piece goes to (the row
+    // nearest the tray where it fits, else the board's middle), a wanted
+    // cell kept so the whole piece is on the board, and the finger's travel.
+    void aimPiece(engine::PieceAim& aim);
+    // How far a finger that went down on a slot's piece moves for the
+    // carried piece's first cell to sit on board cell (row, col): whole
+    // units, as the drag counts them (script_commands.cpp).
+    engine::Vec2 fingerTravel(size_t slot, int row, int col) const;
     // Whether the piece turned by angle fits at target (R, C); the covered
     // cells in shape order go to `covered` when given.
     bool fitsAt(const BlockMode* piece, int angle, int R, int C,

@@ -1,5 +1,7 @@
-// The classic scene's own script command, for programs that play the game
-// (platform/engine/scene_commands.h):
+// How outside players carry a piece: the classic scene's own script command
+// and its answer to the keyboard's "piece_aim" (platform/engine/piece_aim.h),
+// both from the one finger-travel computation. The script command, for
+// programs that play the game (platform/engine/scene_commands.h):
 //
 //   place SLOT ROW COL   drop the tray piece of SLOT (0, 1, 2 from the left)
 //                        with its first cell on board cell (ROW, COL)
@@ -10,6 +12,7 @@
 // not take (no piece there, the piece does not fit, a cell off the board,
 // the game busy or behind a dialog, a lesson that wants another cell) fails
 // the line with the reason, so a script never drops a piece by accident.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +44,63 @@ using classic::drag::kFollow;
 using classic::drag::kLift;
 
 }  // namespace
+
+engine::Vec2 GameScene::fingerTravel(size_t slot, int row, int col) const {
+    const BlockMode* piece = tray[slot].get();
+    if (!piece || piece->cells.empty()) return {};
+    // The piece has to be at target - (its first cell's offset); it follows
+    // the finger as the drag says: home + (kFollow dx, kFollow dy - kLift).
+    const engine::Vec2 home = tray.home(slot);
+    const engine::Vec2 target = cellCenter(row, col) - piece->firstCellOffset();
+    return {std::round((target.x - home.x) / kFollow), std::round((target.y - home.y + kLift) / kFollow)};
+}
+
+void GameScene::aimPiece(engine::PieceAim& aim) {
+    aim.answered = true;
+    const size_t slot = static_cast<size_t>(aim.slot);
+    BlockMode* piece = aim.slot >= 0 && aim.slot < 3 ? tray[slot].get() : nullptr;
+    aim.hasPiece = piece && !piece->cells.empty() && piece->shapeIndex >= 0 &&
+                   static_cast<size_t>(piece->shapeIndex) < BlockMode::modes.size();
+    if (!aim.hasPiece) return;
+    const int angle = pieceAngle(piece);
+    // The first cells that keep every cell of the piece on the board.
+    int top = 0, bottom = 0, left = 0, right = 0;
+    for (const RowColData& c : BlockMode::modes[static_cast<size_t>(piece->shapeIndex)]) {
+        int r = c.row, k = c.col;
+        rotate(angle, r, k);
+        top = std::max(top, -r), bottom = std::max(bottom, r), left = std::max(left, -k), right = std::max(right, k);
+    }
+    auto keepOnBoard = [&](int& r, int& c) {
+        r = std::clamp(r, top, std::max(top, kRows - 1 - bottom));
+        c = std::clamp(c, left, std::max(left, kCols - 1 - right));
+    };
+    if (aim.chooseCell) {
+        // The row nearest the tray where the piece fits (a lesson's own cell
+        // only), in it the column that centres it best over its slot; none:
+        // the middle.
+        const long under =
+            std::lround((tray.home(slot).x + piece->firstCellOffset().x - boardOrigin.x) / kPitch);
+        bool found = false;
+        for (int r = kRows - 1; r >= 0 && !found; --r) {
+            for (int d = 0; d < 2 * kCols && !found; ++d) {
+                const int c = static_cast<int>(under) + (d % 2 == 0 ? d / 2 : -(d / 2 + 1));
+                if (c < 0 || c >= kCols || !fitsAt(piece, angle, r, c)) continue;
+                if (tutorial.acceptsDrop && !tutorial.acceptsDrop(r, c)) continue;
+                aim.row = r, aim.col = c, found = true;
+            }
+        }
+        if (!found) aim.row = kRows / 2, aim.col = kCols / 2 - 1;
+    }
+    keepOnBoard(aim.row, aim.col);
+    // A little past the whole units, towards where they point: the drag
+    // takes the whole part of the finger's travel, and a travel that came
+    // out a hair short of a unit on its way through the screen's
+    // conversions would lose it.
+    engine::Vec2 t = fingerTravel(slot, aim.row, aim.col);
+    t.x += t.x < 0 ? -0.25f : 0.25f;
+    t.y += t.y < 0 ? -0.25f : 0.25f;
+    aim.travel = t;
+}
 
 void GameScene::placeCommand(engine::SceneCommand& c) {
     int slot = 0, row = 0, col = 0;
@@ -81,19 +141,8 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
         return;
     }
 
-    // Where the first cell sits from the piece's origin at full size (its
-    // turn included), from the piece as it lies now.
-    ui::Object* first = piece->cells[0].get();
-    const engine::Vec2 cell = first->localToGlobal({first->width() / 2, first->height() / 2});
-    const float s = piece->scaleX() != 0 ? piece->scaleX() : 1.0f;
-    const engine::Vec2 offset = (cell - piece->position()) * (1.0f / s);
-    // The piece then has to be at target - offset; it follows the finger as
-    // the drag says: home + (kFollow dx, kFollow dy - kLift).
     const engine::Vec2 home = tray.home(static_cast<size_t>(slot));
-    const engine::Vec2 target = cellCenter(row, col) - offset;
-    const float dx = std::round((target.x - home.x) / kFollow);
-    const float dy = std::round((target.y - home.y + kLift) / kFollow);
-    const engine::Vec2 finger = home + engine::Vec2{dx, dy};
+    const engine::Vec2 finger = home + fingerTravel(static_cast<size_t>(slot), row, col);
 
     using P = engine::TouchPhase;
     c.touches = {{P::Began, home, 0},

@@ -10,6 +10,7 @@
 #include "data/data_util.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
+#include "puzzle/lesson_caption.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -141,9 +142,12 @@ void GameScene::updateTeachMask(int type) {
     engine::Node* hand = main->childByTag(kHandTag);
     // Centres of named children, in the mask's (the main view's node) space.
     auto centerOf = [&](const std::string& name) { return main->convertToNodeSpace(worldCenterOf(name)); };
-    auto cellPos = [&](int r, int c) {
-        ui::Object* v = cellAt(r, c)->view.get();
-        return main->convertToNodeSpace(v->localToWorld({v->width() / 2, v->height() / 2}));
+    // Where the finger must go for the middle slot's piece to land with its
+    // first cell on (r, c): the piece is carried above the finger and
+    // farther than it moves, so that is not the cell itself.
+    auto fingerFor = [&](int r, int c) {
+        const Vec2 at = tray.home(1) + fingerTravel(1, r, c);
+        return main->convertToNodeSpace(mainView->localToWorld(mainView->globalToLocal(at)));
     };
     // A spotlight near the screen's edge shrinks (to no less than 60%) and
     // then moves in, so it is never cut off by the edge.
@@ -208,8 +212,9 @@ void GameScene::updateTeachMask(int type) {
             const Vec2 c = centerOf("n45");
             hole(c, 90);
             if (hand) {
-                placeHand(c + Vec2{60, 0});
-                glide(c + Vec2{60, 0}, cellPos(6, 6));
+                // From the piece to where the finger lets go of it over the gap.
+                placeHand(c);
+                glide(c, fingerFor(6, 3));
             }
             break;
         }
@@ -235,7 +240,7 @@ void GameScene::updateTeachMask(int type) {
             if (hand) {
                 hand->stopAllActions();
                 placeHand(c);
-                glide(c, cellPos(8, 4));
+                glide(c, fingerFor(7, 4));
             }
             showHint();
             break;
@@ -262,6 +267,12 @@ void GameScene::updateTeachMask(int type) {
 
 void GameScene::onTeach() {
     auto fill = [this](int r, int c) { cellAt(r, c)->showAsFill(0.1f); };
+    // One caption a lesson, over the mask, saying what the hand shows.
+    static const char* const kCaptions[] = {"place", "rotate", "hammer"};
+    if (lessons.teachStep >= 1 && lessons.teachStep <= 3)
+        puzzle::showLessonCaption(*mainView, kCaptions[lessons.teachStep - 1], "classic");
+    else
+        puzzle::hideLessonCaption(*mainView);
     switch (lessons.teachStep) {
         case 1: {
             updateTeachMask(1);

@@ -71,6 +71,20 @@ void toast(const std::string& message) { callVoid(methods::toast, {text(message)
 
 void share() { callVoid(methods::share); }
 
+namespace {
+std::string& lastShareLine() {
+    static std::string line;
+    return line;
+}
+}  // namespace
+
+void share(const std::string& line) {
+    lastShareLine() = line;
+    share();
+}
+
+const std::string& shareLine() { return lastShareLine(); }
+
 void rate() { callVoid(methods::rate); }
 
 void onQuit() { callVoid(methods::onQuit); }

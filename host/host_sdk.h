@@ -74,6 +74,12 @@ void track(const std::string& name);
 void toast(const std::string& message);
 // System actions. Missing: no effect.
 void share();
+// Sharing with what the game would say (its score in it): kept for hosts
+// that share by themselves (the desktop's clipboard, a browser's share
+// sheet), which read it with shareLine(), then share() as above; a phone's
+// host composes its own message.
+void share(const std::string& line);
+const std::string& shareLine();
 void rate();
 void onQuit();
 

@@ -34,6 +34,15 @@ BlockMode::BlockMode(Key) {}
 
 BlockMode::~BlockMode() = default;
 
+engine::Vec2 BlockMode::firstCellOffset() const {
+    if (cells.empty()) return {};
+    const ui::Object* first = cells[0].get();
+    const engine::Vec2 at = first->localToGlobal({first->width() / 2, first->height() / 2});
+    const engine::Vec2 origin = parent() ? parent()->localToGlobal(position()) : position();
+    const float s = scaleX() != 0 ? scaleX() : 1.0f;
+    return (at - origin) * (1.0f / s);
+}
+
 void BlockMode::setDisabled(bool d) {
     for (const engine::Ref<ui::Object>& cell : cells) cell->setGrayed(d);
     disabled = d;

@@ -60,6 +60,12 @@ public:
     // The same for the scale, from the current (x, y) scale to (s, s).
     void scaleTo(float s);
 
+    // Where the first cell's centre sits from the piece's position at full
+    // size, its turn included (global UI units, y-down), whatever scale the
+    // piece shows now: where a carried piece's first cell will be once it
+    // has grown.
+    engine::Vec2 firstCellOffset() const;
+
     // The cells' Block objects, in shape order (parallel to `cells`).
     const std::vector<std::unique_ptr<Block>>& blocks() const { return blocks_; }
 

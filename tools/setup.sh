@@ -34,6 +34,9 @@ command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 # runtimes (fuzz targets, ThreadSanitizer); python3 above also runs the kill
 # -9 test and the soak (tools/crash_test.py, tools/soak.py).
 packages+=(clang libclang-rt-dev)
+# A bare X server (no window manager) for the test of the real window's
+# fullscreen, and libx11-dev for that test to read the window's geometry.
+packages+=(xvfb libx11-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/director.h"
@@ -135,6 +136,46 @@ std::optional<Vec2> screenCenterOf(const std::string& name, engine::Scene* scene
     Object* o = findObject(name, scene);
     if (!o) return std::nullopt;
     return o->localToGlobal({o->width() / 2, o->height() / 2});
+}
+
+namespace {
+struct Pressable {
+    Vec2 centre;
+    float height;
+};
+void collectButtons(Object* o, std::vector<Pressable>& out) {
+    if (!o->visible() || !o->touchable()) return;
+    if (o->as<Button>() && o->width() > 0 && o->height() > 0) {
+        out.push_back({o->localToGlobal({o->width() / 2, o->height() / 2}), o->height()});
+        return;
+    }
+    if (Component* c = o->as<Component>())
+        for (Object* kid : c->children()) collectButtons(kid, out);
+}
+}  // namespace
+
+std::vector<Vec2> topWindowButtons(engine::Scene* scene) {
+    Root* root = rootOf(scene);
+    Window* top = root ? root->topWindow() : nullptr;
+    std::vector<Pressable> found;
+    if (top) collectButtons(top, found);
+    // Reading order: sorted by height on screen, then rows made of buttons
+    // level with the row's first, each row sorted left to right.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Pressable& a, const Pressable& b) { return a.centre.y < b.centre.y; });
+    std::vector<Vec2> out;
+    for (size_t k = 0; k < found.size();) {
+        size_t end = k + 1;
+        while (end < found.size() &&
+               found[end].centre.y - found[k].centre.y < std::min(found[k].height, found[end].height) / 2)
+            ++end;
+        std::vector<Pressable> row(found.begin() + static_cast<long>(k), found.begin() + static_cast<long>(end));
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Pressable& a, const Pressable& b) { return a.centre.x < b.centre.x; });
+        for (const Pressable& p : row) out.push_back(p.centre);
+        k = end;
+    }
+    return out;
 }
 
 std::string dumpObjectJson(const Object& object) {

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/scene.h"
 #include "platform/ui/types.h"
@@ -26,6 +27,12 @@ Root* rootOf(engine::Scene* scene = nullptr);
 Object* findObject(const std::string& name, engine::Scene* scene = nullptr);
 // Its centre in screen design units (y-down), or nothing.
 std::optional<Vec2> screenCenterOf(const std::string& name, engine::Scene* scene = nullptr);
+
+// The centres (screen design units) of the buttons a player can press in the
+// top-most open window, in reading order: rows from the top (buttons whose
+// centres are within half the smaller one's height of each other share a
+// row), left to right within a row. Empty when no window is open.
+std::vector<Vec2> topWindowButtons(engine::Scene* scene = nullptr);
 
 // {"root": {...tree...}, "windows": ["name", ...]}; each object:
 // {"name", "kind", "x", "y" (global), "width", "height", "visible",

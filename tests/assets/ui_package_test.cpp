@@ -32,7 +32,7 @@ using engine::Ref;
 constexpr const char* kPackage = "tessra";
 
 const std::vector<std::string> kComponents = {"loading", "main",  "Cant_move", "continue", "game_over", "pause",
-                                              "rate",    "open_box", "main_new", "mode_switch"};
+                                              "rate",    "open_box", "main_new", "mode_switch", "lesson_caption"};
 
 // A headless game with the package added, a running scene with a UI root,
 // the skeleton player as the loaders' animation maker, and every log line of
@@ -275,6 +275,8 @@ std::vector<Lookup> lookups() {
         {"main_new", "n184", Want::Button},
         {"mode_switch", "", Want::Composite, {{"c1", {"toClassic"}}}},
         {"mode_switch", "n0", Want::Loader},
+        {"lesson_caption", "", Want::Composite, {{"lesson", {"place", "rotate", "hammer", "shoot"}}}},
+        {"lesson_caption", "caption", Want::Text},
     };
     for (const char* screen : {"main", "main_new"}) {
         for (const char* box : {"n33", "n32", "n34"})

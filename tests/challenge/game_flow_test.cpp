@@ -186,8 +186,14 @@ TEST_F(GameFlow, TheFirstVisitsLessonClearsTwoRowsAndGivesTwoOfEachProp) {
     EXPECT_EQ(platform->store().getInt("challengeTeachIndex", 0), 1);
     EXPECT_EQ(board()[0], "####.###");
     EXPECT_EQ(board()[1], "###...##");
+    // The lesson says what it shows, and its words go a moment after it.
+    ui::Object* caption = scene->mainView->child("lesson_caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->as<ui::Component>()->child("caption")->text(), "Slide the piece under a column\nand let go");
     advance(4);
     EXPECT_FALSE(scene->teaching);
+    advance(2.5);
+    EXPECT_EQ(scene->mainView->child("lesson_caption"), nullptr);
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
     EXPECT_EQ(scene->score, 34);
     EXPECT_EQ(scene->coloredBallCount, 2);

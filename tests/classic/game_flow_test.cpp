@@ -248,6 +248,32 @@ TEST_F(Flow, LostGameGreysTheRowsFromTheTopAndShowsGameOverAfterFourPointThreeSe
     EXPECT_EQ(host.count("round_revived"), 0);
 }
 
+// A placement with the rotate prop armed disarms it, which turns the other
+// pieces back and re-checks the tray, and then its clearing pass checks the
+// tray again: both find the game lost. The game is lost once: one notice,
+// one offer, one dialog.
+TEST_F(Flow, ALossFoundTwiceByOnePlacementOffersOneRevive) {
+    startScene();
+    std::vector<std::string> rows = checkerBoard();
+    rows[0] = ".....#.#";  // room for the first bar only
+    loseOn(rows, 100, 100);
+    scene->props.rotate = 1;
+    DataUtil::getInstance()->setProp(2, 1);
+    scene->startUseRot();
+    scene->tray[1]->setRotation(90);
+    ASSERT_TRUE(scene->props.rotateMode);
+
+    dragTo(0, 0, 0);
+    ASSERT_TRUE(scene->round.busy()) << "the placement lost the game";
+    endNotice();
+    advance(1.5);
+    EXPECT_EQ(host.count("round_revived"), 1);
+    int offers = 0;
+    for (ui::Window* w : scene->uiRoot->windows())
+        offers += w->contentPane() && w->contentPane()->itemName() == "continue";
+    EXPECT_EQ(offers, 1);
+}
+
 // ---------------------------------------------------------------- the two video kinds
 
 TEST_F(Flow, RewardedVideoIsAskedForByTheWatchButtonAndRevives) {

@@ -166,15 +166,22 @@ TEST_F(GameOver, PlayAgainStartsAFreshGameKeepingTheNewBest) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sound/sfx_ready.mp3"), sounds.end());
 }
 
-TEST_F(GameOver, ShareButtonsAskTheHostToShare) {
+// Both share buttons ask the host to share, with a line that holds the
+// score: the lost game's on the game-over screen, the running game's in the
+// pause dialog.
+TEST_F(GameOver, ShareButtonsAskTheHostToShareALineWithTheScore) {
     start();
+    scene->scores.score = 120;
     scene->showGameOver_(false);
     tapNamed("n4");
     EXPECT_EQ(host.shares, 1);
+    EXPECT_EQ(host::shareLine(), "I scored 120 in TESSRA. Can you beat it?");
     tapNamed("n9");
+    scene->scores.score = 37;
     tapNamed("n17");
     tapNamed("n2");
     EXPECT_EQ(host.shares, 2);
+    EXPECT_EQ(host::shareLine(), "I scored 37 in TESSRA. Can you beat it?");
 }
 
 // ---------------------------------------------------------------- pause

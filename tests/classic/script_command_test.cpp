@@ -7,6 +7,8 @@
 #include "platform/backends/headless/headless_run.h"
 #include "platform/automation/script_runner.h"
 #include "platform/automation/state_dump.h"
+#include "platform/engine/piece_aim.h"
+#include "platform/ui/inspect.h"
 
 namespace classictest {
 namespace {
@@ -99,6 +101,80 @@ TEST_F(ScriptCommandTest, PlaceFailsTheLineWhenTheMoveIsNotPossible) {
     tapNamed("n17");  // the pause dialog
     frames(30);
     EXPECT_NE(run("place 0 2 2\n").find("a dialog is open"), std::string::npos);
+}
+
+// The keyboard's "piece_aim": a finger that goes down on the slot and moves
+// by the travel answered carries the piece with its first cell exactly on
+// the answered cell (so the piece covers its own landing shadow), the first
+// cell is the row nearest the tray where the piece fits, and a cell wanted
+// off the board is kept so the whole piece stays on it.
+TEST_F(ScriptCommandTest, TheKeyboardsAimCarriesThePieceExactlyOverItsLandingCells) {
+    auto ask = [](int slot, std::optional<std::pair<int, int>> want) {
+        engine::PieceAim aim;
+        aim.slot = slot;
+        aim.chooseCell = !want;
+        if (want) aim.row = want->first, aim.col = want->second;
+        engine::Director::instance().events().dispatchCustom(engine::kPieceAimEvent, &aim);
+        return aim;
+    };
+    struct Case {
+        const char* what;
+        int slot, shape, rotation;
+        std::optional<std::pair<int, int>> want;
+        int row, col;  // the cell answered
+    };
+    // Rows 11 to 13 are full but for column 0 of row 12: the 1 x 4 bar
+    // (shape 8) fits first in row 10, the square (17) too.
+    const Case cases[] = {
+        {"first cell: the row nearest the tray where it fits, centred over the slot", 1, 17, 0, std::nullopt, 9, 3},
+        {"a bar from the left slot", 0, 8, 0, std::nullopt, 10, 0},
+        {"wanted right of the board: kept on it", 2, 8, 0, std::pair{3, 7}, 3, 4},
+        {"wanted above and left: kept on it", 1, 17, 0, std::pair{-2, -1}, 0, 0},
+        {"a turned piece keeps its turned cells on the board", 1, 8, 90, std::pair{12, 5}, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBoard({"........", "........", "........", "........", "........", "........", "........",
+                  "........", "........", "........", "........", "########", ".#######", "########"});
+        setTray({17, 17, 17});
+        setTray(c.slot, c.shape);
+        scene->tray[c.slot]->setRotation(static_cast<float>(c.rotation));
+        frames(10);
+        const engine::PieceAim aim = ask(c.slot, c.want);
+        ASSERT_TRUE(aim.answered && aim.hasPiece);
+        EXPECT_EQ(aim.row, c.row);
+        EXPECT_EQ(aim.col, c.col);
+
+        // A finger down on the slot picture's centre, moved by the travel.
+        const engine::Vec2 start = *ui::inspect::screenCenterOf(c.slot == 0 ? "n44" : c.slot == 1 ? "n45" : "n46");
+        platform->touchDown(0, start);
+        platform->touchMove(0, start + aim.travel);
+        frames(10);
+        BlockMode* piece = scene->tray[c.slot].get();
+        ui::Object* first = piece->cells[0].get();
+        const engine::Vec2 at = first->localToGlobal({first->width() / 2, first->height() / 2});
+        EXPECT_LT(at.distance(cellCenter(aim.row, aim.col)), 1.0f) << "the first cell sits on the cell";
+        if (c.want) {
+            platform->touchUp(0, start + aim.travel);
+            frames(10);
+            continue;
+        }
+        // Where it fits, the landing shadow is under the piece's cells.
+        for (const auto& cell : piece->cells) {
+            const engine::Vec2 p = cell->localToGlobal({cell->width() / 2, cell->height() / 2});
+            const int r = static_cast<int>(std::lround((p.y - scene->boardOrigin.y) / GameScene::kPitch));
+            const int k = static_cast<int>(std::lround((p.x - scene->boardOrigin.x) / GameScene::kPitch));
+            EXPECT_TRUE(scene->cellAt(r, k)->isShadow()) << r << ", " << k;
+            EXPECT_LT(p.distance(cellCenter(r, k)), 1.0f);
+        }
+        platform->touchUp(0, start + aim.travel);
+        frames(10);
+        EXPECT_EQ(scene->tray[c.slot], nullptr) << "dropped where it was shown";
+    }
+
+    setTray({17, 17, 17});
+    scene->tray.remove(2);
+    EXPECT_FALSE(ask(2, std::nullopt).hasPiece) << "an empty slot";
 }
 
 TEST_F(ScriptCommandTest, TheDumpShowsCellLooksStarsAndTheEffectsOnScreen) {

@@ -189,6 +189,72 @@ TEST_F(TutorialTest, ThePlacementLessonTakesThePieceOnlyInTheGap) {
     EXPECT_EQ(scene->lessons.teachStep, 2);
 }
 
+// The hand shows the finger's way: it starts on the piece and its glide ends
+// where a finger must let go for the piece to land in the gap (the piece is
+// carried above the finger and farther than it moves). A finger that does
+// what the hand shows passes the lesson, in both lessons with a glide.
+TEST_F(TutorialTest, FollowingTheHandsGlidePlacesThePieceInTheGap) {
+    // The hand's fingertip in screen (UI) units.
+    auto tip = [this] {
+        engine::Node* main = scene->mainView->displayNode();
+        const engine::Vec2 world = main->convertToWorldSpace(hand()->position());
+        return scene->mainView->localToGlobal(scene->mainView->worldToLocal(world));
+    };
+    auto followTheHand = [&] {
+        ASSERT_NE(hand(), nullptr);
+        hand()->stopAllActions();
+        scene->updateTeachMask(scene->lessons.teachStep == 1 ? 1 : 4);
+        const engine::Vec2 start = tip();
+        EXPECT_LT(start.distance(scene->tray.home(1)), 2.0f) << "the glide starts on the piece";
+        advance(1.2);  // the glide's move, to its end
+        const engine::Vec2 end = tip();
+        platform->touchDown(0, start);
+        for (int k = 1; k <= 10; ++k) {
+            platform->touchMove(0, start + (end - start) * (static_cast<float>(k) / 10));
+            frames(1);
+        }
+        frames(8);
+        platform->touchUp(0, end);
+        frames(2);
+    };
+    followTheHand();
+    EXPECT_EQ(scene->lessons.teachStep, 2) << "the first lesson's piece went into the gap";
+
+    advance(1);
+    tapNamed("n20");
+    platform->tap(scene->tray.home(1));
+    advance(0.3);
+    ASSERT_EQ(scene->tray[1]->rotation(), 180.0f);
+    followTheHand();
+    EXPECT_EQ(scene->lessons.teachStep, 3) << "the second lesson's piece went into the gap";
+}
+
+// Each lesson has its words, over the mask, on a plate that covers nothing
+// the lesson points at (the board, the tray slot, the prop buttons); they go
+// with the tutorial.
+TEST_F(TutorialTest, EachLessonSaysWhatToDoWhereItCoversNothingItPointsAt) {
+    auto caption = [this]() -> std::string {
+        ui::Object* c = scene->mainView->child("lesson_caption");
+        return c ? c->as<ui::Component>()->child("caption")->text() : "(none)";
+    };
+    auto covers = [this](const std::string& name) {
+        ui::Object* plate = scene->mainView->child("lesson_caption")->as<ui::Component>()->child("plate");
+        ui::Object* o = scene->mainView->child(name);
+        const engine::Vec2 a = plate->localToGlobal({0, 0}), b = o->localToGlobal({0, 0});
+        return a.x < b.x + o->width() && b.x < a.x + plate->width() && a.y < b.y + o->height() &&
+               b.y < a.y + plate->height();
+    };
+    EXPECT_EQ(caption(), "Drag the piece into the gap");
+    EXPECT_GT(scene->mainView->child("lesson_caption")->displayNode()->localZOrder(), mask()->localZOrder());
+    for (const char* pointedAt : {"n2", "n45", "n19", "n20"}) EXPECT_FALSE(covers(pointedAt)) << pointedAt;
+    passLessonOne();
+    EXPECT_EQ(caption(), "Tap the rotate button,\nthen the piece");
+    passLessonTwo();
+    EXPECT_EQ(caption(), "Tap the hammer, then a block:\nthe blocks above fall");
+    passLessonThree();
+    EXPECT_EQ(caption(), "(none)");
+}
+
 TEST_F(TutorialTest, TheRotateLessonPieceStaysGreyedUntilItIsTurnedTo180) {
     passLessonOne();
     EXPECT_EQ(look(), lessonTwoLook(false));

@@ -140,3 +140,52 @@ TEST_F(PlayTest, FromFirstLaunchThroughTheTutorialToAGameOverAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The revive offer with the desktop host as it ships: the video is one the
+// player asks for (the countdown's end declines, nothing starts by itself),
+// and with rewarded interstitials turned on in the host's config the end of
+// the countdown starts the video, as a phone's operator may choose.
+class ReviveDefaultTest : public e2e::ScriptedGame<GameScene> {
+protected:
+    // A game past its tutorial, lost on a full board; runs until the offer.
+    void loseWith(const std::string& hostConfig) {
+        start({.seed = 2, .hostConfig = hostConfig});
+        platform->store().setInt("teachIndex", 5);
+        ASSERT_TRUE(platform->start(AppLifecycle::install()));
+        play({"wait 3.5"});
+        ASSERT_NE(game(), nullptr);
+        for (int r = 0; r < GameScene::kRows; ++r)
+            for (int c = 0; c < GameScene::kCols; ++c) game()->cellAt(r, c)->setDroppable(false, 1);
+        game()->scores.score = 100;  // a score worth a revive
+        game()->scores.bestScore = 100;
+        game()->checkModes();
+        ASSERT_TRUE(game()->round.busy());
+        play({"wait 3"});  // the notice, then the offer after 1 s
+        ASSERT_TRUE(windowOpen("continue"));
+    }
+};
+
+TEST_F(ReviveDefaultTest, TheHostsDefaultWaitsForThePlayerAndTheCountdownsEndDeclines) {
+    loseWith("revive_host_defaults.json");
+    for (int step = 0; step < 100; ++step) {  // past the countdown's end
+        play({"wait 0.1"});
+        ASSERT_FALSE(desktop_host::videoOpen()) << "no video the player did not ask for";
+    }
+    EXPECT_FALSE(windowOpen("continue"));
+    play({"wait 5"});
+    EXPECT_TRUE(windowOpen("game_over"));
+}
+
+TEST_F(ReviveDefaultTest, InterstitialsTurnedOnStartTheVideoWhenTheCountdownEnds) {
+    loseWith("revive_interstitial_on.json");
+    bool opened = false;
+    for (int step = 0; step < 100 && !opened; ++step) {
+        play({"wait 0.1"});
+        opened = desktop_host::videoOpen();
+    }
+    EXPECT_TRUE(opened) << "the countdown's end starts the video";
+}
+
+}  // namespace

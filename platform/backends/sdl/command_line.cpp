@@ -130,8 +130,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText(const std::string& program) {
     return "Usage: " + program + R"( [options]
 
-  --data-dir DIR       the player's data folder (default: $XDG_DATA_HOME/puzzletessra
-                       or ~/.local/share/puzzletessra)
+  --data-dir DIR       the player's data folder (default: $XDG_DATA_HOME/puzzletessra/player
+                       or ~/.local/share/puzzletessra/player)
   --assets DIR         the assets folder (default: assets/ beside the program, or the
                        source tree's)
   --seed N             seed of the random generator

@@ -1,7 +1,8 @@
 // The desktop program's command line, parsed into a plain struct.
 //
 //   --data-dir DIR       the player's data folder (store.db, records); default
-//                        $XDG_DATA_HOME/puzzletessra or ~/.local/share/puzzletessra
+//                        $XDG_DATA_HOME/puzzletessra/player or
+//                        ~/.local/share/puzzletessra/player (paths.h)
 //   --assets DIR         the assets folder; default: assets/ beside the
 //                        program, else the source tree's assets/
 //   --seed N             seeds the shared random generator

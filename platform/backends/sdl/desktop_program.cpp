@@ -325,6 +325,16 @@ int Program::setUpDataDir() {
     }
     dataDir_ = o_.dataDir.empty() ? defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                   : o_.dataDir;
+    if (o_.dataDir.empty()) {
+        const int moved = adoptOldData(dataDir_);
+        if (moved > 0) PT_LOGI(kTag, "moved the player's data of an older version into %s", dataDir_.c_str());
+        if (moved < 0) {
+            // Played where it is rather than started afresh beside it.
+            dataDir_ = fs::path(dataDir_).parent_path().string();
+            PT_LOGW(kTag, "cannot move an older version's data into its own folder; playing on in %s",
+                    dataDir_.c_str());
+        }
+    }
     fs::create_directories(dataDir_, ec);
     const bool exists = fs::is_directory(dataDir_, ec);
     if (exists && folderWritable(dataDir_)) return 0;
@@ -399,7 +409,9 @@ void Program::goForeground(bool always) {
 
 bool Program::screenshot(const std::string& file, std::string& error) {
     engine::Director& d = engine::Director::instance();
-    const engine::DrawList& list = d.drawScene();  // what the next frame would show
+    engine::DrawList list = d.drawScene();  // what the next frame would show
+    // The keyboard's cursor too, as the window shows it.
+    if (const std::optional<engine::Vec2>& at = cursor_->cursor()) CursorRenderer::addCursor(list, *at);
     const engine::Size visible = d.visibleSize();
     gl::Image img = renderer_->renderToImage(
         list, engine::FrameInfo{d.visibleOrigin(), visible, d.clearColor()},

@@ -1,6 +1,8 @@
 // The desktop program's entry point: parses the command line and runs the
 // game (AppLifecycle) on the SDL backend with the desktop host and the UI
 // toolkit's inspector, or with --effect the effect viewer (particles/).
+#include <SDL2/SDL_clipboard.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "platform/automation/inspector.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
+#include "platform/engine/director.h"
+#include "platform/engine/piece_aim.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/ui/inspect.h"
 #include "platform/ui/root.h"
@@ -23,24 +27,48 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
+// The running scene's answer to the keyboard's "piece_aim" question.
+std::optional<sdl::KeyboardLayout::Aim> askAim(int slot, std::optional<sdl::KeyboardLayout::Cell> want) {
+    engine::PieceAim aim;
+    aim.slot = slot;
+    aim.chooseCell = !want;
+    if (want) aim.row = want->row, aim.col = want->col;
+    engine::Director::instance().events().dispatchCustom(engine::kPieceAimEvent, &aim);
+    if (!aim.answered || !aim.hasPiece) return std::nullopt;
+    return sdl::KeyboardLayout::Aim{{aim.row, aim.col}, aim.travel};
+}
+
 // Where the keyboard's finger finds the classic screen's tray and buttons:
-// the tray's three slots, the hammer, rotate and pause buttons. A dragged
+// the tray's three slots (and which hold a piece), the hammer, rotate and
+// pause buttons, and the scene's aim that carries a piece cell by cell,
+// exactly over the cell where it would land. Without that answer a dragged
 // piece moves 1.456 times as far as the finger, so one board cell (63
-// units) is 63 / 1.456 units of finger; lifting the finger 180 units puts
-// the piece over the board's lower rows. While a dialog is open only the
-// cursor and Enter work (the dialog's buttons are under the cursor).
+// units) is 63 / 1.456 units of finger, and lifting the finger 180 units
+// puts the piece over the board's lower rows. While a dialog is open the
+// arrows and Tab go from button to button and Enter presses the one chosen.
 std::optional<sdl::KeyboardLayout> classicKeyboardLayout() {
     ui::Root* root = ui::inspect::rootOf();
     if (!root) return std::nullopt;
     sdl::KeyboardLayout layout;
     layout.cellStep = 63.0f / 1.456f;
     layout.lift = {0, -180};
-    if (root->hasModalWindow()) return layout;
+    if (root->hasModalWindow()) {
+        layout.buttons = ui::inspect::topWindowButtons();
+        return layout;
+    }
     for (const char* slot : {"n44", "n45", "n46"}) {
         std::optional<engine::Vec2> at = ui::inspect::screenCenterOf(slot);
         if (!at) return layout;  // not the classic screen
         layout.slots.push_back(*at);
     }
+    engine::PieceAim probe;
+    for (int k = 0; k < 3; ++k) {
+        probe = engine::PieceAim{};
+        probe.slot = k;
+        engine::Director::instance().events().dispatchCustom(engine::kPieceAimEvent, &probe);
+        layout.emptySlots.push_back(probe.answered && !probe.hasPiece);
+    }
+    layout.aim = askAim;
     layout.hammer = ui::inspect::screenCenterOf("n19");
     layout.rotate = ui::inspect::screenCenterOf("n20");
     layout.pause = ui::inspect::screenCenterOf("n17");
@@ -74,6 +102,11 @@ int main(int argc, char** argv) {
         o.dataDir = setup.dataDir;
         o.onQuit = setup.quit;
         o.storageWarning = setup.storageWarning;
+        // Sharing on a desktop: the game's line on the clipboard.
+        o.share = [](const std::string& line) -> std::string {
+            if (SDL_SetClipboardText(line.c_str()) == 0) return "Score copied to the clipboard";
+            return "Cannot copy to the clipboard";
+        };
         return desktop_host::install(o);
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };

@@ -3,12 +3,17 @@
 //
 //   1, 2, 3         pick that tray piece and lift it over the board (the
 //                   number of the piece already held puts it back and taps
-//                   it: with the rotate prop armed, that turns it)
-//   Tab, Shift+Tab  pick the next / previous tray piece
-//   arrow keys      holding a piece: move it one board cell (the game shows
-//                   where it would land); otherwise move the cursor
+//                   it: with the rotate prop armed, that turns it); an
+//                   empty slot's number does nothing
+//   Tab, Shift+Tab  pick the next / previous tray piece, passing empty slots;
+//                   in a dialog, the next / previous button
+//   arrow keys      holding a piece: move it one board cell, never off the
+//                   board (the game shows where it would land); in a dialog,
+//                   jump to the next / previous button in reading order;
+//                   otherwise move the cursor
 //   Enter, Space    holding a piece: drop it; otherwise tap at the cursor
-//   Escape          holding a piece: put it back (otherwise the back key)
+//   Escape          holding a piece: put it back, and nothing else (its
+//                   release too is the finger's); otherwise the back key
 //   H, R, P         tap the hammer, rotate and pause buttons
 //
 // The finger is touch kTouchId (the mouse is touch 0, real fingers 1, 2, ...),
@@ -22,7 +27,9 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/backends/sdl/input.h"
@@ -43,6 +50,25 @@ struct KeyboardLayout {
     float cursorStep = 40;
     // The buttons H, R and P tap; nothing when not on screen.
     std::optional<engine::Vec2> hammer, rotate, pause;
+    // Slots that hold no piece (missing entries hold one): Tab passes them
+    // and their number does nothing.
+    std::vector<bool> emptySlots;
+    // Carrying cell by cell: for a slot and the cell wanted (nothing: the
+    // game's choice of a first cell), the cell the piece goes to (the game
+    // keeps it on the board) and the finger's travel there from where it
+    // went down on the slot. Without it, or when it answers nothing, the
+    // finger lifts by `lift` and moves by `cellStep`.
+    struct Cell {
+        int row = 0, col = 0;
+    };
+    struct Aim {
+        Cell cell;
+        engine::Vec2 travel;
+    };
+    std::function<std::optional<Aim>(int slot, std::optional<Cell> want)> aim;
+    // The buttons of the open dialog, in reading order: without a piece
+    // held, arrows and Tab jump from one to the next.
+    std::vector<engine::Vec2> buttons;
 };
 
 class VirtualFinger {
@@ -66,6 +92,10 @@ public:
 
 private:
     void pick(int slot, const KeyboardLayout& layout, std::vector<InputAction>& out);
+    // Moves the held piece by (rows, cols) cells, or the finger by a step.
+    void step(int rows, int cols, const KeyboardLayout& layout, std::vector<InputAction>& out);
+    // Goes to the next (+1) or previous (-1) dialog button.
+    void nextButton(int direction, const KeyboardLayout& layout);
     void putBack(std::vector<InputAction>& out);
     void tapAt(engine::Vec2 at, std::vector<InputAction>& out);
     void moveTo(engine::Vec2 at, const KeyboardLayout& layout, std::vector<InputAction>& out);
@@ -74,10 +104,12 @@ private:
     struct Held {
         int slot;
         engine::Vec2 start;  // where the finger went down
+        std::optional<KeyboardLayout::Cell> cell;  // the cell the game placed the piece over
     };
     std::optional<Held> held_;
     engine::Vec2 at_{360, 640};
     bool cursorShown_ = false;
+    std::set<SDL_Keycode> pressed_;  // keys down whose press the finger took
 };
 
 }  // namespace sdl

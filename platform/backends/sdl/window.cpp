@@ -77,8 +77,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
         w = static_cast<int>(size.width);
         h = static_cast<int>(size.height);
     }
-    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen && !o.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Fullscreen comes after, the way F11 goes there (setFullscreen): a
+    // window made fullscreen at once kept its windowed size on a bare X
+    // server while SDL reported the display's.
+    const uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     std::unique_ptr<Window> win(new Window);
     win->offscreen_ = o.offscreen;
     win->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -101,6 +103,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
         PT_LOGW(kTag, "asked for %d stencil bits, got %d: clipping may be wrong", a.stencil, stencil);
     win->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    if (o.fullscreen) win->setFullscreen(true);
     return win;
 }
 
@@ -139,8 +142,32 @@ void Window::setIcon(int width, int height, const std::vector<uint8_t>& rgba) {
 
 void Window::setFullscreen(bool on) {
     if (offscreen_ || on == fullscreen()) return;
+    if (on) {
+        // Cover the display as a plain window first (a bare X server does
+        // that at once), then ask for fullscreen, which a window manager
+        // grants on top: the size SDL reports is then the window's own.
+        Placement was;
+        SDL_GetWindowPosition(window_, &was.x, &was.y);
+        SDL_GetWindowSize(window_, &was.w, &was.h);
+        windowed_ = was;
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         PT_LOGW(kTag, "cannot %s fullscreen: %s", on ? "go" : "leave", SDL_GetError());
+    if (!on) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (windowed_) {
+            SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+            SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        }
+        windowed_.reset();
+    }
 }
 
 bool Window::fullscreen() const {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,12 @@ public:
     void setTitle(const std::string& title);
     // The window's icon from RGBA8 pixels, rows from the top.
     void setIcon(int width, int height, const std::vector<uint8_t>& rgba);
-    // Fullscreen on the desktop's resolution, or back to the window.
+    // Fullscreen on the desktop's resolution, or back to the window (its
+    // size and place as they were). The window itself is first made to
+    // cover its display: SDL's desktop fullscreen asks the window manager
+    // for it, and without one (a bare X server) SDL reported the display's
+    // size while the window kept its own, so the game was laid out for a
+    // screen it did not have and showed cropped.
     void setFullscreen(bool on);
     bool fullscreen() const;
     void swap();
@@ -76,6 +82,11 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     bool offscreen_ = false;
+    // The window's place and size before fullscreen, to go back to.
+    struct Placement {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<Placement> windowed_;
 };
 
 // The engine's view of a window: its name is the view's, its frame size the

@@ -16,6 +16,7 @@
 
 extern "C" {
 void pt_glue_console(const char* text);
+int pt_glue_share(const char* text);
 char* pt_glue_query();
 }
 
@@ -58,6 +59,12 @@ int main() {
         o.query = setup.query;
         o.onQuit = setup.quit;
         o.analyticsSink = [](const std::string& line) { pt_glue_console(("analytics " + line).c_str()); };
+        // The browser's share sheet where the page has one (it shows
+        // itself), else the clipboard.
+        o.share = [](const std::string& line) -> std::string {
+            const int how = pt_glue_share(line.c_str());
+            return how > 0 ? "" : how == 0 ? "Score copied to the clipboard" : "Cannot share from this page";
+        };
         return web_host::install(o);
     };
     hooks.makeInspector = [] { return automation::makeUiInspector(); };

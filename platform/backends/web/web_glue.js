@@ -33,6 +33,19 @@ mergeInto(LibraryManager.library, {
   pt_glue_console: function(text) {
     console.info(UTF8ToString(text));
   },
+  // Sharing: 1 the Web Share API's sheet, 0 the clipboard, -1 neither.
+  pt_glue_share: function(text) {
+    var line = UTF8ToString(text);
+    if (navigator.share) {
+      navigator.share({text: line}).catch(function() {});
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(line).catch(function() {});
+      return 0;
+    }
+    return -1;
+  },
 
   // --- The store's text in localStorage ---
   pt_store_read__deps: ['$ptText'],

@@ -203,8 +203,13 @@ void registerMethods() {
         return Value(Void{});
     });
     add(m::share, [](const std::vector<Value>&) {
-        PT_LOGI(kTag, "share: the game asked to share");
+        const std::string& line = host::shareLine();
+        PT_LOGI(kTag, "share: \"%s\"", line.c_str());
         record("share");
+        if (g_state->options.share && !line.empty()) {
+            const std::string said = g_state->options.share(line);
+            if (!said.empty()) showToast(said);
+        }
         return Value(Void{});
     });
     add(m::rate, [](const std::vector<Value>&) {

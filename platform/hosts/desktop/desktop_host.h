@@ -29,9 +29,15 @@
 // | "box"                            | bool   | true    | unopened boxes go onto the pile when the bar fills     |
 // | "challenge_entry"                | bool   | false   | the classic screen offers the challenge mode ("n181")  |
 // | "desktop_video_available"        | bool   | true    | hasRewardAd answers (rewarded videos can be shown)     |
-// | "desktop_interstitial_available" | bool   | true    | hasRewardedInterstitial answers                        |
+// | "desktop_interstitial_available" | bool   | false   | hasRewardedInterstitial answers (see below)            |
 // | "desktop_version"                | text   | "1.0.0" | getConfig(8), the version text (no "_" or ",")         |
 // | "desktop_auto_video"             | text   | ""      | "watch"/"close": answer videos at once, no overlay     |
+//
+// Rewarded interstitials are off by default: with them the revive's video
+// starts by itself when the countdown ends, an ad format a phone's operator
+// may choose but that reads as the game taking control on a desktop or a
+// page without ads. Off, the player presses the button to watch and the
+// countdown's end declines; a host config can turn them on.
 //
 // Any other key in the file is answered as given; unknown keys read as false,
 // 0.0 and 0. getConfig of any number but 8 gives "" (no text).
@@ -82,6 +88,11 @@ struct Options {
     // Where analytics lines go instead of "analytics.jsonl" (a browser's
     // console); each line is one JSON object without its newline.
     std::function<void(const std::string& line)> analyticsSink;
+    // Shares the game's line (host::shareLine(), its score in it) when the
+    // game asks to share, and returns what the toast then says ("": no
+    // toast); without it a share is only logged. The desktop copies the line
+    // to the clipboard, a page uses the browser's share sheet.
+    std::function<std::string(const std::string& line)> share;
     // Deliver video results from a thread of their own, as a phone's host
     // does; false delivers them on the calling (main) thread, for platforms
     // without threads (the browser). The natives queue their work either way.

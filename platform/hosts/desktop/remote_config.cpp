@@ -52,7 +52,7 @@ const std::vector<RemoteConfig::Default>& RemoteConfig::defaults() {
         {"box", Kind::Bool, "true"},
         {"challenge_entry", Kind::Bool, "false"},
         {"desktop_video_available", Kind::Bool, "true"},
-        {"desktop_interstitial_available", Kind::Bool, "true"},
+        {"desktop_interstitial_available", Kind::Bool, "false"},
         {"desktop_version", Kind::Text, "1.0.0"},
         {"desktop_auto_video", Kind::Text, ""},
     };

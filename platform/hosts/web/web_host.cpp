@@ -84,6 +84,7 @@ bool install(const Options& o) {
     d.configTextSource = "the page's query string";
     d.analyticsSink = o.analyticsSink;
     d.onQuit = o.onQuit;
+    d.share = o.share;
     d.overlays = o.overlays;
     d.askBeforeQuit = false;  // the page says it has saved and goes on when tapped
     d.resultThreads = false;

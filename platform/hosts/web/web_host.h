@@ -30,6 +30,8 @@ struct Options {
     std::string query;
     std::function<void(const std::string& line)> analyticsSink;
     std::function<void()> onQuit;
+    // Shares the game's line; what the toast says (desktop_host::Options).
+    std::function<std::string(const std::string& line)> share;
     bool overlays = true;
 };
 

@@ -786,6 +786,31 @@ def write_json(path, data):
     path.write_text(text)
 
 
+# The words of the lessons, one caption per step, on a plate above the board:
+# the classic lessons point at the board, the tray and the prop buttons,
+# never at the score and pause band, and the challenge lesson's piece flies
+# up the middle of the board. The game selects the page of controller
+# "lesson" for the step it shows.
+LESSON_CAPTIONS = {
+    "place": "Drag the piece into the gap",
+    "rotate": "Tap the rotate button,\nthen the piece",
+    "hammer": "Tap the hammer, then a block:\nthe blocks above fall",
+    "shoot": "Slide the piece under a column\nand let go",
+}
+
+
+def lesson_caption():
+    plate = (SCREEN_W - 40, BOARD_Y - 24)
+    kids = [
+        graph("plate", (20, 12), plate, col("shadow", 0.82), shape="roundrect", corner=22,
+              stroke=col("board_edge"), lineWidth=3),
+        text("caption", (36, 12), (plate[0] - 32, plate[1]), LESSON_CAPTIONS["place"], 28, lineSpacing=6,
+             gears=[{"controller": "lesson", "property": "text", "values": LESSON_CAPTIONS}]),
+    ]
+    component("lesson_caption", (SCREEN_W, SCREEN_H), kids, opaque=False,
+              controllers=[{"name": "lesson", "pages": list(LESSON_CAPTIONS)}])
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -813,6 +838,7 @@ def main():
     rate()
     open_box()
     mode_switch()
+    lesson_caption()
 
     items = [{"name": n, "type": "component", "file": f"{n}.json"} for n in COMPONENTS]
     items += [{"name": n, "type": "image", "file": f"img/{n}.png"} for n in sorted(IMAGE_SIZES)]

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/backends/sdl/command_line.h"
@@ -102,14 +103,47 @@ TEST(SdlPaths, TheDataFolderFollowsXdg) {
         const char* want;
     };
     const Case cases[] = {
-        {"/xdg", "/home/p", "/xdg/puzzletessra"},
-        {nullptr, "/home/p", "/home/p/.local/share/puzzletessra"},
-        {"", "/home/p", "/home/p/.local/share/puzzletessra"},
-        {"relative/dir", "/home/p", "/home/p/.local/share/puzzletessra"},
+        {"/xdg", "/home/p", "/xdg/puzzletessra/player"},
+        {nullptr, "/home/p", "/home/p/.local/share/puzzletessra/player"},
+        {"", "/home/p", "/home/p/.local/share/puzzletessra/player"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/puzzletessra/player"},
         {nullptr, nullptr, "puzzletessra-data"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sdl::defaultDataDir(c.xdg, c.home), c.want) << (c.xdg ? c.xdg : "(unset)");
+}
+
+// A game installed with the prefix ~/.local has its assets in
+// share/puzzletessra/assets; the player's data lives beside them in a folder
+// of its own, and an older version's data found in share/puzzletessra moves
+// there, all of it, once.
+TEST(SdlPaths, AnOlderVersionsDataMovesIntoThePlayersFolder) {
+    std::random_device rd;
+    const fs::path share = fs::temp_directory_path() / ("pt-adopt-" + std::to_string(rd())) / "puzzletessra";
+    const fs::path player = share / sdl::kPlayerFolder;
+    fs::create_directories(share / "assets");
+    { std::ofstream(share / "assets" / "ModesRowCol.json") << "[]"; }
+    EXPECT_EQ(sdl::adoptOldData(player.string()), 0) << "assets alone are no player's data";
+    EXPECT_FALSE(fs::exists(player));
+
+    for (const char* f : {"store.db", "store.db-wal", "window.txt", "analytics.jsonl"})
+        std::ofstream(share / f) << f;
+    EXPECT_EQ(sdl::adoptOldData(player.string()), 4);
+    for (const char* f : {"store.db", "store.db-wal", "window.txt", "analytics.jsonl"}) {
+        EXPECT_FALSE(fs::exists(share / f)) << f;
+        std::ifstream in(player / f);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, f) << f << " moved with its content";
+    }
+    EXPECT_TRUE(fs::exists(share / "assets" / "ModesRowCol.json")) << "the assets stay";
+
+    // Once moved, a store found above again (an older version run since) is
+    // left alone: the player's folder has its own.
+    { std::ofstream(share / "store.db") << "older"; }
+    EXPECT_EQ(sdl::adoptOldData(player.string()), 0);
+    EXPECT_TRUE(fs::exists(share / "store.db"));
+    fs::remove_all(share.parent_path());
 }
 
 TEST(SdlPaths, AssetsAreFoundBesideTheProgramThenInTheSourceTree) {

@@ -2,6 +2,7 @@
 // touches, the back key, lifecycle events, and window points to design units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/backends/sdl/input.h"
@@ -179,7 +180,7 @@ namespace {
 struct FingerRun {
     sdl::VirtualFinger finger;
     sdl::KeyboardLayout layout;
-    std::vector<std::string> keysLeft;  // keys the finger did not take
+    std::vector<std::string> keysLeft;  // presses (and "... up" releases) the finger did not take
 
     FingerRun() {
         layout.slots = {{120, 1210}, {360, 1210}, {600, 1210}};
@@ -196,8 +197,8 @@ struct FingerRun {
             for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
                 SDL_Event e = key(type, k);
                 e.key.keysym.mod = mod;
-                if (!finger.handleKey(e.key, layout, out) && type == SDL_KEYDOWN)
-                    keysLeft.push_back(SDL_GetKeyName(k));
+                if (!finger.handleKey(e.key, layout, out))
+                    keysLeft.push_back(std::string(SDL_GetKeyName(k)) + (type == SDL_KEYUP ? " up" : ""));
             }
         }
         std::vector<std::string> s;
@@ -276,7 +277,8 @@ TEST(SdlVirtualFinger, OnATallPortraitScreenTheFingerStaysInsideItsWidthAndHeigh
 TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
     FingerRun r;
     EXPECT_TRUE(r.press({SDLK_ESCAPE, SDLK_a, SDLK_F1}).empty());
-    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "A", "F1"})) << "Escape without a piece is the back key";
+    EXPECT_EQ(r.keysLeft, (std::vector<std::string>{"Escape", "Escape up", "A", "A up", "F1", "F1 up"}))
+        << "Escape without a piece is the back key";
     EXPECT_FALSE(r.finger.cursor()) << "no finger key yet";
 
     r.press({SDLK_2});
@@ -299,6 +301,56 @@ TEST(SdlVirtualFinger, OtherKeysGoToTheGameAndTheMouseHidesTheCursor) {
     r.finger.handleKey(digit.key, r.layout, repeats);
     ASSERT_EQ(repeats.size(), 4u);
     EXPECT_EQ(describe(repeats.back()), "M10@360,950");
+}
+
+// What the game adds to the finger: empty slots, an aim that places the held
+// piece over a board cell of its choosing and keeps it on the board, and the
+// buttons of an open dialog. The fake aim: the game first picks cell (12, 3);
+// rows 0..13 and columns 1..6 keep the piece on the board; the finger's
+// travel to (r, c) is (10 c, -20 (14 - r)).
+TEST(SdlVirtualFinger, EmptySlotsTheGamesAimAndDialogButtons) {
+    using V = std::vector<std::string>;
+    using Cell = sdl::KeyboardLayout::Cell;
+    struct Case {
+        const char* what;
+        std::vector<bool> empty;
+        std::vector<engine::Vec2> buttons;
+        std::vector<SDL_Keycode> keys;
+        V touches;
+    };
+    const Case cases[] = {
+        {"a number of an empty slot does nothing, not even putting the held piece back",
+         {false, true, false}, {}, {SDLK_2, SDLK_1, SDLK_2}, {"B10@120,1210", "M10@150,1170"}},
+        {"Tab passes empty slots", {true, false, true}, {}, {SDLK_TAB, SDLK_TAB},
+         {"B10@360,1210", "M10@390,1170"}},
+        {"Shift+Tab too, backwards", {false, true, false}, {}, {SDLK_3, SDLK_TAB},
+         {"B10@600,1210", "M10@630,1170", "M10@600,1210", "E10@600,1210", "B10@120,1210", "M10@150,1170"}},
+        {"the lifted piece goes where the game says; arrows go cell by cell, kept on the board",
+         {}, {}, {SDLK_1, SDLK_UP, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN},
+         {"B10@120,1210", "M10@150,1170", "M10@150,1150", "M10@160,1150", "M10@170,1150", "M10@180,1150",
+          "M10@180,1150", "M10@180,1170", "M10@180,1190", "E10@180,1190"}},
+        {"in a dialog the arrows jump from button to button in reading order and Enter presses",
+         {}, {{200, 700}, {500, 700}, {360, 900}}, {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN},
+         {"B10@500,700", "E10@500,700"}},
+        {"backwards from no button starts at the last; Tab goes on, wrapping round",
+         {}, {{200, 700}, {500, 700}, {360, 900}}, {SDLK_UP, SDLK_TAB, SDLK_TAB, SDLK_SPACE},
+         {"B10@500,700", "E10@500,700"}},
+    };
+    for (const Case& c : cases) {
+        FingerRun r;
+        r.layout.emptySlots = c.empty;
+        r.layout.buttons = c.buttons;
+        r.layout.aim = [](int, std::optional<Cell> want) {
+            Cell cell = want.value_or(Cell{12, 3});
+            cell.row = std::clamp(cell.row, 0, 13);
+            cell.col = std::clamp(cell.col, 1, 6);
+            return std::optional<sdl::KeyboardLayout::Aim>(
+                {cell, {10.0f * static_cast<float>(cell.col), -20.0f * static_cast<float>(14 - cell.row)}});
+        };
+        const bool shift = c.what[0] == 'S';
+        EXPECT_EQ(r.press(c.keys, shift ? KMOD_SHIFT : 0), c.touches) << c.what;
+        EXPECT_TRUE(r.keysLeft.empty()) << c.what;
+    }
 }
 
 }  // namespace

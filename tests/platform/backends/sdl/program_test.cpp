@@ -273,7 +273,7 @@ TEST_F(SdlProgram, AnUnwritableDefaultFolderIsShownInTheGame) {
     Outcome r = run("--headless --frames 40 --record '" + file("rec.txt") + "' --dump-state '" + file("state.json") + "'",
                     "", env, false);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Progress will not be saved: " + file("home") + "/.local/share/puzzletessra cannot be created"),
+    EXPECT_NE(r.err.find("Progress will not be saved: " + file("home") + "/.local/share/puzzletessra/player cannot be created"),
               std::string::npos)
         << r.err;
     const std::string state = read(file("state.json"));

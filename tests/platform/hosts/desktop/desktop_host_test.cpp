@@ -86,7 +86,7 @@ TEST_F(DesktopHostTest, AnswersTheGameThroughTheRegistryWithTheDefaults) {
     EXPECT_TRUE(host::getRemoteConfigBoolean("box"));
     EXPECT_TRUE(host::hasRewardAd("default"));
     EXPECT_TRUE(host::hasRewardAd());
-    EXPECT_TRUE(host::hasRewardedInterstitial());
+    EXPECT_FALSE(host::hasRewardedInterstitial()) << "no video the player did not ask for";
     EXPECT_EQ(host::getConfig(8), "1.0.0");
     EXPECT_EQ(host::getConfig(3), "");
     EXPECT_TRUE(errors.empty());
@@ -198,12 +198,14 @@ TEST_F(DesktopHostTest, VideoOutcomesTable) {
     const Case cases[] = {
         {"video watched", "{}", false, 1, true, {true}, 2},
         {"video closed", "{}", false, 2, true, {false}, 2},
-        {"interstitial watched", "{}", true, 1, true, {true}, 3},
-        {"interstitial closed", "{}", true, 2, true, {false}, 3},
+        {"interstitial watched", R"({"desktop_interstitial_available": true})", true, 1, true, {true}, 3},
+        {"interstitial closed", R"({"desktop_interstitial_available": true})", true, 2, true, {false}, 3},
+        {"interstitials are off by default", "{}", true, 0, false, {false}, -1},
         {"videos switched off", R"({"desktop_video_available": false})", false, 0, false, {false}, -1},
         {"interstitials switched off", R"({"desktop_interstitial_available": false})", true, 0, false, {false}, -1},
         {"auto watch", R"({"desktop_auto_video": "watch"})", false, 0, false, {true}, 2},
-        {"auto close", R"({"desktop_auto_video": "close"})", true, 0, false, {false}, 3},
+        {"auto close", R"({"desktop_auto_video": "close", "desktop_interstitial_available": true})", true, 0, false,
+         {false}, 3},
     };
     std::string path = platform.writableDir() + "/case.json";
     for (const auto& c : cases) {
@@ -281,13 +283,38 @@ TEST_F(DesktopHostTest, OverlayButtonsAnswerTapsByNameAndBlockTheSceneBehind) {
 TEST_F(DesktopHostTest, CloseButtonAnswersFalse) {
     ASSERT_TRUE(install());
     std::vector<bool> got;
-    host::showRewardVideo("default", host::requestReward([&](bool r) { got.push_back(r); }));
+    host::showRewardAd("default", host::requestReward([&](bool r) { got.push_back(r); }));
     auto close = ui::inspect::screenCenterOf("host_close");
     ASSERT_TRUE(close);
     platform.tap(*close);
     deliverResults();
     EXPECT_EQ(got, std::vector<bool>{false});
     EXPECT_FALSE(desktop_host::videoOpen());
+}
+
+// A share hands the game's line to the platform's way of sharing (the
+// desktop's clipboard, a page's share sheet) and shows what that says.
+TEST_F(DesktopHostTest, ShareHandsTheGamesLineOverAndSaysSoInAToast) {
+    desktop_host::Options o;
+    std::vector<std::string> shared;
+    o.share = [&](const std::string& line) {
+        shared.push_back(line);
+        return std::string("Score copied to the clipboard");
+    };
+    ASSERT_TRUE(desktop_host::install(o));
+    host::share("I scored 5 in TESSRA. Can you beat it?");
+    EXPECT_EQ(shared, std::vector<std::string>{"I scored 5 in TESSRA. Can you beat it?"});
+    EXPECT_EQ(desktop_host::currentToast(), "Score copied to the clipboard");
+
+    // A way of sharing that shows itself (a share sheet) says nothing more.
+    o.share = [&](const std::string& line) {
+        shared.push_back(line);
+        return std::string();
+    };
+    ASSERT_TRUE(desktop_host::install(o));
+    host::share("again");
+    EXPECT_EQ(shared.size(), 2u);
+    EXPECT_EQ(desktop_host::currentToast(), "");
 }
 
 TEST_F(DesktopHostTest, ToastShowsForTwoSecondsAndLetsTouchesThrough) {

@@ -46,7 +46,7 @@ TEST_F(RemoteConfigTest, DefaultsCoverEveryKeyTheGameReads) {
     EXPECT_TRUE(c.getBool("has_revive"));
     EXPECT_TRUE(c.getBool("box"));
     EXPECT_TRUE(c.getBool("desktop_video_available"));
-    EXPECT_TRUE(c.getBool("desktop_interstitial_available"));
+    EXPECT_FALSE(c.getBool("desktop_interstitial_available")) << "the revive video is one the player asks for";
     EXPECT_EQ(c.getText("desktop_version"), "1.0.0");
     // Unknown keys: the host's answers for keys it does not know.
     EXPECT_FALSE(c.getBool("nope"));

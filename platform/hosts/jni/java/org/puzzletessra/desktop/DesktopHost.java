@@ -39,7 +39,7 @@ public class DesktopHost implements HostBridge.Host {
         config.put("has_revive", true);
         config.put("box", true);
         config.put("desktop_video_available", true);
-        config.put("desktop_interstitial_available", true);
+        config.put("desktop_interstitial_available", false);  // the revive video is one the player asks for
         config.put("desktop_version", "1.0.0");
         config.putAll(overrides);
     }
