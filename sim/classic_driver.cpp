@@ -28,13 +28,13 @@ namespace {
 // them from its --host-config file.
 class ConfigValues : public puzzle::RemoteValues {
 public:
-    explicit ConfigValues(std::shared_ptr<const desktop_host::RemoteConfig> config) : config_(std::move(config)) {}
+    explicit ConfigValues(std::shared_ptr<const puzzle::RemoteConfig> config) : config_(std::move(config)) {}
     int getInt(const std::string& key) override { return config_->getInt(key); }
     double getDouble(const std::string& key) override { return config_->getDouble(key); }
     bool getBool(const std::string& key) override { return config_->getBool(key); }
 
 private:
-    std::shared_ptr<const desktop_host::RemoteConfig> config_;
+    std::shared_ptr<const puzzle::RemoteConfig> config_;
 };
 
 class ClassicDriver : public GameDriver {

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         sim::GameSettings s;
         if (!file.empty()) {
-            auto remote = std::make_shared<desktop_host::RemoteConfig>();
+            auto remote = std::make_shared<puzzle::RemoteConfig>();
             if (!remote->loadFile(file)) {
                 // The reader has said why; a run on the defaults instead would
                 // compare something else than asked.

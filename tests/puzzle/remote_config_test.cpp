@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/engine/log.h"
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
-using desktop_host::RemoteConfig;
+using puzzle::RemoteConfig;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> errors;
 };
 
-const std::string kFixtures = PT_FIXTURES_DIR;
+const std::string kFixtures = PT_FIXTURES_DIR "/remote_config";
 
 }  // namespace
 

@@ -1,7 +1,8 @@
-// The desktop host's configuration: the remote-configuration values the game
-// reads (getRemoteConfigBoolean/Double/Int) and the desktop host's own
-// switches, from a JSON file laid over documented defaults (the table in
-// desktop_host.h and README.md).
+// RemoteConfig: the remote-configuration values the game reads
+// (getRemoteConfigBoolean/Double/Int) and the desktop host's own switches,
+// from a JSON file laid over documented defaults (the table in
+// platform/hosts/desktop/README.md). The desktop and web hosts answer the game
+// from it; the simulator reads its configurations with it.
 //
 // Owns: the defaults and the file reader. A file that cannot be read, is not
 // JSON or not an object is a logged error naming the file and the fault, and
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop_host {
+namespace puzzle {
 
 class RemoteConfig {
 public:
@@ -56,4 +57,4 @@ private:
     std::map<std::string, Entry> values_;
 };
 
-}  // namespace desktop_host
+}  // namespace puzzle

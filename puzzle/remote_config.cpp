@@ -1,4 +1,4 @@
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -10,11 +10,11 @@
 
 #include "platform/engine/log.h"
 
-namespace desktop_host {
+namespace puzzle {
 
 namespace {
 
-constexpr const char* kTag = "desktop_host";
+constexpr const char* kTag = "remote_config";
 
 RemoteConfig::Entry parseDefault(const RemoteConfig::Default& d) {
     RemoteConfig::Entry e;
@@ -162,4 +162,4 @@ std::string RemoteConfig::getText(const std::string& key) const {
     return it->second.text;
 }
 
-}  // namespace desktop_host
+}  // namespace puzzle
