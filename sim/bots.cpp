@@ -28,15 +28,35 @@ struct Pick {
     Value value;
 };
 
+// Holes in rows from..to (inclusive), each row's cells judged against its
+// neighbours.
+int holesInRows(const Board& board, int from, int to);
+
 Pick bestPlacement(const Table& table, const Board& board, int shape) {
     Pick best;
+    // The board's holes counted up to each row: a placement that clears
+    // nothing changes only the rows it goes into and their neighbours.
+    std::array<int, Board::kRows + 1> holesAbove{};
     for (int r = 0; r < Board::kRows; ++r)
-        for (unsigned cols = table.fitColumns(board, shape, r); cols; cols &= cols - 1) {
+        holesAbove[static_cast<size_t>(r + 1)] = holesAbove[static_cast<size_t>(r)] + holesInRows(board, r, r);
+    for (int r = 0; r < Board::kRows; ++r) {
+        unsigned cols = table.fitColumns(board, shape, r);
+        if (!cols) continue;
+        int top = 0, bottom = 0;
+        table.rowSpan(shape, r, top, bottom);
+        const int from = std::max(0, top - 1), to = std::min(Board::kRows - 1, bottom + 1);
+        const int holesOutside = holesAbove[static_cast<size_t>(from)] + holesAbove[Board::kRows] -
+                                 holesAbove[static_cast<size_t>(to + 1)];
+        for (; cols; cols &= cols - 1) {
             const int c = std::countr_zero(cols);
             Board after = board;
-            const Value v{1, table.place(after, shape, r, c), holes(after)};
+            Value v{1, table.place(after, shape, r, c), 0};
+            // Holes only break a tie in lines: counted only when one is possible.
+            if (best.found && v.lines < best.value.lines) continue;
+            v.holes = v.lines > 0 ? holes(after) : holesOutside + holesInRows(after, from, to);
             if (!best.found || v.betterThan(best.value)) best = {true, r, c, after, v};
         }
+    }
     return best;
 }
 
@@ -101,6 +121,11 @@ public:
 
 }  // namespace
 
+void Table::rowSpan(int, int, int& top, int& bottom) const {
+    top = 0;
+    bottom = Board::kRows - 1;
+}
+
 unsigned Table::fitColumns(const Board& b, int shape, int row) const {
     unsigned bits = 0;
     for (int c = 0; c < Board::kCols; ++c)
@@ -120,9 +145,13 @@ std::vector<Move> Table::moves() const {
     return all;
 }
 
-int holes(const Board& board) {
+int holes(const Board& board) { return holesInRows(board, 0, Board::kRows - 1); }
+
+namespace {
+
+int holesInRows(const Board& board, int from, int to) {
     int n = 0;
-    for (int r = 0; r < Board::kRows; ++r) {
+    for (int r = from; r <= to; ++r) {
         const unsigned row = board.rows[static_cast<size_t>(r)];
         const unsigned up = r == 0 ? Board::kFullRow : board.rows[static_cast<size_t>(r - 1)];
         const unsigned down = r == Board::kRows - 1 ? Board::kFullRow : board.rows[static_cast<size_t>(r + 1)];
@@ -133,6 +162,8 @@ int holes(const Board& board) {
     }
     return n;
 }
+
+}  // namespace
 
 std::optional<BotKind> botKindOf(const std::string& name) {
     if (name == "random") return BotKind::Random;

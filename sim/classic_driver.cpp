@@ -48,6 +48,9 @@ public:
     unsigned fitColumns(const Board& b, int shape, int row) const override {
         return lookahead_.fitColumns(b, shape, row);
     }
+    void rowSpan(int shape, int row, int& top, int& bottom) const override {
+        lookahead_.rowSpan(shape, row, top, bottom);
+    }
     int place(Board& b, int shape, int row, int col) const override { return lookahead_.place(b, shape, row, col); }
     bool over() const override { return over_; }
     int score() const override { return score_.score; }

@@ -62,6 +62,10 @@ public:
     // The columns of `row` where the shape fits, as bits (bit c: column c);
     // by default asked of fits() one target at a time.
     virtual unsigned fitColumns(const Board& board, int shape, int row) const;
+    // The rows a placement of the shape at row `row` can change, without
+    // clears: [top, bottom] on the board. By default the whole board (always
+    // true, and slower for the bots to reason about).
+    virtual void rowSpan(int shape, int row, int& top, int& bottom) const;
     // Places the shape at (row, col) on `board` (which it must fit) and
     // clears every line that completes; returns the number of lines cleared.
     virtual int place(Board& board, int shape, int row, int col) const = 0;

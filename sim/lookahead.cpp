@@ -2,6 +2,7 @@
 #include "sim/lookahead.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sim {
 
@@ -48,6 +49,15 @@ bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
     return true;
 }
 
+void Lookahead::rowSpan(int shape, int row, int& top, int& bottom) const {
+    top = 0;
+    bottom = Board::kRows - 1;
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size() || !masks_[static_cast<size_t>(shape)].usable) return;
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    top = std::clamp(row + m.minRow, 0, Board::kRows - 1);
+    bottom = std::clamp(row + m.maxRow, 0, Board::kRows - 1);
+}
+
 unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
     if (shape < 0 || static_cast<size_t>(shape) >= masks_.size()) return 0;
     const Mask& m = masks_[static_cast<size_t>(shape)];
@@ -68,14 +78,34 @@ unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
 int Lookahead::place(Board& board, int shape, int row, int col) const {
     const Mask& m = masks_[static_cast<size_t>(shape)];
     const int top = row + m.minRow, shift = col + m.minCol;
-    for (size_t k = 0; k < m.rows.size(); ++k)
-        board.rows[static_cast<size_t>(top) + k] |= static_cast<uint16_t>(m.rows[k] << shift);
-    return clearFullLines(board);
+    // Only the rows the piece goes into can fill up (bit k: row top + k).
+    unsigned fullRows = 0;
+    for (size_t k = 0; k < m.rows.size(); ++k) {
+        uint16_t& r = board.rows[static_cast<size_t>(top) + k];
+        r = static_cast<uint16_t>(r | (m.rows[k] << shift));
+        if (r == Board::kFullRow) fullRows |= 1u << k;
+    }
+    // A column is full only when every row has its bit: the first row
+    // without any (an empty top row, usually) settles it.
+    unsigned fullColumns = Board::kFullRow;
+    for (size_t r = 0; r < board.rows.size() && fullColumns; ++r) fullColumns &= board.rows[r];
+    if (!fullRows && !fullColumns) return 0;
+    const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
+    for (uint16_t& r : board.rows) r &= keep;
+    for (unsigned bits = fullRows; bits; bits &= bits - 1)
+        board.rows[static_cast<size_t>(top + std::countr_zero(bits))] = 0;
+    return std::popcount(fullRows) + Board::cellsIn(fullColumns);
 }
 
 int Lookahead::clearFullLines(Board& board) {
+    // Most placements clear nothing: one pass finds out, a second clears.
     unsigned fullColumns = Board::kFullRow;
-    for (uint16_t r : board.rows) fullColumns &= r;
+    bool fullRow = false;
+    for (uint16_t r : board.rows) {
+        fullColumns &= r;
+        fullRow |= r == Board::kFullRow;
+    }
+    if (!fullRow && !fullColumns) return 0;
     int lines = Board::cellsIn(fullColumns);
     const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
     for (uint16_t& r : board.rows) {

@@ -24,9 +24,14 @@ public:
     explicit Lookahead(const std::vector<RowColShape>& shapes);
 
     bool fits(const Board& board, int shape, int row, int col) const;
+    // The board rows the shape's cells occupy when placed at `row`, clipped
+    // to the board.
+    void rowSpan(int shape, int row, int& top, int& bottom) const;
     // Every column of `row` where the shape fits, as bits, found together.
     unsigned fitColumns(const Board& board, int shape, int row) const;
-    // Places the shape (which must fit) and clears full lines; the lines cleared.
+    // Places the shape (which must fit) on a board without full lines (every
+    // board of a game is one) and clears the lines it completes; the lines
+    // cleared.
     int place(Board& board, int shape, int row, int col) const;
     // Clears every full row and column of the board at once; the lines cleared.
     static int clearFullLines(Board& board);

@@ -1,6 +1,9 @@
 // The worker threads of a run (runner.h).
 #include "sim/runner.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -8,6 +11,13 @@
 #include "sim/seeding.h"
 
 namespace sim {
+
+int allowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 GameRecord playGame(GameDriver& driver, Bot& bot, uint64_t seed) {
     driver.start(seed);

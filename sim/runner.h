@@ -28,6 +28,10 @@ struct RunPlan {
     int threads = 1;
 };
 
+// The CPUs this process may run on (taskset or a container may allow fewer
+// than the machine has): the default number of worker threads.
+int allowedCpus();
+
 // One game from its seed to its end.
 GameRecord playGame(GameDriver& driver, Bot& bot, uint64_t seed);
 
