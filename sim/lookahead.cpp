@@ -23,7 +23,7 @@ Lookahead::Lookahead(const std::vector<RowColShape>& shapes) {
                 m.maxCol = std::max(m.maxCol, cell.col);
             }
             if (m.usable) {
-                m.rows.assign(static_cast<size_t>(m.maxRow - m.minRow + 1), 0);
+                m.height = m.maxRow - m.minRow + 1;
                 for (const RowColData& cell : shape) {
                     uint16_t& row = m.rows[static_cast<size_t>(cell.row - m.minRow)];
                     const auto bit = static_cast<uint16_t>(1u << (cell.col - m.minCol));
@@ -44,7 +44,7 @@ bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
         col + m.maxCol >= Board::kCols)
         return false;
     const int top = row + m.minRow, shift = col + m.minCol;
-    for (size_t k = 0; k < m.rows.size(); ++k)
+    for (size_t k = 0; k < static_cast<size_t>(m.height); ++k)
         if (board.rows[static_cast<size_t>(top) + k] & (m.rows[k] << shift)) return false;
     return true;
 }
@@ -80,7 +80,7 @@ int Lookahead::place(Board& board, int shape, int row, int col) const {
     const int top = row + m.minRow, shift = col + m.minCol;
     // Only the rows the piece goes into can fill up (bit k: row top + k).
     unsigned fullRows = 0;
-    for (size_t k = 0; k < m.rows.size(); ++k) {
+    for (size_t k = 0; k < static_cast<size_t>(m.height); ++k) {
         uint16_t& r = board.rows[static_cast<size_t>(top) + k];
         r = static_cast<uint16_t>(r | (m.rows[k] << shift));
         if (r == Board::kFullRow) fullRows |= 1u << k;

@@ -11,6 +11,7 @@
 // share one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +41,10 @@ private:
     struct Mask {
         bool usable = false;  // a shape with an offset beyond the board, or a repeated cell, never fits
         int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
-        // rows[k]: the shape's cells in row minRow + k, bit 0 = column minCol.
-        std::vector<uint16_t> rows;
+        // rows[k] for k < height: the shape's cells in row minRow + k, bit 0 =
+        // column minCol. Fixed arrays: the bots read them a great many times.
+        int height = 0;
+        std::array<uint16_t, Board::kRows> rows{};
         // Each cell as (row offset from minRow, column offset).
         std::vector<std::pair<int, int>> cells;
     };
