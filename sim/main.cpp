@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     }
 
     sim::RunPlan plan;
+    plan.mode = o.challenge ? sim::Mode::Challenge : sim::Mode::Classic;
     plan.games = o.games;
     plan.seed = o.seed;
     plan.bots = o.bots;

@@ -8,6 +8,7 @@ namespace sim {
 namespace {
 
 using K = Metric::Kind;
+constexpr Metric::Mode kClassic = Metric::Mode::Classic, kChallenge = Metric::Mode::Challenge;
 
 double score(const GameRecord& g) { return g.score; }
 double length(const GameRecord& g) { return g.placements; }
@@ -33,11 +34,19 @@ const std::vector<Metric>& metrics() {
         {"placements_p50", "length (placements), median", "", K::Percentile, 50, length},
         {"help_end_p50", "early help ends after (placements), median", "over the games where the early help started",
          K::Percentile, 50, [](const GameRecord& g) { return static_cast<double>(g.earlyHelpEnd); }, nullptr,
-         helpStarted},
+         helpStarted, kClassic},
         {"helped_trays", "helped trays, share", "", K::Ratio, 0,
-         [](const GameRecord& g) { return static_cast<double>(g.helpedTrays); }, trays},
+         [](const GameRecord& g) { return static_cast<double>(g.helpedTrays); }, trays, nullptr, kClassic},
         {"stuck_trays", "trays with a piece that fitted nowhere, share", "", K::Ratio, 0,
-         [](const GameRecord& g) { return static_cast<double>(g.stuckTrays); }, trays},
+         [](const GameRecord& g) { return static_cast<double>(g.stuckTrays); }, trays, nullptr, kClassic},
+        {"stage_mean", "stage reached, mean", "", K::Mean, 0,
+         [](const GameRecord& g) { return static_cast<double>(g.stage); }, nullptr, nullptr, kChallenge},
+        {"stage_p50", "stage reached, median", "", K::Percentile, 50,
+         [](const GameRecord& g) { return static_cast<double>(g.stage); }, nullptr, nullptr, kChallenge},
+        {"rows_mean", "rows cleared per game, mean", "", K::Mean, 0,
+         [](const GameRecord& g) { return static_cast<double>(g.rows); }, nullptr, nullptr, kChallenge},
+        {"revives_mean", "revives per game, mean", "", K::Mean, 0,
+         [](const GameRecord& g) { return static_cast<double>(g.revives); }},
         {"revive_offered", "revive offered, share of games", kOffered, K::Mean, 0,
          [](const GameRecord& g) { return g.reviveOffered ? 1.0 : 0.0; }},
         {"revived", "revived, share of games", "", K::Mean, 0, [](const GameRecord& g) { return g.revived ? 1.0 : 0.0; }},
@@ -48,7 +57,8 @@ const std::vector<Metric>& metrics() {
         {"clears2", "two-line clears per game", "", K::Mean, 0,
          [](const GameRecord& g) { return static_cast<double>(g.clears[2]); }},
         {"clears8plus", "clears of 8+ lines per game", kClears8, K::Mean, 0,
-         [](const GameRecord& g) { return static_cast<double>(g.clears[GameRecord::kMaxLines]); }},
+         [](const GameRecord& g) { return static_cast<double>(g.clears[GameRecord::kMaxLines]); }, nullptr, nullptr,
+         kClassic},
     };
     return table;
 }

@@ -25,6 +25,10 @@ struct Metric {
     double (*value)(const GameRecord&);
     double (*denominator)(const GameRecord&) = nullptr;  // Ratio only
     bool (*counts)(const GameRecord&) = nullptr;
+    enum class Mode { Both, Classic, Challenge } mode = Mode::Both;  // where the figure means something
+    bool appliesTo(bool challenge) const {
+        return mode == Mode::Both || (mode == Mode::Challenge) == challenge;
+    }
 };
 
 const std::vector<Metric>& metrics();

@@ -31,6 +31,7 @@ struct ConfigInfo {
 // Every metric (metrics.h) of one configuration and bot, with its interval.
 struct Estimates {
     std::string config, bot;
+    bool challenge = false;
     std::vector<Interval> figures;  // by metrics() index
 };
 Estimates estimateAll(const JobResult& job);
@@ -61,6 +62,7 @@ void writeComparison(std::ostream& out, const std::vector<Estimates>& estimates,
 // then each other configuration's difference from it (metrics() order).
 struct Comparison {
     std::string bot;
+    bool challenge = false;
     std::vector<std::string> configs;  // the baseline first
     struct Cell {
         std::string text;

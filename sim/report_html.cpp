@@ -327,9 +327,11 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
     // A sweep's charts first: they are what it was run for.
     if (!info.axes.empty()) {
         out << "<h2>Sweep</h2>\n<div class=\"charts\">\n";
-        for (const char* name : {"score_mean", "placements_p50", "helped_trays", "revive_offered", "revived",
-                                 "revive_added_mean"}) {
+        const bool challenge = !estimates.empty() && estimates.front().challenge;
+        for (const char* name : {"score_mean", "placements_p50", "helped_trays", "stage_mean", "rows_mean",
+                                 "revive_offered", "revived", "revive_added_mean"}) {
             const Metric* metric = metricOf(name);
+            if (!metric->appliesTo(challenge)) continue;
             const size_t m = static_cast<size_t>(metric - metrics().data());
             out << "<div>" << sweepChart(*metric, m, estimates, info) << "</div>\n";
         }
@@ -367,6 +369,7 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
             out << "<th>" << htmlEscape(c.configs[i]) << (i == 0 ? " (baseline)" : " &minus; baseline") << "</th>";
         out << "<th>note</th></tr>\n";
         for (size_t m = 0; m < c.rows.size(); ++m) {
+            if (!metrics()[m].appliesTo(c.challenge)) continue;
             out << "<tr><td>" << htmlEscape(metrics()[m].label) << "</td>";
             for (const auto& cell : c.rows[m])
                 out << "<td class=\"d" << (cell.separated ? "" : " same") << "\">" << htmlEscape(cell.text) << "</td>";
@@ -381,6 +384,7 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
         const char* name;
         std::string (*value)(const Summary&);
         const char* note = nullptr;  // the metric whose note the row carries
+        bool classicOnly = false, challengeOnly = false;
     };
     static const Row rows[] = {
         {"games", [](const Summary& s) { return std::to_string(s.games); }},
@@ -397,12 +401,18 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
              return num(s.placements.at(10), 0) + " / " + num(s.placements.at(50), 0) + " / " +
                     num(s.placements.at(90), 0);
          }},
-        {"early help started", [](const Summary& s) { return num(100 * s.helpStartedShare) + "%"; }},
+        {"stage reached: mean / median / max",
+         [](const Summary& s) { return num(s.stage.mean, 2) + " / " + num(s.stage.at(50), 0) + " / " + num(s.stage.max, 0); },
+         nullptr, false, true},
+        {"rows cleared per game: mean / median",
+         [](const Summary& s) { return num(s.rows.mean) + " / " + num(s.rows.at(50), 0); }, nullptr, false, true},
+        {"boxes onto the pile per game", [](const Summary& s) { return num(s.boxesPerGame, 2); }, nullptr, false, true},
+        {"early help started", [](const Summary& s) { return num(100 * s.helpStartedShare) + "%"; }, nullptr, true},
         {"early help ended after placements (median / 90th)",
-         [](const Summary& s) { return num(s.helpEnd.at(50), 0) + " / " + num(s.helpEnd.at(90), 0); }, "help_end_p50"},
-        {"early help ended at simulated seconds (median)", [](const Summary& s) { return num(s.helpEndSeconds, 0); }},
-        {"helped trays", [](const Summary& s) { return num(100 * s.helpedTrayShare) + "%"; }},
-        {"trays with a piece that fitted nowhere", [](const Summary& s) { return num(100 * s.stuckTrayShare) + "%"; }},
+         [](const Summary& s) { return num(s.helpEnd.at(50), 0) + " / " + num(s.helpEnd.at(90), 0); }, "help_end_p50", true},
+        {"early help ended at simulated seconds (median)", [](const Summary& s) { return num(s.helpEndSeconds, 0); }, nullptr, true},
+        {"helped trays", [](const Summary& s) { return num(100 * s.helpedTrayShare) + "%"; }, nullptr, true},
+        {"trays with a piece that fitted nowhere", [](const Summary& s) { return num(100 * s.stuckTrayShare) + "%"; }, nullptr, true},
         {"revive offered", [](const Summary& s) { return num(100 * s.reviveOfferedShare) + "%"; }, "revive_offered"},
         {"revived", [](const Summary& s) { return num(100 * s.revivedShare) + "%"; }},
         {"points after a revive (mean / median)",
@@ -414,7 +424,9 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
     for (size_t i = 0; i < summaries.size(); ++i)
         out << "<th style=\"color:" << colour(i) << "\">" << htmlEscape(label(summaries[i])) << "</th>";
     out << "<th>note</th></tr>\n";
+    const bool challenge = !summaries.empty() && summaries.front().challenge;
     for (const Row& row : rows) {
+        if ((row.classicOnly && challenge) || (row.challengeOnly && !challenge)) continue;
         out << "<tr><td>" << htmlEscape(row.name) << "</td>";
         for (const Summary& s : summaries) out << "<td>" << htmlEscape(row.value(s)) << "</td>";
         const char* note = row.note ? metricOf(row.note)->note : "";
@@ -445,8 +457,9 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
     }
     out << "<div>" << histogram("Final scores", "score", summaries, &Summary::scores, scoreTop) << "</div>\n";
     out << "<div>" << histogram("Game lengths", "placements", summaries, &Summary::lengths, lengthTop) << "</div>\n";
-    out << "<div>" << clearsChart(summaries) << "<p class=\"note\">8+: " << htmlEscape(metricOf("clears8plus")->note)
-        << ".</p></div>\n";
+    out << "<div>" << clearsChart(summaries);
+    if (!challenge) out << "<p class=\"note\">8+: " << htmlEscape(metricOf("clears8plus")->note) << ".</p>";
+    out << "</div>\n";
     out << "</div>\n</body></html>\n";
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "sim/challenge_game.h"
 #include "sim/seeding.h"
 
 namespace sim {
@@ -37,6 +38,7 @@ std::vector<JobResult> run(const RunPlan& plan, const DriverFactory& makeDriver,
         results[j].config = plan.configs[j / plan.bots.size()].name;
         results[j].bot = botName(plan.bots[j % plan.bots.size()]);
         results[j].games.resize(static_cast<size_t>(plan.games));
+        results[j].challenge = plan.mode == Mode::Challenge;
     }
     const long total = static_cast<long>(jobs) * plan.games;
     std::atomic<long> next{0};
@@ -45,17 +47,26 @@ std::vector<JobResult> run(const RunPlan& plan, const DriverFactory& makeDriver,
     auto worker = [&] {
         std::vector<std::unique_ptr<GameDriver>> drivers(jobs);
         std::vector<std::unique_ptr<Bot>> bots(jobs);
+        std::vector<std::unique_ptr<ChallengeGame>> challengeGames(jobs);
         std::vector<ScoreCurve> curves(jobs);
         for (;;) {
             const long item = next.fetch_add(1);
             if (item >= total) break;
             const size_t j = static_cast<size_t>(item / plan.games);
             const long game = item % plan.games;
-            if (!drivers[j]) {
-                drivers[j] = makeDriver(plan.configs[j / plan.bots.size()]);
-                bots[j] = makeBot(plan.bots[j % plan.bots.size()]);
+            const uint64_t seed = gameSeed(plan.seed, static_cast<uint64_t>(game));
+            const BotKind kind = plan.bots[j % plan.bots.size()];
+            GameRecord record;
+            if (plan.mode == Mode::Challenge) {
+                if (!challengeGames[j]) challengeGames[j] = std::make_unique<ChallengeGame>(plan.configs[j / plan.bots.size()]);
+                record = playChallengeGame(*challengeGames[j], kind, seed);
+            } else {
+                if (!drivers[j]) {
+                    drivers[j] = makeDriver(plan.configs[j / plan.bots.size()]);
+                    bots[j] = makeBot(kind);
+                }
+                record = playGame(*drivers[j], *bots[j], seed);
             }
-            GameRecord record = playGame(*drivers[j], *bots[j], gameSeed(plan.seed, static_cast<uint64_t>(game)));
             curves[j].add(record);
             record.scoreAfter.clear();
             record.scoreAfter.shrink_to_fit();

@@ -20,7 +20,10 @@ namespace sim {
 
 using DriverFactory = std::function<std::unique_ptr<GameDriver>(const GameSettings&)>;
 
+enum class Mode { Classic, Challenge };
+
 struct RunPlan {
+    Mode mode = Mode::Classic;  // the challenge mode plays sim/challenge_game.h, not the driver
     std::vector<GameSettings> configs;
     std::vector<BotKind> bots;
     int games = 0;

@@ -34,10 +34,14 @@ bool decimalNumber(const std::string& text, double& out) {
 }  // namespace
 
 const char* usage() {
-    return "usage: puzzletessra-sim [--games N] [--seed S] [--bot random|greedy|order]\n"
+    return "usage: puzzletessra-sim [--mode classic|challenge] [--games N] [--seed S]\n"
+           "                        [--bot random|greedy|order]\n"
            "                        [--host-config FILE]... [--vary KEY=FROM:TO[:STEP]]...\n"
            "                        [--target METRIC=VALUE] [--csv FILE] [--html FILE]\n"
            "                        [--no-revive] [--lenient] [--threads K] [more below]\n"
+           "  --mode MODE         classic (default) or challenge: the challenge mode's\n"
+           "                      bots choose the column and the turn of each piece;\n"
+           "                      bombs and coloured balls are not simulated\n"
            "  --games N           games per configuration and bot (default 1000)\n"
            "  --seed S            seed of the whole run: game k of every configuration\n"
            "                      gets the same seed, whatever the thread count\n"
@@ -87,6 +91,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.quiet = true;
         } else if (a == "--lenient") {
             o.lenient = true;
+        } else if (a == "--mode") {
+            if (!value(v)) return fail(a + " needs a value");
+            if (v != "classic" && v != "challenge") return fail("--mode: \"" + v + "\" is neither classic nor challenge");
+            o.challenge = v == "challenge";
         } else if (a == "--vary" || a == "--target") {
             if (!value(v)) return fail(a + " needs a value");
             std::string error;

@@ -1,6 +1,6 @@
 // The simulator's command line:
 //
-//   puzzletessra-sim [--games N] [--seed S] [--bot random|greedy|order]
+//   puzzletessra-sim [--mode classic|challenge] [--games N] [--seed S] [--bot random|greedy|order]
 //                    [--host-config FILE]... [--vary KEY=FROM:TO[:STEP]]...
 //                    [--target METRIC=VALUE] [--csv FILE] [--html FILE]
 //                    [more below]
@@ -25,6 +25,7 @@
 namespace sim {
 
 struct Options {
+    bool challenge = false;               // --mode challenge
     int games = 1000;
     uint64_t seed = 1;
     std::vector<BotKind> bots;            // at least one after parsing

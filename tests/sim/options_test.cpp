@@ -85,8 +85,10 @@ TEST(SimOptions, SweepsTargetsAndLeniency) {
 
 TEST(SimOptions, UsageShowsOptionsWithDefaultsAsOptional) {
     const std::string usage = sim::usage();
-    const std::string first = usage.substr(0, usage.find('\n'));
-    for (const char* option : {"[--games N]", "[--seed S]", "[--bot "}) EXPECT_NE(first.find(option), std::string::npos) << first;
+    // The synopsis: the lines before the first option's description.
+    const std::string synopsis = usage.substr(0, usage.find("\n  --"));
+    for (const char* option : {"[--games N]", "[--seed S]", "[--bot ", "[--mode "})
+        EXPECT_NE(synopsis.find(option), std::string::npos) << synopsis;
     EXPECT_EQ(usage.find(" --games N --seed"), std::string::npos);
 }
 
