@@ -60,6 +60,7 @@ TEST(SimOptions, RefusesBadArgumentsNamingThem) {
         {{"--host-config", ""}, "--host-config"},
         {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
         {{"--vary", "mode_policy_strat=0:10"}, "did you mean \"mode_policy_start\"?"},
+        {{"--mode", "arcade"}, "neither classic nor challenge"},
         {{"--target", "score_mean=3000"}, "exactly one --vary"},
         {{"--target", "score_mean=3000", "--vary", "score_revive=0:1", "--vary", "box=0:1"}, "exactly one --vary"},
         {{"--target", "scor_mean=3000", "--vary", "score_revive=0:1"}, "unknown metric \"scor_mean\""},
@@ -72,10 +73,11 @@ TEST(SimOptions, RefusesBadArgumentsNamingThem) {
     }
 }
 
-TEST(SimOptions, SweepsTargetsAndLeniency) {
+TEST(SimOptions, SweepsTargetsLeniencyAndTheMode) {
     const auto r = parseOptions({"--vary", "mode_policy_start=0:800:200", "--target", "placements_p50=250",
-                                 "--lenient"});
+                                 "--lenient", "--mode", "challenge"});
     ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->challenge);
     ASSERT_EQ(r.options->vary.size(), 1u);
     EXPECT_EQ(r.options->vary[0].key, "mode_policy_start");
     EXPECT_EQ(r.options->targetMetric, "placements_p50");
