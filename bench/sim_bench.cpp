@@ -40,13 +40,19 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void greedyOneCore(benchmark::State& state) {
-    static Catalogue catalogue;
+// 10,000 greedy games on the defaults, on `threads` workers.
+sim::RunPlan greedyPlan(int threads) {
     sim::RunPlan plan;
     plan.configs = {sim::GameSettings{}};
     plan.bots = {sim::BotKind::Greedy};
     plan.games = 10000;
-    plan.threads = 1;  // the calling thread plays every game
+    plan.threads = threads;
+    return plan;
+}
+
+void greedyOneCore(benchmark::State& state) {
+    static Catalogue catalogue;
+    sim::RunPlan plan = greedyPlan(1);  // the calling thread plays every game
     double seconds = 0;
     long placements = 0;
     for (auto _ : state) {
@@ -65,11 +71,7 @@ void greedyOneCore(benchmark::State& state) {
 
 void greedyGames(benchmark::State& state) {
     static Catalogue catalogue;
-    sim::RunPlan plan;
-    plan.configs = {sim::GameSettings{}};
-    plan.bots = {sim::BotKind::Greedy};
-    plan.games = 10000;
-    plan.threads = static_cast<int>(state.range(0));
+    sim::RunPlan plan = greedyPlan(static_cast<int>(state.range(0)));
     long placements = 0;
     // The processor time of every thread: on a busy machine the wall time
     // says more about the other programs than about this one.
