@@ -39,20 +39,28 @@ Pick bestPlacement(const Table& table, const Board& board, int shape) {
     std::array<int, Board::kRows + 1> holesAbove{};
     for (int r = 0; r < Board::kRows; ++r)
         holesAbove[static_cast<size_t>(r + 1)] = holesAbove[static_cast<size_t>(r)] + holesInRows(board, r, r);
+    int first = 0, last = 0;
+    table.rowOffsets(shape, first, last);
     for (int r = 0; r < Board::kRows; ++r) {
-        unsigned cols = table.fitColumns(board, shape, r);
-        if (!cols) continue;
-        int top = 0, bottom = 0;
-        table.rowSpan(shape, r, top, bottom);
-        const int from = std::max(0, top - 1), to = std::min(Board::kRows - 1, bottom + 1);
+        const int from = std::clamp(r + first - 1, 0, Board::kRows - 1);
+        const int to = std::clamp(r + last + 1, 0, Board::kRows - 1);
         const int holesOutside = holesAbove[static_cast<size_t>(from)] + holesAbove[Board::kRows] -
                                  holesAbove[static_cast<size_t>(to + 1)];
+        // Nothing here can beat the best without clearing a line, and
+        // nothing here can clear one.
+        if (best.found && best.value.lines == 0 && holesOutside >= best.value.holes &&
+            !table.mayClear(board, shape, r))
+            continue;
+        unsigned cols = table.fitColumns(board, shape, r);
         for (; cols; cols &= cols - 1) {
             const int c = std::countr_zero(cols);
             Board after = board;
             Value v{1, table.place(after, shape, r, c), 0};
-            // Holes only break a tie in lines: counted only when one is possible.
+            // Holes only break a tie in lines: counted only when one is
+            // possible, and not when the holes away from the piece already
+            // match the best (the first of equals stays).
             if (best.found && v.lines < best.value.lines) continue;
+            if (v.lines == 0 && best.found && best.value.lines == 0 && holesOutside >= best.value.holes) continue;
             v.holes = v.lines > 0 ? holes(after) : holesOutside + holesInRows(after, from, to);
             if (!best.found || v.betterThan(best.value)) best = {true, r, c, after, v};
         }
@@ -121,9 +129,11 @@ public:
 
 }  // namespace
 
-void Table::rowSpan(int, int, int& top, int& bottom) const {
-    top = 0;
-    bottom = Board::kRows - 1;
+bool Table::mayClear(const Board&, int, int) const { return true; }
+
+void Table::rowOffsets(int, int& first, int& last) const {
+    first = 1 - Board::kRows;
+    last = Board::kRows - 1;
 }
 
 unsigned Table::fitColumns(const Board& b, int shape, int row) const {

@@ -48,9 +48,8 @@ public:
     unsigned fitColumns(const Board& b, int shape, int row) const override {
         return lookahead_.fitColumns(b, shape, row);
     }
-    void rowSpan(int shape, int row, int& top, int& bottom) const override {
-        lookahead_.rowSpan(shape, row, top, bottom);
-    }
+    bool mayClear(const Board& b, int shape, int row) const override { return lookahead_.mayClear(b, shape, row); }
+    void rowOffsets(int shape, int& first, int& last) const override { lookahead_.rowOffsets(shape, first, last); }
     int place(Board& b, int shape, int row, int col) const override { return lookahead_.place(b, shape, row, col); }
     bool over() const override { return over_; }
     int score() const override { return score_.score; }

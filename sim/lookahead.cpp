@@ -49,13 +49,30 @@ bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
     return true;
 }
 
-void Lookahead::rowSpan(int shape, int row, int& top, int& bottom) const {
-    top = 0;
-    bottom = Board::kRows - 1;
+void Lookahead::rowOffsets(int shape, int& first, int& last) const {
+    first = 1 - Board::kRows;
+    last = Board::kRows - 1;
     if (shape < 0 || static_cast<size_t>(shape) >= masks_.size() || !masks_[static_cast<size_t>(shape)].usable) return;
+    first = masks_[static_cast<size_t>(shape)].minRow;
+    last = masks_[static_cast<size_t>(shape)].maxRow;
+}
+
+bool Lookahead::mayClear(const Board& board, int shape, int row) const {
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size() || !masks_[static_cast<size_t>(shape)].usable)
+        return true;
     const Mask& m = masks_[static_cast<size_t>(shape)];
-    top = std::clamp(row + m.minRow, 0, Board::kRows - 1);
-    bottom = std::clamp(row + m.maxRow, 0, Board::kRows - 1);
+    const int top = row + m.minRow, bottom = top + m.height;
+    if (top < 0 || bottom > Board::kRows) return true;
+    unsigned outside = Board::kFullRow;
+    for (int r = 0; r < Board::kRows; ++r) {
+        const unsigned bits = board.rows[static_cast<size_t>(r)];
+        if (r < top || r >= bottom) {
+            outside &= bits;
+        } else if (Board::kCols - Board::cellsIn(bits) == Board::cellsIn(m.rows[static_cast<size_t>(r - top)])) {
+            return true;
+        }
+    }
+    return outside != 0;
 }
 
 unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {

@@ -25,9 +25,12 @@ public:
     explicit Lookahead(const std::vector<RowColShape>& shapes);
 
     bool fits(const Board& board, int shape, int row, int col) const;
-    // The board rows the shape's cells occupy when placed at `row`, clipped
-    // to the board.
-    void rowSpan(int shape, int row, int& top, int& bottom) const;
+    // The shape's rows relative to its target row (Table::rowOffsets).
+    void rowOffsets(int shape, int& first, int& last) const;
+    // False when no placement at `row` can complete a line: no row it goes
+    // into has as many free cells as the shape puts there, and every column
+    // has a free cell outside the rows it goes into.
+    bool mayClear(const Board& board, int shape, int row) const;
     // Every column of `row` where the shape fits, as bits, found together.
     unsigned fitColumns(const Board& board, int shape, int row) const;
     // Places the shape (which must fit) on a board without full lines (every
