@@ -224,7 +224,7 @@ std::string sweepChart(const Metric& metric, size_t m, const std::vector<Estimat
         const ConfigInfo* c = nullptr;
         for (const ConfigInfo& ci : info.configs)
             if (ci.name == e.config) c = &ci;
-        if (!c || c->point.empty()) continue;
+        if (!c || c->point.empty() || e.figures[m].count == 0) continue;  // no figure: no point
         // The line's name: the configuration without the first axis' value.
         std::string name = c->file.empty() ? "defaults" : c->name.substr(0, c->name.find(' '));
         for (size_t a = 1; a < c->point.size(); ++a) name += " " + info.axes[a].key + "=" + valueText(c->point[a]);
@@ -312,7 +312,8 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
            "body{font:14px/1.4 sans-serif;margin:24px;color:#1a202c;max-width:1400px}\n"
            "table{border-collapse:collapse;margin:12px 0}td,th{border:1px solid #cbd5e0;padding:3px 8px;"
            "text-align:right}th:first-child,td:first-child{text-align:left}\n"
-           ".charts{display:flex;flex-wrap:wrap;gap:24px}.charts>div{flex:1 1 600px;min-width:0}"
+           ".charts{display:flex;flex-wrap:wrap;gap:24px}.charts>div{flex:1 1 600px;min-width:0;max-width:calc(50% - 12px)}"
+           "@media (max-width:1250px){.charts>div{max-width:none}}"
            ".legend span{margin-right:14px;white-space:nowrap}"
            ".note{color:#744210;font-size:12px;text-align:left}.changed{background:#fefcbf;font-weight:bold}"
            ".same{color:#a0aec0}td.d{white-space:nowrap}\n"
@@ -333,7 +334,8 @@ void writeHtml(std::ostream& out, const std::vector<Summary>& summaries, const s
             const Metric* metric = metricOf(name);
             if (!metric->appliesTo(challenge)) continue;
             const size_t m = static_cast<size_t>(metric - metrics().data());
-            out << "<div>" << sweepChart(*metric, m, estimates, info) << "</div>\n";
+            const std::string chart = sweepChart(*metric, m, estimates, info);
+            if (!chart.empty()) out << "<div>" << chart << "</div>\n";
         }
         out << "</div>\n";
     }
