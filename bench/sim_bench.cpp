@@ -1,10 +1,13 @@
 // The difficulty simulator on the game's rules, with the desktop host's
 // default remote values (the default help):
 //
-//   greedyGames/N           10,000 greedy games on N worker threads (N = every
-//                           core: the run the simulator makes); reports games
-//                           per second, and per second of processor time (one
-//                           core's worth)
+//   greedyOneCore           10,000 greedy games on one thread (run it pinned:
+//                           taskset -c 2): processor seconds, beside the goal
+//                           (goal_s: at most 3 s)
+//   greedyGames/N           10,000 greedy games on N worker threads (N = the
+//                           CPUs this process may use, as the simulator
+//                           starts); reports games per second, and per second
+//                           of processor time (one core's worth)
 //   gameByLength            greedy games on one thread, their cost split by
 //                           game length: processor microseconds per placement
 //                           in games of up to 50, 200, 1000 and more placements
@@ -30,13 +33,45 @@ struct Catalogue {
     Catalogue() { ShapeCatalogue::load("ModesRowCol.json"); }
 };
 
-void greedyGames(benchmark::State& state) {
-    static Catalogue catalogue;
+// This thread's processor time: other programs on the machine do not count.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// 10,000 greedy games on the defaults, on `threads` workers.
+sim::RunPlan greedyPlan(int threads) {
     sim::RunPlan plan;
     plan.configs = {sim::GameSettings{}};
     plan.bots = {sim::BotKind::Greedy};
     plan.games = 10000;
-    plan.threads = static_cast<int>(state.range(0));
+    plan.threads = threads;
+    return plan;
+}
+
+void greedyOneCore(benchmark::State& state) {
+    static Catalogue catalogue;
+    sim::RunPlan plan = greedyPlan(1);  // the calling thread plays every game
+    double seconds = 0;
+    long placements = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        const auto results = sim::run(plan, sim::makeClassicDriver);
+        seconds += threadSeconds() - t0;
+        for (const auto& g : results[0].games) placements += g.placements;
+        ++plan.seed;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["cpu_s"] = seconds / runs;
+    state.counters["goal_s"] = 3;
+    state.counters["games_per_cpu_s"] = static_cast<double>(plan.games) * runs / seconds;
+    state.counters["placements_per_game"] = static_cast<double>(placements) / (static_cast<double>(plan.games) * runs);
+}
+
+void greedyGames(benchmark::State& state) {
+    static Catalogue catalogue;
+    sim::RunPlan plan = greedyPlan(static_cast<int>(state.range(0)));
     long placements = 0;
     // The processor time of every thread: on a busy machine the wall time
     // says more about the other programs than about this one.
@@ -51,13 +86,6 @@ void greedyGames(benchmark::State& state) {
     state.counters["games_per_s"] = benchmark::Counter(games, benchmark::Counter::kIsRate);
     state.counters["games_per_cpu_s"] = games / cpu;
     state.counters["placements_per_game"] = static_cast<double>(placements) / games;
-}
-
-// This thread's processor time: other programs on the machine do not count.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 void gameByLength(benchmark::State& state) {
@@ -98,8 +126,9 @@ void botGames(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(greedyOneCore)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(greedyGames)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(sim::allowedCpus())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
-using desktop_host::RemoteConfig;
+using puzzle::RemoteConfig;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quietLog();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -69,7 +70,10 @@ public:
     int colour(int r, int c) const { return cells_[r][c]; }
     bool occupied(int r, int c) const { return cells_[r][c] != 0; }
     // colour 0 frees the cell.
-    void set(int r, int c, int colour) { cells_[r][c] = colour; }
+    void set(int r, int c, int colour) {
+        cells_[r][c] = colour;
+        mark(r, c, colour != 0);
+    }
     void clear();
     int freeCells() const;
 
@@ -94,7 +98,16 @@ public:
     bool operator==(const Board&) const = default;
 
 private:
+    // placements() one target at a time, for shapes too long for its buffer.
+    int placementsByFits(const RowColShape& shape, int angle, std::vector<Cell>* first) const;
+    void mark(int r, int c, bool taken) {
+        taken_[r] = static_cast<uint16_t>(taken ? taken_[r] | (1u << c) : taken_[r] & ~(1u << c));
+    }
+
     Grid<int> cells_{};
+    // Bit c of taken_[r]: cell (r, c) is occupied. Kept with the cells so the
+    // placement count and the full lines test a row at a time.
+    std::array<uint16_t, kRows> taken_{};
 };
 
 }  // namespace puzzle

@@ -28,15 +28,43 @@ struct Pick {
     Value value;
 };
 
+// Holes in rows from..to (inclusive), each row's cells judged against its
+// neighbours.
+int holesInRows(const Board& board, int from, int to);
+
 Pick bestPlacement(const Table& table, const Board& board, int shape) {
     Pick best;
+    // The board's holes counted up to each row: a placement that clears
+    // nothing changes only the rows it goes into and their neighbours.
+    std::array<int, Board::kRows + 1> holesAbove{};
     for (int r = 0; r < Board::kRows; ++r)
-        for (unsigned cols = table.fitColumns(board, shape, r); cols; cols &= cols - 1) {
+        holesAbove[static_cast<size_t>(r + 1)] = holesAbove[static_cast<size_t>(r)] + holesInRows(board, r, r);
+    int first = 0, last = 0;
+    table.rowOffsets(shape, first, last);
+    for (int r = 0; r < Board::kRows; ++r) {
+        const int from = std::clamp(r + first - 1, 0, Board::kRows - 1);
+        const int to = std::clamp(r + last + 1, 0, Board::kRows - 1);
+        const int holesOutside = holesAbove[static_cast<size_t>(from)] + holesAbove[Board::kRows] -
+                                 holesAbove[static_cast<size_t>(to + 1)];
+        // Nothing here can beat the best without clearing a line, and
+        // nothing here can clear one.
+        if (best.found && best.value.lines == 0 && holesOutside >= best.value.holes &&
+            !table.mayClear(board, shape, r))
+            continue;
+        unsigned cols = table.fitColumns(board, shape, r);
+        for (; cols; cols &= cols - 1) {
             const int c = std::countr_zero(cols);
             Board after = board;
-            const Value v{1, table.place(after, shape, r, c), holes(after)};
+            Value v{1, table.place(after, shape, r, c), 0};
+            // Holes only break a tie in lines: counted only when one is
+            // possible, and not when the holes away from the piece already
+            // match the best (the first of equals stays).
+            if (best.found && v.lines < best.value.lines) continue;
+            if (v.lines == 0 && best.found && best.value.lines == 0 && holesOutside >= best.value.holes) continue;
+            v.holes = v.lines > 0 ? holes(after) : holesOutside + holesInRows(after, from, to);
             if (!best.found || v.betterThan(best.value)) best = {true, r, c, after, v};
         }
+    }
     return best;
 }
 
@@ -101,6 +129,13 @@ public:
 
 }  // namespace
 
+bool Table::mayClear(const Board&, int, int) const { return true; }
+
+void Table::rowOffsets(int, int& first, int& last) const {
+    first = 1 - Board::kRows;
+    last = Board::kRows - 1;
+}
+
 unsigned Table::fitColumns(const Board& b, int shape, int row) const {
     unsigned bits = 0;
     for (int c = 0; c < Board::kCols; ++c)
@@ -120,9 +155,13 @@ std::vector<Move> Table::moves() const {
     return all;
 }
 
-int holes(const Board& board) {
+int holes(const Board& board) { return holesInRows(board, 0, Board::kRows - 1); }
+
+namespace {
+
+int holesInRows(const Board& board, int from, int to) {
     int n = 0;
-    for (int r = 0; r < Board::kRows; ++r) {
+    for (int r = from; r <= to; ++r) {
         const unsigned row = board.rows[static_cast<size_t>(r)];
         const unsigned up = r == 0 ? Board::kFullRow : board.rows[static_cast<size_t>(r - 1)];
         const unsigned down = r == Board::kRows - 1 ? Board::kFullRow : board.rows[static_cast<size_t>(r + 1)];
@@ -133,6 +172,8 @@ int holes(const Board& board) {
     }
     return n;
 }
+
+}  // namespace
 
 std::optional<BotKind> botKindOf(const std::string& name) {
     if (name == "random") return BotKind::Random;

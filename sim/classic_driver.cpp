@@ -28,13 +28,13 @@ namespace {
 // them from its --host-config file.
 class ConfigValues : public puzzle::RemoteValues {
 public:
-    explicit ConfigValues(std::shared_ptr<const desktop_host::RemoteConfig> config) : config_(std::move(config)) {}
+    explicit ConfigValues(std::shared_ptr<const puzzle::RemoteConfig> config) : config_(std::move(config)) {}
     int getInt(const std::string& key) override { return config_->getInt(key); }
     double getDouble(const std::string& key) override { return config_->getDouble(key); }
     bool getBool(const std::string& key) override { return config_->getBool(key); }
 
 private:
-    std::shared_ptr<const desktop_host::RemoteConfig> config_;
+    std::shared_ptr<const puzzle::RemoteConfig> config_;
 };
 
 class ClassicDriver : public GameDriver {
@@ -48,6 +48,8 @@ public:
     unsigned fitColumns(const Board& b, int shape, int row) const override {
         return lookahead_.fitColumns(b, shape, row);
     }
+    bool mayClear(const Board& b, int shape, int row) const override { return lookahead_.mayClear(b, shape, row); }
+    void rowOffsets(int shape, int& first, int& last) const override { lookahead_.rowOffsets(shape, first, last); }
     int place(Board& b, int shape, int row, int col) const override { return lookahead_.place(b, shape, row, col); }
     bool over() const override { return over_; }
     int score() const override { return score_.score; }

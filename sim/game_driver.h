@@ -62,6 +62,13 @@ public:
     // The columns of `row` where the shape fits, as bits (bit c: column c);
     // by default asked of fits() one target at a time.
     virtual unsigned fitColumns(const Board& board, int shape, int row) const;
+    // False when no placement of the shape at row `row` can clear a line
+    // (a quick test over the rows it goes into; by default always true).
+    virtual bool mayClear(const Board& board, int shape, int row) const;
+    // The rows of the shape relative to its target row: a placement at row r
+    // that clears nothing changes rows r + first .. r + last only. By default
+    // the whole board (always true, and slower for the bots to reason about).
+    virtual void rowOffsets(int shape, int& first, int& last) const;
     // Places the shape at (row, col) on `board` (which it must fit) and
     // clears every line that completes; returns the number of lines cleared.
     virtual int place(Board& board, int shape, int row, int col) const = 0;

@@ -1,5 +1,7 @@
 // GameRecord: what one simulated game did, as plain numbers, filled in by the
 // driver while the game is played and read by the statistics afterwards.
+// The challenge mode fills the fields both modes share (score, placements,
+// clears by rows at once, the revive) and its own below.
 #pragma once
 
 #include <array>
@@ -34,6 +36,9 @@ struct GameRecord {
     int reviveFillPoints = 0;    // points of the fill's own clear
     double seconds = 0;          // the simulated clock at the end
     std::array<int, kMaxLines + 1> clears{};  // clears[L] for L = 1..8 (8: 8 or more)
+    // The challenge mode: rows cleared in all, the stage reached (1 = the
+    // first), boxes that went onto the pile. Zero in the classic mode.
+    int rows = 0, stage = 0, boxes = 0;
     // The score after each placement (scoreAfter[k] after placement k + 1).
     std::vector<int> scoreAfter;
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
 namespace sim {
 
 struct GameSettings {
     std::string name = "defaults";  // shown in the reports
-    std::shared_ptr<const desktop_host::RemoteConfig> remote = std::make_shared<desktop_host::RemoteConfig>();
+    std::shared_ptr<const puzzle::RemoteConfig> remote = std::make_shared<puzzle::RemoteConfig>();
     bool revive = true;          // the player watches the video when a revive is offered
     double moveSeconds = 4.0;    // the clock the help's time limit reads advances this per placement
     double reviveSeconds = 30.0; // and this per revive (notice, countdown, video)

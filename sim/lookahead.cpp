@@ -2,6 +2,7 @@
 #include "sim/lookahead.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sim {
 
@@ -22,7 +23,7 @@ Lookahead::Lookahead(const std::vector<RowColShape>& shapes) {
                 m.maxCol = std::max(m.maxCol, cell.col);
             }
             if (m.usable) {
-                m.rows.assign(static_cast<size_t>(m.maxRow - m.minRow + 1), 0);
+                m.height = m.maxRow - m.minRow + 1;
                 for (const RowColData& cell : shape) {
                     uint16_t& row = m.rows[static_cast<size_t>(cell.row - m.minRow)];
                     const auto bit = static_cast<uint16_t>(1u << (cell.col - m.minCol));
@@ -43,9 +44,35 @@ bool Lookahead::fits(const Board& board, int shape, int row, int col) const {
         col + m.maxCol >= Board::kCols)
         return false;
     const int top = row + m.minRow, shift = col + m.minCol;
-    for (size_t k = 0; k < m.rows.size(); ++k)
+    for (size_t k = 0; k < static_cast<size_t>(m.height); ++k)
         if (board.rows[static_cast<size_t>(top) + k] & (m.rows[k] << shift)) return false;
     return true;
+}
+
+void Lookahead::rowOffsets(int shape, int& first, int& last) const {
+    first = 1 - Board::kRows;
+    last = Board::kRows - 1;
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size() || !masks_[static_cast<size_t>(shape)].usable) return;
+    first = masks_[static_cast<size_t>(shape)].minRow;
+    last = masks_[static_cast<size_t>(shape)].maxRow;
+}
+
+bool Lookahead::mayClear(const Board& board, int shape, int row) const {
+    if (shape < 0 || static_cast<size_t>(shape) >= masks_.size() || !masks_[static_cast<size_t>(shape)].usable)
+        return true;
+    const Mask& m = masks_[static_cast<size_t>(shape)];
+    const int top = row + m.minRow, bottom = top + m.height;
+    if (top < 0 || bottom > Board::kRows) return true;
+    unsigned outside = Board::kFullRow;
+    for (int r = 0; r < Board::kRows; ++r) {
+        const unsigned bits = board.rows[static_cast<size_t>(r)];
+        if (r < top || r >= bottom) {
+            outside &= bits;
+        } else if (Board::kCols - Board::cellsIn(bits) == Board::cellsIn(m.rows[static_cast<size_t>(r - top)])) {
+            return true;
+        }
+    }
+    return outside != 0;
 }
 
 unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
@@ -68,14 +95,34 @@ unsigned Lookahead::fitColumns(const Board& board, int shape, int row) const {
 int Lookahead::place(Board& board, int shape, int row, int col) const {
     const Mask& m = masks_[static_cast<size_t>(shape)];
     const int top = row + m.minRow, shift = col + m.minCol;
-    for (size_t k = 0; k < m.rows.size(); ++k)
-        board.rows[static_cast<size_t>(top) + k] |= static_cast<uint16_t>(m.rows[k] << shift);
-    return clearFullLines(board);
+    // Only the rows the piece goes into can fill up (bit k: row top + k).
+    unsigned fullRows = 0;
+    for (size_t k = 0; k < static_cast<size_t>(m.height); ++k) {
+        uint16_t& r = board.rows[static_cast<size_t>(top) + k];
+        r = static_cast<uint16_t>(r | (m.rows[k] << shift));
+        if (r == Board::kFullRow) fullRows |= 1u << k;
+    }
+    // A column is full only when every row has its bit: the first row
+    // without any (an empty top row, usually) settles it.
+    unsigned fullColumns = Board::kFullRow;
+    for (size_t r = 0; r < board.rows.size() && fullColumns; ++r) fullColumns &= board.rows[r];
+    if (!fullRows && !fullColumns) return 0;
+    const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
+    for (uint16_t& r : board.rows) r &= keep;
+    for (unsigned bits = fullRows; bits; bits &= bits - 1)
+        board.rows[static_cast<size_t>(top + std::countr_zero(bits))] = 0;
+    return std::popcount(fullRows) + Board::cellsIn(fullColumns);
 }
 
 int Lookahead::clearFullLines(Board& board) {
+    // Most placements clear nothing: one pass finds out, a second clears.
     unsigned fullColumns = Board::kFullRow;
-    for (uint16_t r : board.rows) fullColumns &= r;
+    bool fullRow = false;
+    for (uint16_t r : board.rows) {
+        fullColumns &= r;
+        fullRow |= r == Board::kFullRow;
+    }
+    if (!fullRow && !fullColumns) return 0;
     int lines = Board::cellsIn(fullColumns);
     const auto keep = static_cast<uint16_t>(~fullColumns & Board::kFullRow);
     for (uint16_t& r : board.rows) {

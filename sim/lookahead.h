@@ -11,6 +11,7 @@
 // share one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +25,17 @@ public:
     explicit Lookahead(const std::vector<RowColShape>& shapes);
 
     bool fits(const Board& board, int shape, int row, int col) const;
+    // The shape's rows relative to its target row (Table::rowOffsets).
+    void rowOffsets(int shape, int& first, int& last) const;
+    // False when no placement at `row` can complete a line: no row it goes
+    // into has as many free cells as the shape puts there, and every column
+    // has a free cell outside the rows it goes into.
+    bool mayClear(const Board& board, int shape, int row) const;
     // Every column of `row` where the shape fits, as bits, found together.
     unsigned fitColumns(const Board& board, int shape, int row) const;
-    // Places the shape (which must fit) and clears full lines; the lines cleared.
+    // Places the shape (which must fit) on a board without full lines (every
+    // board of a game is one) and clears the lines it completes; the lines
+    // cleared.
     int place(Board& board, int shape, int row, int col) const;
     // Clears every full row and column of the board at once; the lines cleared.
     static int clearFullLines(Board& board);
@@ -35,8 +44,10 @@ private:
     struct Mask {
         bool usable = false;  // a shape with an offset beyond the board, or a repeated cell, never fits
         int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
-        // rows[k]: the shape's cells in row minRow + k, bit 0 = column minCol.
-        std::vector<uint16_t> rows;
+        // rows[k] for k < height: the shape's cells in row minRow + k, bit 0 =
+        // column minCol. Fixed arrays: the bots read them a great many times.
+        int height = 0;
+        std::array<uint16_t, Board::kRows> rows{};
         // Each cell as (row offset from minRow, column offset).
         std::vector<std::pair<int, int>> cells;
     };

@@ -1,13 +1,24 @@
 // The worker threads of a run (runner.h).
 #include "sim/runner.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <mutex>
 #include <random>
 #include <thread>
 
+#include "sim/challenge_game.h"
 #include "sim/seeding.h"
 
 namespace sim {
+
+int allowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 GameRecord playGame(GameDriver& driver, Bot& bot, uint64_t seed) {
     driver.start(seed);
@@ -27,6 +38,7 @@ std::vector<JobResult> run(const RunPlan& plan, const DriverFactory& makeDriver,
         results[j].config = plan.configs[j / plan.bots.size()].name;
         results[j].bot = botName(plan.bots[j % plan.bots.size()]);
         results[j].games.resize(static_cast<size_t>(plan.games));
+        results[j].challenge = plan.mode == Mode::Challenge;
     }
     const long total = static_cast<long>(jobs) * plan.games;
     std::atomic<long> next{0};
@@ -35,17 +47,26 @@ std::vector<JobResult> run(const RunPlan& plan, const DriverFactory& makeDriver,
     auto worker = [&] {
         std::vector<std::unique_ptr<GameDriver>> drivers(jobs);
         std::vector<std::unique_ptr<Bot>> bots(jobs);
+        std::vector<std::unique_ptr<ChallengeGame>> challengeGames(jobs);
         std::vector<ScoreCurve> curves(jobs);
         for (;;) {
             const long item = next.fetch_add(1);
             if (item >= total) break;
             const size_t j = static_cast<size_t>(item / plan.games);
             const long game = item % plan.games;
-            if (!drivers[j]) {
-                drivers[j] = makeDriver(plan.configs[j / plan.bots.size()]);
-                bots[j] = makeBot(plan.bots[j % plan.bots.size()]);
+            const uint64_t seed = gameSeed(plan.seed, static_cast<uint64_t>(game));
+            const BotKind kind = plan.bots[j % plan.bots.size()];
+            GameRecord record;
+            if (plan.mode == Mode::Challenge) {
+                if (!challengeGames[j]) challengeGames[j] = std::make_unique<ChallengeGame>(plan.configs[j / plan.bots.size()]);
+                record = playChallengeGame(*challengeGames[j], kind, seed);
+            } else {
+                if (!drivers[j]) {
+                    drivers[j] = makeDriver(plan.configs[j / plan.bots.size()]);
+                    bots[j] = makeBot(kind);
+                }
+                record = playGame(*drivers[j], *bots[j], seed);
             }
-            GameRecord record = playGame(*drivers[j], *bots[j], gameSeed(plan.seed, static_cast<uint64_t>(game)));
             curves[j].add(record);
             record.scoreAfter.clear();
             record.scoreAfter.shrink_to_fit();

@@ -20,13 +20,20 @@ namespace sim {
 
 using DriverFactory = std::function<std::unique_ptr<GameDriver>(const GameSettings&)>;
 
+enum class Mode { Classic, Challenge };
+
 struct RunPlan {
+    Mode mode = Mode::Classic;  // the challenge mode plays sim/challenge_game.h, not the driver
     std::vector<GameSettings> configs;
     std::vector<BotKind> bots;
     int games = 0;
     uint64_t seed = 1;
     int threads = 1;
 };
+
+// The CPUs this process may run on (taskset or a container may allow fewer
+// than the machine has): the default number of worker threads.
+int allowedCpus();
 
 // One game from its seed to its end.
 GameRecord playGame(GameDriver& driver, Bot& bot, uint64_t seed);

@@ -1,6 +1,8 @@
 // Reading the simulator's command line (sim_options.h).
 #include "sim/sim_options.h"
 
+#include "sim/metrics.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,19 +34,36 @@ bool decimalNumber(const std::string& text, double& out) {
 }  // namespace
 
 const char* usage() {
-    return "usage: puzzletessra-sim --games N --seed S --bot random|greedy|order\n"
-           "                        [--host-config FILE]... [--no-revive] [--csv FILE]\n"
-           "                        [--html FILE] [--threads K]\n"
+    return "usage: puzzletessra-sim [--mode classic|challenge] [--games N] [--seed S]\n"
+           "                        [--bot random|greedy|order]\n"
+           "                        [--host-config FILE]... [--vary KEY=FROM:TO[:STEP]]...\n"
+           "                        [--target METRIC=VALUE] [--csv FILE] [--html FILE]\n"
+           "                        [--no-revive] [--lenient] [--threads K] [more below]\n"
+           "  --mode MODE         classic (default) or challenge: the challenge mode's\n"
+           "                      bots choose the column and the turn of each piece;\n"
+           "                      bombs and coloured balls are not simulated\n"
            "  --games N           games per configuration and bot (default 1000)\n"
            "  --seed S            seed of the whole run: game k of every configuration\n"
            "                      gets the same seed, whatever the thread count\n"
            "  --bot NAME          random, greedy or order; repeat or list with commas\n"
            "  --host-config FILE  remote values (JSON object) of one configuration;\n"
-           "                      repeat to compare configurations side by side\n"
+           "                      repeat to compare configurations side by side: the\n"
+           "                      first is the baseline, the others show their\n"
+           "                      differences from it with 95 % intervals\n"
+           "  --lenient           take a file as the game would: unknown keys kept,\n"
+           "                      values of the wrong type left at their defaults\n"
+           "                      (without it either refuses the file)\n"
+           "  --vary KEY=FROM:TO[:STEP]  every value of a remote value (5 without\n"
+           "                      STEP) on the same games, over every configuration;\n"
+           "                      repeat for a grid\n"
+           "  --target METRIC=VALUE  the value of the one --vary KEY=FROM:TO that\n"
+           "                      brings METRIC to VALUE (first bot); METRIC is one of\n"
+           "                      score_mean, score_p50, placements_p50, helped_trays,\n"
+           "                      revive_offered, revived, ... (see sim/README.md)\n"
            "  --no-revive         every revive offer is declined\n"
            "  --csv FILE          one row of figures per configuration and bot\n"
            "  --html FILE         a self-contained report with charts\n"
-           "  --threads K         worker threads (default: every core)\n"
+           "  --threads K         worker threads (default: the CPUs the process may use)\n"
            "  --move-seconds X    simulated seconds a placement takes (default 4)\n"
            "  --revive-seconds X  simulated seconds a revive takes (default 30)\n"
            "  --games-played N    games the player started before (default 0)\n"
@@ -70,6 +89,31 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.revive = false;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--lenient") {
+            o.lenient = true;
+        } else if (a == "--mode") {
+            if (!value(v)) return fail(a + " needs a value");
+            if (v != "classic" && v != "challenge") return fail("--mode: \"" + v + "\" is neither classic nor challenge");
+            o.challenge = v == "challenge";
+        } else if (a == "--vary" || a == "--target") {
+            if (!value(v)) return fail(a + " needs a value");
+            std::string error;
+            if (a == "--vary") {
+                const std::optional<Axis> axis = parseAxis(v, error);
+                if (!axis) return fail("--vary: " + error);
+                o.vary.push_back(*axis);
+            } else {
+                const size_t eq = v.find('=');
+                const std::string metric = v.substr(0, eq);
+                if (!metricOf(metric))
+                    return fail("--target: unknown metric \"" + metric + "\" (" + metricNames() + ")");
+                char* end = nullptr;
+                const std::string number = eq == std::string::npos ? "" : v.substr(eq + 1);
+                o.targetValue = std::strtod(number.c_str(), &end);
+                if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(o.targetValue))
+                    return fail("--target: \"" + v + "\" is not METRIC=VALUE");
+                o.targetMetric = metric;
+            }
         } else if (a == "--games" || a == "--seed" || a == "--bot" || a == "--host-config" || a == "--csv" ||
                    a == "--html" || a == "--threads" || a == "--move-seconds" || a == "--revive-seconds" ||
                    a == "--games-played" || a == "--best-score" || a == "--max-placements") {
@@ -104,6 +148,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.bots.empty()) o.bots.push_back(BotKind::Greedy);
+    if (!o.targetMetric.empty() && o.vary.size() != 1)
+        return fail("--target needs exactly one --vary KEY=FROM:TO to search");
     return {o, {}};
 }
 

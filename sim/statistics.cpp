@@ -57,14 +57,19 @@ Summary summarize(const JobResult& job) {
     Summary s;
     s.config = job.config;
     s.bot = job.bot;
+    s.challenge = job.challenge;
     s.games = static_cast<int>(job.games.size());
     if (job.games.empty()) return s;
-    std::vector<double> scores, lengths, helpEnds, helpSeconds, afterRevive;
+    std::vector<double> scores, lengths, helpEnds, helpSeconds, afterRevive, stages, rows;
+    long boxes = 0;
     long trays = 0, helped = 0, stuck = 0;
     int offered = 0, revived = 0, cut = 0, helpStarted = 0;
     std::array<long, GameRecord::kMaxLines + 1> clears{};
     for (const GameRecord& g : job.games) {
         scores.push_back(g.score);
+        stages.push_back(g.stage);
+        rows.push_back(g.rows);
+        boxes += g.boxes;
         lengths.push_back(g.placements);
         trays += g.trays;
         helped += g.helpedTrays;
@@ -88,6 +93,9 @@ Summary summarize(const JobResult& job) {
     std::sort(s.scores.begin(), s.scores.end());
     std::sort(s.lengths.begin(), s.lengths.end());
     s.score = Percentiles::of(scores);
+    s.stage = Percentiles::of(stages);
+    s.rows = Percentiles::of(rows);
+    s.boxesPerGame = static_cast<double>(boxes) / n;
     s.placements = Percentiles::of(lengths);
     s.helpEnd = Percentiles::of(helpEnds);
     s.helpEndSeconds = Percentiles::of(helpSeconds).at(50);

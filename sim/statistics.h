@@ -27,6 +27,7 @@ struct JobResult {
     std::string config, bot;
     std::vector<GameRecord> games;  // by game index
     ScoreCurve curve;
+    bool challenge = false;         // games of the challenge mode
 };
 
 // Nearest-rank percentiles of a sample.
@@ -41,7 +42,10 @@ struct Percentiles {
 
 struct Summary {
     std::string config, bot;
+    bool challenge = false;
     int games = 0;
+    Percentiles stage, rows;     // the challenge mode: stage reached, rows cleared
+    double boxesPerGame = 0;     // the challenge mode: boxes onto the pile
     Percentiles score, placements;
     Percentiles helpEnd;         // placements when the early help ended, games where it started
     double helpStartedShare = 0; // games in which the early help started

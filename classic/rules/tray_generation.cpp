@@ -205,8 +205,11 @@ int selectMode(SimGrid& grid, bool help, bool shuffle, std::map<int, bool>& used
             std::swap(candidates[static_cast<size_t>(i)],
                       candidates[static_cast<size_t>(random.uniformInt(0, i))]);
     } else {
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const MoveResult& a, const MoveResult& b) { return a.rating > b.rating; });
+        // The first of the best ratings: what a stable sort by rating, best
+        // first, puts in front, without sorting the rest.
+        std::swap(candidates.front(),
+                  *std::max_element(candidates.begin(), candidates.end(),
+                                    [](const MoveResult& a, const MoveResult& b) { return a.rating < b.rating; }));
     }
     const MoveResult& chosen = candidates.front();
     usedShapes[chosen.shape] = true;

@@ -59,12 +59,39 @@ TEST(SimOptions, RefusesBadArgumentsNamingThem) {
         {{"--move-seconds", "-1"}, "--move-seconds"},
         {{"--host-config", ""}, "--host-config"},
         {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
+        {{"--vary", "mode_policy_strat=0:10"}, "did you mean \"mode_policy_start\"?"},
+        {{"--mode", "arcade"}, "neither classic nor challenge"},
+        {{"--target", "score_mean=3000"}, "exactly one --vary"},
+        {{"--target", "score_mean=3000", "--vary", "score_revive=0:1", "--vary", "box=0:1"}, "exactly one --vary"},
+        {{"--target", "scor_mean=3000", "--vary", "score_revive=0:1"}, "unknown metric \"scor_mean\""},
+        {{"--target", "score_mean=lots", "--vary", "score_revive=0:1"}, "METRIC=VALUE"},
     };
     for (const auto& c : cases) {
         const auto r = parseOptions(c.args);
         EXPECT_FALSE(r.options) << c.args[0];
         EXPECT_NE(r.error.find(c.inError), std::string::npos) << r.error;
     }
+}
+
+TEST(SimOptions, SweepsTargetsLeniencyAndTheMode) {
+    const auto r = parseOptions({"--vary", "mode_policy_start=0:800:200", "--target", "placements_p50=250",
+                                 "--lenient", "--mode", "challenge"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->challenge);
+    ASSERT_EQ(r.options->vary.size(), 1u);
+    EXPECT_EQ(r.options->vary[0].key, "mode_policy_start");
+    EXPECT_EQ(r.options->targetMetric, "placements_p50");
+    EXPECT_DOUBLE_EQ(r.options->targetValue, 250);
+    EXPECT_TRUE(r.options->lenient);
+}
+
+TEST(SimOptions, UsageShowsOptionsWithDefaultsAsOptional) {
+    const std::string usage = sim::usage();
+    // The synopsis: the lines before the first option's description.
+    const std::string synopsis = usage.substr(0, usage.find("\n  --"));
+    for (const char* option : {"[--games N]", "[--seed S]", "[--bot ", "[--mode "})
+        EXPECT_NE(synopsis.find(option), std::string::npos) << synopsis;
+    EXPECT_EQ(usage.find(" --games N --seed"), std::string::npos);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     static sim::GameSettings settings(const std::string& name, const std::string& json) {
         sim::GameSettings s;
         s.name = name;
-        auto remote = std::make_shared<desktop_host::RemoteConfig>();
+        auto remote = std::make_shared<puzzle::RemoteConfig>();
         EXPECT_TRUE(remote->loadText(json, name));
         s.remote = remote;
         return s;

@@ -69,7 +69,7 @@ TEST_F(SceneEquivalence, SeededGameGivesTheSameTraysScoresAndEnd) {
     constexpr uint64_t kSeed = 20261225;
     ShapeCatalogue::load("ModesRowCol.json");
     sim::GameSettings settings;
-    auto remote = std::make_shared<desktop_host::RemoteConfig>();
+    auto remote = std::make_shared<puzzle::RemoteConfig>();
     ASSERT_TRUE(remote->loadText(kConfig, "test"));
     settings.remote = remote;
     settings.moveSeconds = 3;
@@ -103,11 +103,11 @@ TEST_F(SceneEquivalence, SeededGameGivesTheSameTraysScoresAndEnd) {
     ASSERT_GT(record.score, 2 * 40);
 
     // The scene: the same values through the host, the same seed, the same clock.
-    for (const auto& d : desktop_host::RemoteConfig::defaults()) {
-        if (d.kind == desktop_host::RemoteConfig::Kind::Number) {
+    for (const auto& d : puzzle::RemoteConfig::defaults()) {
+        if (d.kind == puzzle::RemoteConfig::Kind::Number) {
             host.ints[d.key] = remote->getInt(d.key);
             host.doubles[d.key] = remote->getDouble(d.key);
-        } else if (d.kind == desktop_host::RemoteConfig::Kind::Bool) {
+        } else if (d.kind == puzzle::RemoteConfig::Kind::Bool) {
             host.bools[d.key] = remote->getBool(d.key);
         }
     }

@@ -40,7 +40,7 @@ struct OpenVideo {
 
 struct State {
     Options options;
-    RemoteConfig config;
+    puzzle::RemoteConfig config;
     AnalyticsLog analytics{""};
     std::optional<OpenVideo> video;
     std::vector<std::thread> threads;
@@ -284,8 +284,8 @@ void uninstall() {
 
 bool installed() { return g_state != nullptr; }
 
-const RemoteConfig& config() {
-    static const RemoteConfig defaults;
+const puzzle::RemoteConfig& config() {
+    static const puzzle::RemoteConfig defaults;
     return g_state ? g_state->config : defaults;
 }
 

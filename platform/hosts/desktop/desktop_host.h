@@ -60,7 +60,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
 namespace desktop_host {
 
@@ -107,7 +107,7 @@ bool install(const Options& options);
 void uninstall();
 bool installed();
 
-const RemoteConfig& config();
+const puzzle::RemoteConfig& config();
 // The analytics file in use ("" when not installed).
 std::string analyticsPath();
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kFixtures = PT_FIXTURES_DIR;
+const std::string kFixtures = PT_CONFIG_FIXTURES_DIR;
 
 // A headless platform with a running scene and the desktop host installed.
 class DesktopHostTest : public ::testing::Test {

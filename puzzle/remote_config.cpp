@@ -1,20 +1,22 @@
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "platform/engine/log.h"
 
-namespace desktop_host {
+namespace puzzle {
 
 namespace {
 
-constexpr const char* kTag = "desktop_host";
+constexpr const char* kTag = "remote_config";
 
 RemoteConfig::Entry parseDefault(const RemoteConfig::Default& d) {
     RemoteConfig::Entry e;
@@ -103,25 +105,123 @@ bool RemoteConfig::loadText(const std::string& json, const std::string& source) 
         } else {
             PT_LOGE(kTag, "host config %s: key \"%s\" must be a boolean, a number or a text; ignored",
                     source.c_str(), key.c_str());
+            const Default* known = defaultOf(key);
+            problems_.push_back({Problem::What::WrongType, key,
+                                 source + ": key \"" + key + "\" must be " +
+                                     (known ? kindName(known->kind) : "a boolean, a number or a text")});
             continue;
         }
-        auto known = values_.find(key);
-        bool isDefaultKey = false;
-        for (const auto& d : defaults()) isDefaultKey |= key == d.key;
-        if (isDefaultKey && known != values_.end() && known->second.kind != e.kind) {
+        const Default* known = defaultOf(key);
+        if (!known) {
+            const std::string near = nearestKnownKey(key);
+            problems_.push_back({Problem::What::UnknownKey, key,
+                                 source + ": unknown key \"" + key + "\"" +
+                                     (near.empty() ? std::string() : " (did you mean \"" + near + "\"?)")});
+        } else if (known->kind != e.kind) {
             // A number is accepted for a boolean switch (0 is off).
-            if (known->second.kind == Kind::Bool && e.kind == Kind::Number) {
+            if (known->kind == Kind::Bool && e.kind == Kind::Number) {
                 e.kind = Kind::Bool;
                 e.b = e.number != 0;
             } else {
                 PT_LOGE(kTag, "host config %s: key \"%s\" must be %s; keeping its default", source.c_str(),
-                        key.c_str(), kindName(known->second.kind));
+                        key.c_str(), kindName(known->kind));
+                problems_.push_back({Problem::What::WrongType, key,
+                                     source + ": key \"" + key + "\" must be " + kindName(known->kind)});
                 continue;
             }
         }
         values_[key] = e;
     }
     return true;
+}
+
+const RemoteConfig::Default* RemoteConfig::defaultOf(const std::string& key) {
+    for (const auto& d : defaults())
+        if (key == d.key) return &d;
+    return nullptr;
+}
+
+std::string RemoteConfig::nearestKnownKey(const std::string& key) {
+    // Levenshtein distance, one row at a time.
+    auto distance = [](const std::string& a, const std::string& b) {
+        std::vector<size_t> row(b.size() + 1);
+        for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (size_t i = 1; i <= a.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= b.size(); ++j) {
+                const size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = up;
+            }
+        }
+        return row[b.size()];
+    };
+    std::string best;
+    size_t bestDistance = std::max<size_t>(2, key.size() / 3) + 1;
+    for (const auto& d : defaults()) {
+        const size_t dist = distance(key, d.key);
+        if (dist < bestDistance) {
+            bestDistance = dist;
+            best = d.key;
+        }
+    }
+    return best;
+}
+
+std::string RemoteConfig::numberText(double value) {
+    char buf[64];
+    if (std::floor(value) == value && std::abs(value) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+        return buf;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+
+void RemoteConfig::setNumber(const std::string& key, double value) {
+    Entry e;
+    const Default* known = defaultOf(key);
+    if (known && known->kind == Kind::Bool) {
+        e.kind = Kind::Bool;
+        e.b = value != 0;
+    } else {
+        e.number = value;
+    }
+    values_[key] = e;
+}
+
+namespace {
+
+std::string textOf(const RemoteConfig::Entry& e) {
+    switch (e.kind) {
+        case RemoteConfig::Kind::Bool: return e.b ? "true" : "false";
+        case RemoteConfig::Kind::Text: return e.text;
+        case RemoteConfig::Kind::Number: return RemoteConfig::numberText(e.number);
+    }
+    return "";
+}
+
+bool sameEntry(const RemoteConfig::Entry& a, const RemoteConfig::Entry& b) {
+    return a.kind == b.kind && a.b == b.b && a.text == b.text &&
+           (a.number == b.number || (std::isnan(a.number) && std::isnan(b.number)));
+}
+
+}  // namespace
+
+std::vector<RemoteConfig::Setting> RemoteConfig::settings() const {
+    std::vector<Setting> out;
+    for (const auto& d : defaults()) {
+        auto it = values_.find(d.key);
+        if (it == values_.end()) continue;
+        out.push_back({d.key, textOf(it->second), sameEntry(it->second, parseDefault(d))});
+    }
+    for (const auto& [key, entry] : values_)
+        if (!defaultOf(key)) out.push_back({key, textOf(entry), false});
+    return out;
 }
 
 bool RemoteConfig::getBool(const std::string& key) const {
@@ -162,4 +262,4 @@ std::string RemoteConfig::getText(const std::string& key) const {
     return it->second.text;
 }
 
-}  // namespace desktop_host
+}  // namespace puzzle

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/engine/log.h"
-#include "platform/hosts/desktop/remote_config.h"
+#include "puzzle/remote_config.h"
 
-using desktop_host::RemoteConfig;
+using puzzle::RemoteConfig;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> errors;
 };
 
-const std::string kFixtures = PT_FIXTURES_DIR;
+const std::string kFixtures = PT_FIXTURES_DIR "/remote_config";
 
 }  // namespace
 
@@ -118,4 +118,52 @@ TEST_F(RemoteConfigTest, IntegersAreTruncatedAndClampedNeverUndefined) {
     EXPECT_EQ(c.getInt("d"), INT_MIN);
     EXPECT_EQ(c.getInt("e"), INT_MAX);
     EXPECT_EQ(c.getInt("f"), 1);
+}
+
+TEST_F(RemoteConfigTest, FaultsOfSingleKeysAreKeptAsProblemsWithASuggestion) {
+    RemoteConfig c;
+    ASSERT_TRUE(c.loadText(R"({"mode_policy_strat": 600, "score_revive": "1.0", "box": null, "new_key": 1})", "t.json"));
+    ASSERT_EQ(c.problems().size(), 4u);
+    using What = RemoteConfig::Problem::What;
+    // Members in the file's order.
+    EXPECT_EQ(c.problems()[0].what, What::UnknownKey);
+    EXPECT_EQ(c.problems()[0].message, "t.json: unknown key \"mode_policy_strat\" (did you mean \"mode_policy_start\"?)");
+    EXPECT_EQ(c.problems()[1].what, What::WrongType);
+    EXPECT_EQ(c.problems()[1].message, "t.json: key \"score_revive\" must be a number");
+    EXPECT_EQ(c.problems()[2].message, "t.json: key \"box\" must be a boolean");
+    EXPECT_EQ(c.problems()[3].message, "t.json: unknown key \"new_key\"");
+    // The host's tolerance is unchanged: the unknown keys are answered, the
+    // wrong types keep their defaults.
+    EXPECT_EQ(c.getInt("mode_policy_strat"), 600);
+    EXPECT_EQ(c.getInt("mode_policy_start"), 200);
+    EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
+
+    const struct {
+        const char* key;
+        const char* nearest;
+    } near[] = {
+        {"mode_policy_strat", "mode_policy_start"}, {"score_reviv", "score_revive"}, {"has_revives", "has_revive"},
+        {"boxes", "box"},                           {"new_experiment", ""},          {"", ""},
+    };
+    for (const auto& n : near) EXPECT_EQ(RemoteConfig::nearestKnownKey(n.key), n.nearest) << n.key;
+}
+
+TEST_F(RemoteConfigTest, SettingsListEveryValueAndWhichAreOffTheirDefaults) {
+    RemoteConfig c;
+    c.setNumber("mode_policy_start", 600);
+    c.setNumber("has_revive", 0);       // a boolean takes "not zero"
+    c.setNumber("score_revive", 0.5);   // the default again
+    c.setNumber("experiment", 2.25);
+    EXPECT_FALSE(c.getBool("has_revive"));
+    const auto settings = c.settings();
+    ASSERT_EQ(settings.size(), RemoteConfig::defaults().size() + 1);
+    EXPECT_EQ(settings.front().key, "mode_policy_start");
+    EXPECT_EQ(settings.back().key, "experiment");
+    std::string changed;
+    for (const auto& s : settings)
+        if (!s.isDefault) changed += s.key + "=" + s.value + " ";
+    EXPECT_EQ(changed, "mode_policy_start=600 has_revive=false experiment=2.25 ");
+    EXPECT_EQ(RemoteConfig::numberText(0.1), "0.1");
+    EXPECT_EQ(RemoteConfig::numberText(1500), "1500");
+    EXPECT_EQ(RemoteConfig::numberText(1.0 / 3), "0.3333333333333333");
 }
