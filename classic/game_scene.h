@@ -140,9 +140,6 @@ public:
     void showHintAt(const std::vector<puzzle::Cell>& at);
     // Colours the cells of a saved board (a negative colour leaves a cell as it is).
     void showSavedBoard(const puzzle::Grid<int>& colours);
-    int8_t inGrid(BlockMode* piece, int angle);
-    int8_t validMode(BlockMode* piece);
-    int8_t validModeRot(BlockMode* piece);
     // The touch handlers installed on "n35".
     void onTrayTouchBegin(ui::TouchEvent& e);
     void onTrayTouchMove(ui::TouchEvent& e);
