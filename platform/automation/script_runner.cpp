@@ -46,6 +46,12 @@ ScriptRunner::Status ScriptRunner::fail(int line, const std::string& message) {
     return status_;
 }
 
+void ScriptRunner::writeLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);  // an outside program reads it before its next command
+}
+
 bool ScriptRunner::sendSteps() {
     while (nextStep_ < steps_.size()) {
         if (stepFrames_ > 0) {
@@ -157,9 +163,7 @@ bool ScriptRunner::execute(const Command& c) {
         case K::Dump: {
             std::string json = buildStateDump(target_.inspector());
             if (c.file.empty()) {
-                std::fwrite(json.data(), 1, json.size(), out_);
-                std::fputc('\n', out_);
-                std::fflush(out_);  // an outside program reads it before its next command
+                writeLine(json);
                 return true;
             }
             std::FILE* f = std::fopen(c.file.c_str(), "wb");
@@ -191,6 +195,12 @@ bool ScriptRunner::execute(const Command& c) {
             if (!sc.error.empty()) {
                 fail(c.line, c.target + ": " + sc.error);
                 return false;
+            }
+            if (!sc.answer.empty()) {
+                // One line, whatever the scene wrote: a reader takes a line per answer.
+                for (char& ch : sc.answer)
+                    if (ch == '\n' || ch == '\r') ch = ' ';
+                writeLine(sc.answer);
             }
             steps_ = std::move(sc.touches);
             nextStep_ = 0;
