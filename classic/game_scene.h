@@ -150,8 +150,12 @@ public:
     // dump reports both while they play).
     static constexpr const char* kPraiseFile = "good/good_e.json";
     static constexpr int kShakeTag = 2001;
-    // The script command "place SLOT ROW COL" (script_commands.cpp).
+    // The script commands "place SLOT ROW COL" and "fits SLOT"
+    // (script_commands.cpp), and the tray piece a command names (null with
+    // the command's error set when there is none).
     void placeCommand(engine::SceneCommand& command);
+    void fitsCommand(engine::SceneCommand& command);
+    BlockMode* commandPiece(engine::SceneCommand& command, int slot);
     // Whether the piece turned by angle fits at target (R, C); the covered
     // cells in shape order go to `covered` when given.
     bool fitsAt(const BlockMode* piece, int angle, int R, int C,
