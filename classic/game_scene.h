@@ -18,6 +18,7 @@
 //   box_dialog.cpp  the box opening dialog and reward animations
 //   game_over.cpp   game-over screen, pause dialog, sound toggle
 //   dump.cpp        the scene's state for automation (script "dump")
+//   script_commands.cpp  the script commands "place" and "fits"
 //
 // Owned parts with their own state and store entries:
 //   board_cells.h      `boardCells`: the board's cell views and their overlay cells
