@@ -87,8 +87,12 @@ public:
     void waitForInput(int timeoutMs) { source_.waitForInput(timeoutMs); }
 
 private:
-    // Executes one command; false when it failed (error_ set).
+    // Executes one command; false when it failed (error_ set). The commands
+    // that need more than a line or two have their own step.
     bool execute(const Command& c);
+    bool tap(const Command& c);
+    bool dump(const Command& c);
+    bool sceneCommand(const Command& c);
     Status fail(int line, const std::string& message);
     // text and a line break to out_, flushed.
     void writeLine(const std::string& text);

@@ -4,8 +4,6 @@
 // 7. buttons and progress bars  8. the images a component shows
 #include "platform/ui/component_builder.h"
 
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 
 #include "platform/engine/director.h"
@@ -79,17 +77,7 @@ std::shared_ptr<rapidjson::Document> PackageBuilder::document(const PackageItem&
         logFault(item.file, who, "file not found");
     } else {
         auto d = std::make_shared<rapidjson::Document>();
-        // Iterative parsing: no recursion, so no deep nesting can exhaust the stack.
-        d->Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
-        if (d->HasParseError()) {
-            logFault(item.file, who,
-                     std::string("not valid JSON: ") + rapidjson::GetParseError_En(d->GetParseError()) +
-                         " (at byte " + std::to_string(d->GetErrorOffset()) + ")");
-        } else if (!d->IsObject()) {
-            logFault(item.file, who, "the file should hold a JSON object");
-        } else {
-            doc = std::move(d);
-        }
+        if (parseJsonObject(*d, *text, item.file, who)) doc = std::move(d);
     }
     docs[item.file] = doc;
     return doc;

@@ -9,11 +9,11 @@
 #include "platform/ui/package.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/director.h"
@@ -78,6 +78,43 @@ std::optional<ItemType> itemTypeFromName(const std::string& n) {
     return std::nullopt;
 }
 
+// One entry of the package file's "items"; nothing when it is broken (the
+// fault is logged through f).
+std::optional<PackageItem> readItem(Fields& f, const std::string& package, const std::string& folder) {
+    PackageItem item;
+    item.package = package;
+    std::string type;
+    if (!f.require("name") || !f.text("name", item.name)) return std::nullopt;
+    if (!f.require("type") || !f.text("type", type)) return std::nullopt;
+    const auto t = itemTypeFromName(type);
+    if (!t) {
+        f.fail("unknown item type \"" + type + "\"");
+        return std::nullopt;
+    }
+    item.type = *t;
+    if (item.type == ItemType::MovieClip) {
+        if (!f.require("frames")) return std::nullopt;
+        const JsonValue* frames = f.array("frames");
+        if (!frames) return std::nullopt;
+        for (const auto& fr : frames->GetArray()) {
+            if (!fr.IsString()) {
+                f.fail("\"frames\" should hold file names");
+                break;
+            }
+            item.frames.push_back(joinPath(folder, fr.GetString()));
+        }
+        if (item.frames.empty() && !f.failed()) f.fail("a movie clip needs at least one frame");
+        f.number("interval", item.interval);
+    } else {
+        std::string rel;
+        if (!f.require("file") || !f.text("file", rel)) return std::nullopt;
+        item.file = joinPath(folder, rel);
+        if (f.text("atlas", rel)) item.atlas = joinPath(folder, rel);
+    }
+    if (f.failed()) return std::nullopt;
+    return item;
+}
+
 }  // namespace
 
 const char* itemTypeName(ItemType t) {
@@ -112,17 +149,7 @@ Package* Package::add(const std::string& name) {
         return nullptr;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
-    if (doc.HasParseError()) {
-        logFault(file, who,
-                 std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                     " (at byte " + std::to_string(doc.GetErrorOffset()) + ")");
-        return nullptr;
-    }
-    if (!doc.IsObject()) {
-        logFault(file, who, "the file should hold a JSON object");
-        return nullptr;
-    }
+    if (!parseJsonObject(doc, *text, file, who)) return nullptr;
     Fields top(doc, file, who);
     if (!top.require("items")) return nullptr;
     const JsonValue* items = top.array("items");
@@ -142,37 +169,9 @@ Package* Package::add(const std::string& name) {
         }
         if (e.HasMember("name") && e["name"].IsString()) iwho = std::string("item \"") + e["name"].GetString() + "\"";
         Fields f(e, file, iwho);
-        PackageItem item;
-        item.package = name;
-        std::string type;
-        if (!f.require("name") || !f.text("name", item.name)) continue;
-        if (!f.require("type") || !f.text("type", type)) continue;
-        const auto t = itemTypeFromName(type);
-        if (!t) {
-            f.fail("unknown item type \"" + type + "\"");
-            continue;
-        }
-        item.type = *t;
-        if (item.type == ItemType::MovieClip) {
-            if (!f.require("frames")) continue;
-            const JsonValue* frames = f.array("frames");
-            if (!frames) continue;
-            for (const auto& fr : frames->GetArray()) {
-                if (!fr.IsString()) {
-                    f.fail("\"frames\" should hold file names");
-                    break;
-                }
-                item.frames.push_back(joinPath(folder, fr.GetString()));
-            }
-            if (item.frames.empty() && !f.failed()) f.fail("a movie clip needs at least one frame");
-            f.number("interval", item.interval);
-        } else {
-            std::string rel;
-            if (!f.require("file") || !f.text("file", rel)) continue;
-            item.file = joinPath(folder, rel);
-            if (f.text("atlas", rel)) item.atlas = joinPath(folder, rel);
-        }
-        if (f.failed()) continue;
+        std::optional<PackageItem> read = readItem(f, name, folder);
+        if (!read) continue;
+        PackageItem& item = *read;
         if (pkg->item(item.name)) {
             f.fail("a second item with this name");
             continue;

@@ -1,11 +1,13 @@
 // What the package loader and the component builder share for reading their
-// JSON files: the fault line "<file>: <object>: <fault>", the reader of typed
-// optional fields (a field of the wrong type is logged once, naming file,
-// object and field, and marks the reader failed), and item addresses.
+// JSON files: the fault line "<file>: <object>: <fault>", the parse of a
+// file's object, the reader of typed optional fields (a field of the wrong
+// type is logged once, naming file, object and field, and marks the reader
+// failed), and item addresses.
 // Internal to platform/ui/package.cpp and platform/ui/component_builder.cpp.
 #pragma once
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <string>
 
@@ -37,6 +39,24 @@ inline const JsonValue& emptyObject() {
 
 inline void logFault(const std::string& file, const std::string& who, const std::string& what) {
     PT_LOGE("ui", "%s: %s: %s", file.c_str(), who.c_str(), what.c_str());
+}
+
+// Parses text into doc; false (logged) when it is not JSON or not an object.
+// Iterative parsing: no recursion, so no deep nesting can exhaust the stack.
+inline bool parseJsonObject(rapidjson::Document& doc, const std::string& text, const std::string& file,
+                            const std::string& who) {
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        logFault(file, who,
+                 std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                     " (at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+        return false;
+    }
+    if (!doc.IsObject()) {
+        logFault(file, who, "the file should hold a JSON object");
+        return false;
+    }
+    return true;
 }
 
 // "ui://pkg/item" -> (pkg, item); false when the text is not an address.
