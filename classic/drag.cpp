@@ -1,6 +1,6 @@
 // Dragging a piece from the tray, the shadow and line preview, snapping to a
 // target cell, and committing or returning the piece; plus the placement
-// primitives the other concerns share (rotation mapping, fit test, inGrid).
+// primitives the other concerns share (rotation mapping, fit test).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -184,28 +184,6 @@ void GameScene::showSavedBoard(const puzzle::Grid<int>& colours) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
             if (colours[r][c] >= 0) cellAt(r, c)->setColor(colours[r][c]);
-}
-
-int8_t GameScene::inGrid(BlockMode* piece, int angle) {
-    if (piece->shapeIndex < 0 || static_cast<size_t>(piece->shapeIndex) >= BlockMode::modes.size())
-        return 0;
-    // The first fitting placement in scan order is the hint.
-    std::vector<puzzle::Cell> first;
-    const int n = boardState().placements(BlockMode::modes[piece->shapeIndex], angle,
-                                          drag.hint().empty() ? &first : nullptr);
-    if (!first.empty()) drag.setHint(blocksAt(first));
-    return static_cast<int8_t>(n);
-}
-
-int8_t GameScene::validMode(BlockMode* piece) {
-    return piece ? inGrid(piece, pieceAngle(piece)) : 0;
-}
-
-int8_t GameScene::validModeRot(BlockMode* piece) {
-    if (!piece) return 0;
-    int sum = 0;
-    for (int k : {90, 180, 270}) sum += inGrid(piece, (pieceAngle(piece) + k) % 360);
-    return static_cast<int8_t>(sum);
 }
 
 void GameScene::onTrayTouchBegin(ui::TouchEvent& e) {

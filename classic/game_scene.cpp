@@ -83,8 +83,9 @@ bool GameScene::init() {
             if (fields) (*fields)["classic"] = dumpState();
         },
         this);
-    // ... and play it through its own script command (script_commands.cpp).
+    // ... and play it through its own script commands (script_commands.cpp).
     engine::addSceneCommand(events, "place", [this](engine::SceneCommand& c) { placeCommand(c); }, this);
+    engine::addSceneCommand(events, "fits", [this](engine::SceneCommand& c) { fitsCommand(c); }, this);
     // ... and the keyboard carries pieces cell by cell with its answers.
     events.addCustomListener(
         engine::kPieceAimEvent,

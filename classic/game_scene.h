@@ -18,6 +18,7 @@
 //   box_dialog.cpp  the box opening dialog and reward animations
 //   game_over.cpp   game-over screen, pause dialog, sound toggle
 //   dump.cpp        the scene's state for automation (script "dump")
+//   script_commands.cpp  the script commands "place" and "fits"
 //
 // Owned parts with their own state and store entries:
 //   board_cells.h      `boardCells`: the board's cell views and their overlay cells
@@ -141,9 +142,6 @@ public:
     void showHintAt(const std::vector<puzzle::Cell>& at);
     // Colours the cells of a saved board (a negative colour leaves a cell as it is).
     void showSavedBoard(const puzzle::Grid<int>& colours);
-    int8_t inGrid(BlockMode* piece, int angle);
-    int8_t validMode(BlockMode* piece);
-    int8_t validModeRot(BlockMode* piece);
     // The touch handlers installed on "n35".
     void onTrayTouchBegin(ui::TouchEvent& e);
     void onTrayTouchMove(ui::TouchEvent& e);
@@ -154,8 +152,12 @@ public:
     // dump reports both while they play).
     static constexpr const char* kPraiseFile = "good/good_e.json";
     static constexpr int kShakeTag = 2001;
-    // The script command "place SLOT ROW COL" (script_commands.cpp).
+    // The script commands "place SLOT ROW COL" and "fits SLOT"
+    // (script_commands.cpp), and the tray piece a command names (null with
+    // the command's error set when there is none).
     void placeCommand(engine::SceneCommand& command);
+    void fitsCommand(engine::SceneCommand& command);
+    BlockMode* commandPiece(engine::SceneCommand& command, int slot);
     // The keyboard's question "piece_aim" (platform/engine/piece_aim.h,
     // script_commands.cpp): the first cell a lifted piece goes to (the row
     // nearest the tray where it fits, else the board's middle), a wanted

@@ -1,12 +1,15 @@
-// How outside players carry a piece: the classic scene's own script command
-// and its answer to the keyboard's "piece_aim" (platform/engine/piece_aim.h),
-// both from the one finger-travel computation. The script command, for
-// programs that play the game (platform/engine/scene_commands.h):
+// How outside players carry a piece: the classic scene's own script
+// commands and its answer to the keyboard's "piece_aim"
+// (platform/engine/piece_aim.h), from the one finger-travel computation.
+// The script commands, for programs that play the game
+// (platform/engine/scene_commands.h):
 //
 //   place SLOT ROW COL   drop the tray piece of SLOT (0, 1, 2 from the left)
 //                        with its first cell on board cell (ROW, COL)
+//   fits SLOT            answer where place takes that piece: a JSON array
+//                        of [ROW, COL], in row order, [] when nowhere
 //
-// The scene answers with the touches a finger would make: down on the slot,
+// For place the scene answers with the touches a finger would make: down on the slot,
 // a lift, a pause while the piece grows to full size, the move that puts the
 // piece's first cell over the cell, and the release. A move the game would
 // not take (no piece there, the piece does not fit, a cell off the board,
@@ -102,6 +105,36 @@ void GameScene::aimPiece(engine::PieceAim& aim) {
     aim.travel = t;
 }
 
+BlockMode* GameScene::commandPiece(engine::SceneCommand& c, int slot) {
+    if (slot > 2) {
+        c.error = "slot " + std::to_string(slot) + " is not a tray slot (0, 1 or 2)";
+        return nullptr;
+    }
+    BlockMode* piece = tray[static_cast<size_t>(slot)].get();
+    if (!piece || piece->cells.empty()) {
+        c.error = "slot " + std::to_string(slot) + " holds no piece";
+        return nullptr;
+    }
+    return piece;
+}
+
+void GameScene::fitsCommand(engine::SceneCommand& c) {
+    int slot = 0;
+    if (c.args.size() != 1 || !wholeNumber(c.args[0], slot)) {
+        c.error = "takes SLOT (0, 1 or 2), e.g. 'fits 1'";
+        return;
+    }
+    BlockMode* piece = commandPiece(c, slot);
+    if (!piece) return;
+    const int angle = pieceAngle(piece);
+    std::string cells;
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col)
+            if (fitsAt(piece, angle, row, col) && (!tutorial.acceptsDrop || tutorial.acceptsDrop(row, col)))
+                cells += (cells.empty() ? "[" : ",[") + std::to_string(row) + "," + std::to_string(col) + "]";
+    c.answer = "[" + cells + "]";
+}
+
 void GameScene::placeCommand(engine::SceneCommand& c) {
     int slot = 0, row = 0, col = 0;
     if (c.args.size() != 3 || !wholeNumber(c.args[0], slot) || !wholeNumber(c.args[1], row) ||
@@ -109,19 +142,12 @@ void GameScene::placeCommand(engine::SceneCommand& c) {
         c.error = "takes SLOT ROW COL (slot 0, 1 or 2; row 0..13; column 0..7), e.g. 'place 1 6 3'";
         return;
     }
-    if (slot > 2) {
-        c.error = "slot " + std::to_string(slot) + " is not a tray slot (0, 1 or 2)";
-        return;
-    }
-    if (row >= kRows || col >= kCols) {
+    if (slot <= 2 && (row >= kRows || col >= kCols)) {
         c.error = "cell (" + std::to_string(row) + ", " + std::to_string(col) + ") is off the board";
         return;
     }
-    BlockMode* piece = tray[static_cast<size_t>(slot)].get();
-    if (!piece || piece->cells.empty()) {
-        c.error = "slot " + std::to_string(slot) + " holds no piece";
-        return;
-    }
+    BlockMode* piece = commandPiece(c, slot);
+    if (!piece) return;
     if (round.busy() || drag.active()) {
         c.error = "the game is busy (an animation, a drag or the end of the game)";
         return;

@@ -12,7 +12,9 @@
 #include "platform/engine/random.h"
 #include "platform/engine/sprite.h"
 
-int ParticleDebugShowOpacity = 50;
+int ParticleDebugShowOpacity = kParticleDebugShowOpacityAtStart;
+
+void resetParticleDebugShowOpacity() { ParticleDebugShowOpacity = kParticleDebugShowOpacityAtStart; }
 
 namespace {
 constexpr const char* kTag = "particles";

@@ -25,8 +25,13 @@
 #include "platform/engine/texture.h"
 
 // Square markers of groups (white) and layers (green) at this opacity; 0
-// shows none. 50 until an effect file is loaded, which sets it to 0.
+// shows none. 50 until an effect file is loaded, which sets it to 0. It stays
+// process-wide because a load turns the markers off for every group made
+// afterwards, whichever file makes them.
 extern int ParticleDebugShowOpacity;
+constexpr int kParticleDebugShowOpacityAtStart = 50;
+// Back to the start value, as in a fresh process (between tests).
+void resetParticleDebugShowOpacity();
 
 // (event type, eventName, intValue, floatValue, eventText, node, owner group, x, y)
 using ParticleEventCallBack = std::function<void(int, const std::string&, int, float, const std::string&,

@@ -107,28 +107,43 @@ public:
         }
     }
 
+    // The file in the order it is read: each table, where the version has it.
     void all(const ParticleTables& t) {
         int16(v_);
         if (v_ > 104) text(t.header);
-        if (v_ > 105) {
-            int32(static_cast<int32_t>(t.packed.size()));
-            for (const auto& [name, p] : t.packed) {
-                text(name);
-                text(p.texture);
-                int32(static_cast<int32_t>(p.frames.size()));
-                for (const auto& [frame, rects] : p.frames) {
-                    text(frame);
-                    int32(static_cast<int32_t>(rects.size()));
-                    for (const PackedRect& r : rects) {
-                        int32(static_cast<int32_t>(static_cast<uint32_t>(r.x) << 16 | (static_cast<uint32_t>(r.y) & 0xFFFF)));
-                        int32(static_cast<int32_t>(static_cast<uint32_t>(r.width) << 16 |
-                                                   (static_cast<uint32_t>(r.height) & 0xFFFF)));
-                    }
+        if (v_ > 105) packed(t.packed);
+        groups(t.groups);
+        particles(t.particles);
+        if (v_ > 100) zones(t.zones);
+        if (v_ > 101) {
+            clips(t.clips);
+            sequences(t.sequences);
+        }
+        if (v_ > 102) paths(t.paths);
+    }
+
+private:
+    void packed(const std::map<std::string, PackedTextureData>& table) {
+        int32(static_cast<int32_t>(table.size()));
+        for (const auto& [name, p] : table) {
+            text(name);
+            text(p.texture);
+            int32(static_cast<int32_t>(p.frames.size()));
+            for (const auto& [frame, rects] : p.frames) {
+                text(frame);
+                int32(static_cast<int32_t>(rects.size()));
+                for (const PackedRect& r : rects) {
+                    int32(static_cast<int32_t>(static_cast<uint32_t>(r.x) << 16 | (static_cast<uint32_t>(r.y) & 0xFFFF)));
+                    int32(static_cast<int32_t>(static_cast<uint32_t>(r.width) << 16 |
+                                               (static_cast<uint32_t>(r.height) & 0xFFFF)));
                 }
             }
         }
-        int32(static_cast<int32_t>(t.groups.size()));
-        for (const auto& [name, g] : t.groups) {
+    }
+
+    void groups(const std::map<std::string, ParticleGroupEditorData>& table) {
+        int32(static_cast<int32_t>(table.size()));
+        for (const auto& [name, g] : table) {
             text(name);
             text(g.note);
             jfloat(g.x);
@@ -146,8 +161,11 @@ public:
                 tree(l.emitters);
             }
         }
-        int32(static_cast<int32_t>(t.particles.size()));
-        for (const auto& [key, d] : t.particles) {
+    }
+
+    void particles(const std::map<std::string, ParticleData>& table) {
+        int32(static_cast<int32_t>(table.size()));
+        for (const auto& [key, d] : table) {
             text(d.name);
             text(key);
             text(d.pathName);
@@ -179,102 +197,114 @@ public:
                     events(d.particleEvents);
                 }
             }
-            int16(static_cast<int32_t>(d.timeLines.size()));
-            for (const auto& [type, line] : d.timeLines) {
-                int16(type);
-                jfloat(line.variance);
-                jfloat(line.period);
-                int32(static_cast<int32_t>(line.points.size()));
-                for (const auto& [time, value] : line.points) {
-                    jfloat(time);
-                    jfloat(value);
-                }
-            }
+            timeLines(d.timeLines);
         }
-        if (v_ > 100) {
-            int16(static_cast<int32_t>(t.zones.size()));
-            for (const auto& [name, z] : t.zones) {
-                text(name);
-                int16(static_cast<int32_t>(z.width));
-                int16(static_cast<int32_t>(z.height));
-                int32(static_cast<int32_t>(z.points.size()));
-                for (int32_t p : z.points) int32le(p);
-            }
-        }
-        if (v_ > 101) {
-            int16(static_cast<int32_t>(t.clips.size()));
-            for (const auto& [name, c] : t.clips) {
-                text(name);
-                text(c.texture);
-                int32(c.columns);
-                int32(c.rows);
-            }
-            int16(static_cast<int32_t>(t.sequences.size()));
-            for (const auto& [name, s] : t.sequences) {
-                text(name);
-                text(s.texture);
-                int8(s.columns);
-                flag(s.loop);
-                int32(static_cast<int32_t>(s.frames.size()));
-                for (const auto& [cell, hold] : s.frames) {
-                    int16(cell);
-                    int16(hold);
-                }
-            }
-        }
-        if (v_ > 102) {
-            int16(static_cast<int32_t>(t.paths.size()));
-            for (const auto& [name, p] : t.paths) {
-                text(name);
-                vec3(p.startOffset);
-                vec3(p.startVariance);
-                flag(p.loopForever);
-                int32(p.repeatCount);
-                int8(p.pathEase);
-                if (v_ > 103) flag(p.freshEachRun);
-                int32(static_cast<int32_t>(p.points.size()));
-                for (const PathPointData& pt : p.points) {
-                    int8(pt.moveKind);
-                    jfloat(pt.duration);
-                    jfloat(pt.durationVariance);
-                    int8(pt.moveEase);
-                    vec3(pt.target);
-                    vec3(pt.targetVariance);
-                    vec3(pt.control1);
-                    vec3(pt.control1Variance);
-                    vec3(pt.control2);
-                    vec3(pt.control2Variance);
-                    flag(pt.rotateRelative);
-                    flag(pt.rotateEnabled);
-                    int8(pt.rotateEase);
-                    vec3(pt.rotateAngles);
-                    vec3(pt.rotateVariance);
-                    flag(pt.scaleRelative);
-                    flag(pt.scaleEnabled);
-                    int8(pt.scaleEase);
-                    vec3(pt.scaleFactors);
-                    vec3(pt.scaleVariance);
-                    flag(pt.skewRelative);
-                    flag(pt.skewEnabled);
-                    int8(pt.skewEase);
-                    jfloat(pt.skewAngles.x);
-                    jfloat(pt.skewAngles.y);
-                    jfloat(pt.skewVariance.x);
-                    jfloat(pt.skewVariance.y);
-                    int16(static_cast<int32_t>(pt.events.size()));
-                    for (const EventData& e : pt.events) {
-                        int32(int32Of(e.eventType));
-                        text(e.eventName);
-                        int32le(e.intValue);
-                        jfloat(e.floatValue);
-                        text(e.eventText);
-                    }
-                }
+    }
+
+    void timeLines(const std::map<int16_t, TimeLineData>& lines) {
+        int16(static_cast<int32_t>(lines.size()));
+        for (const auto& [type, line] : lines) {
+            int16(type);
+            jfloat(line.variance);
+            jfloat(line.period);
+            int32(static_cast<int32_t>(line.points.size()));
+            for (const auto& [time, value] : line.points) {
+                jfloat(time);
+                jfloat(value);
             }
         }
     }
 
-private:
+    void zones(const std::map<std::string, CustomZoneData>& table) {
+        int16(static_cast<int32_t>(table.size()));
+        for (const auto& [name, z] : table) {
+            text(name);
+            int16(static_cast<int32_t>(z.width));
+            int16(static_cast<int32_t>(z.height));
+            int32(static_cast<int32_t>(z.points.size()));
+            for (int32_t p : z.points) int32le(p);
+        }
+    }
+
+    void clips(const std::map<std::string, ClipTextureData>& table) {
+        int16(static_cast<int32_t>(table.size()));
+        for (const auto& [name, c] : table) {
+            text(name);
+            text(c.texture);
+            int32(c.columns);
+            int32(c.rows);
+        }
+    }
+
+    void sequences(const std::map<std::string, DynamicTextureData>& table) {
+        int16(static_cast<int32_t>(table.size()));
+        for (const auto& [name, s] : table) {
+            text(name);
+            text(s.texture);
+            int8(s.columns);
+            flag(s.loop);
+            int32(static_cast<int32_t>(s.frames.size()));
+            for (const auto& [cell, hold] : s.frames) {
+                int16(cell);
+                int16(hold);
+            }
+        }
+    }
+
+    void paths(const std::map<std::string, PathData>& table) {
+        int16(static_cast<int32_t>(table.size()));
+        for (const auto& [name, p] : table) {
+            text(name);
+            vec3(p.startOffset);
+            vec3(p.startVariance);
+            flag(p.loopForever);
+            int32(p.repeatCount);
+            int8(p.pathEase);
+            if (v_ > 103) flag(p.freshEachRun);
+            int32(static_cast<int32_t>(p.points.size()));
+            for (const PathPointData& pt : p.points) pathPoint(pt);
+        }
+    }
+
+    void pathPoint(const PathPointData& pt) {
+        int8(pt.moveKind);
+        jfloat(pt.duration);
+        jfloat(pt.durationVariance);
+        int8(pt.moveEase);
+        vec3(pt.target);
+        vec3(pt.targetVariance);
+        vec3(pt.control1);
+        vec3(pt.control1Variance);
+        vec3(pt.control2);
+        vec3(pt.control2Variance);
+        flag(pt.rotateRelative);
+        flag(pt.rotateEnabled);
+        int8(pt.rotateEase);
+        vec3(pt.rotateAngles);
+        vec3(pt.rotateVariance);
+        flag(pt.scaleRelative);
+        flag(pt.scaleEnabled);
+        int8(pt.scaleEase);
+        vec3(pt.scaleFactors);
+        vec3(pt.scaleVariance);
+        flag(pt.skewRelative);
+        flag(pt.skewEnabled);
+        int8(pt.skewEase);
+        jfloat(pt.skewAngles.x);
+        jfloat(pt.skewAngles.y);
+        jfloat(pt.skewVariance.x);
+        jfloat(pt.skewVariance.y);
+        // A path point's events are the short form: no trigger, the int little-endian.
+        int16(static_cast<int32_t>(pt.events.size()));
+        for (const EventData& e : pt.events) {
+            int32(int32Of(e.eventType));
+            text(e.eventName);
+            int32le(e.intValue);
+            jfloat(e.floatValue);
+            text(e.eventText);
+        }
+    }
+
     int v_;
 };
 

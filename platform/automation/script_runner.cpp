@@ -46,6 +46,12 @@ ScriptRunner::Status ScriptRunner::fail(int line, const std::string& message) {
     return status_;
 }
 
+void ScriptRunner::writeLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);  // an outside program reads it before its next command
+}
+
 bool ScriptRunner::sendSteps() {
     while (nextStep_ < steps_.size()) {
         if (stepFrames_ > 0) {
@@ -104,25 +110,7 @@ bool ScriptRunner::execute(const Command& c) {
         case K::Wait:
             framesLeft_ = framesFor(c.seconds);
             return true;
-        case K::Tap: {
-            engine::Vec2 at = c.from;
-            if (!c.target.empty()) {
-                Inspector* inspector = target_.inspector();
-                if (!inspector) {
-                    fail(c.line, "tap @" + c.target + " needs the UI inspector, which is not available");
-                    return false;
-                }
-                std::optional<engine::Vec2> found = inspector->findCenter(c.target);
-                if (!found) {
-                    fail(c.line, "no visible UI object named '" + c.target + "'");
-                    return false;
-                }
-                at = *found;
-            }
-            target_.touch(engine::TouchPhase::Began, 0, at);
-            target_.touch(engine::TouchPhase::Ended, 0, at);
-            return true;
-        }
+        case K::Tap: return tap(c);
         case K::Drag:
             target_.touch(engine::TouchPhase::Began, 0, c.from);
             drag_ = Drag{c.from, c.to, std::max(1L, framesFor(c.seconds)), 0};
@@ -154,50 +142,78 @@ bool ScriptRunner::execute(const Command& c) {
             }
             return true;
         }
-        case K::Dump: {
-            std::string json = buildStateDump(target_.inspector());
-            if (c.file.empty()) {
-                std::fwrite(json.data(), 1, json.size(), out_);
-                std::fputc('\n', out_);
-                std::fflush(out_);  // an outside program reads it before its next command
-                return true;
-            }
-            std::FILE* f = std::fopen(c.file.c_str(), "wb");
-            bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size() &&
-                      std::fputc('\n', f) != EOF;
-            const int err = errno;
-            if (f) ok = std::fclose(f) == 0 && ok;
-            if (!ok) {
-                fail(c.line, "dump " + c.file + ": cannot write: " + std::strerror(err));
-                return false;
-            }
-            return true;
-        }
+        case K::Dump: return dump(c);
         case K::Quit:
             quit_ = true;
             return true;
         case K::Seed:
             target_.seed(c.seed);
             return true;
-        case K::Scene: {
-            engine::SceneCommand sc;
-            sc.name = c.target;
-            sc.args = c.args;
-            if (engine::Director* d = engine::Director::current()) d->events().dispatchCustom(engine::kCommandEvent, &sc);
-            if (!sc.handled) {
-                fail(c.line, "unknown command '" + c.target + "'");
-                return false;
-            }
-            if (!sc.error.empty()) {
-                fail(c.line, c.target + ": " + sc.error);
-                return false;
-            }
-            steps_ = std::move(sc.touches);
-            nextStep_ = 0;
-            stepFrames_ = steps_.empty() ? 0 : steps_.front().framesBefore;
-            return true;
-        }
+        case K::Scene: return sceneCommand(c);
     }
+    return true;
+}
+
+bool ScriptRunner::tap(const Command& c) {
+    engine::Vec2 at = c.from;
+    if (!c.target.empty()) {
+        Inspector* inspector = target_.inspector();
+        if (!inspector) {
+            fail(c.line, "tap @" + c.target + " needs the UI inspector, which is not available");
+            return false;
+        }
+        std::optional<engine::Vec2> found = inspector->findCenter(c.target);
+        if (!found) {
+            fail(c.line, "no visible UI object named '" + c.target + "'");
+            return false;
+        }
+        at = *found;
+    }
+    target_.touch(engine::TouchPhase::Began, 0, at);
+    target_.touch(engine::TouchPhase::Ended, 0, at);
+    return true;
+}
+
+bool ScriptRunner::dump(const Command& c) {
+    std::string json = buildStateDump(target_.inspector());
+    if (c.file.empty()) {
+        writeLine(json);
+        return true;
+    }
+    std::FILE* f = std::fopen(c.file.c_str(), "wb");
+    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size() &&
+              std::fputc('\n', f) != EOF;
+    const int err = errno;
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        fail(c.line, "dump " + c.file + ": cannot write: " + std::strerror(err));
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::sceneCommand(const Command& c) {
+    engine::SceneCommand sc;
+    sc.name = c.target;
+    sc.args = c.args;
+    if (engine::Director* d = engine::Director::current()) d->events().dispatchCustom(engine::kCommandEvent, &sc);
+    if (!sc.handled) {
+        fail(c.line, "unknown command '" + c.target + "'");
+        return false;
+    }
+    if (!sc.error.empty()) {
+        fail(c.line, c.target + ": " + sc.error);
+        return false;
+    }
+    if (!sc.answer.empty()) {
+        // One line, whatever the scene wrote: a reader takes a line per answer.
+        for (char& ch : sc.answer)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        writeLine(sc.answer);
+    }
+    steps_ = std::move(sc.touches);
+    nextStep_ = 0;
+    stepFrames_ = steps_.empty() ? 0 : steps_.front().framesBefore;
     return true;
 }
 

@@ -10,7 +10,8 @@
 //   Failed    a bad line or a command that could not be carried out;
 //             error() names the source and line (exitStatus() 2)
 // "wait S" takes framesFor(S) frames. A word the runner does not know goes
-// to the running scene (platform/engine/scene_commands.h); the touches the scene answers
+// to the running scene (platform/engine/scene_commands.h); the line of text the scene
+// answers with goes where a dump without a file goes, and the touches it answers
 // with are sent like a drag's, with the frames it asks for between them. "drag" presses, then moves once after
 // each of its frames, then releases: the same touch sequence as the headless
 // platform's drag(). "tap" is a press and a release with no frame between.
@@ -70,7 +71,8 @@ class ScriptRunner {
 public:
     enum class Status { RunFrame, Idle, Finished, Failed };
 
-    // Dumps without a file go to `out` (standard output by default), flushed.
+    // Dumps without a file and scene commands' answers go to `out` (standard
+    // output by default), one line each, flushed.
     ScriptRunner(LineSource& source, Target& target, std::FILE* out = stdout);
 
     Status step();
@@ -85,9 +87,15 @@ public:
     void waitForInput(int timeoutMs) { source_.waitForInput(timeoutMs); }
 
 private:
-    // Executes one command; false when it failed (error_ set).
+    // Executes one command; false when it failed (error_ set). The commands
+    // that need more than a line or two have their own step.
     bool execute(const Command& c);
+    bool tap(const Command& c);
+    bool dump(const Command& c);
+    bool sceneCommand(const Command& c);
     Status fail(int line, const std::string& message);
+    // text and a line break to out_, flushed.
+    void writeLine(const std::string& text);
 
     LineSource& source_;
     Target& target_;

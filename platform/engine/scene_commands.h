@@ -6,12 +6,14 @@
 // When a script line's word is none of the runner's own commands, the
 // runner fills a SceneCommand with the word and the words after it and
 // dispatches the event. The listener that knows the word sets `handled`,
-// and either `error` (the line fails with that text) or the touches a
-// finger would make, which the runner then performs frame by frame: each
-// step runs `framesBefore` frames first, then sends its touch (id 0,
-// screen design units, y-down). A word no listener handles fails the line
-// as an unknown command. Bind the listener to the scene so it goes with it.
-// Main thread only.
+// and either `error` (the line fails with that text) or what the command
+// does: an `answer`, one line of text the runner writes where a dump
+// without a file goes (standard output, flushed), for a command that
+// answers a question; and the touches a finger would make, which the runner
+// then performs frame by frame: each step runs `framesBefore` frames first,
+// then sends its touch (id 0, screen design units, y-down). A word no
+// listener handles fails the line as an unknown command. Bind the listener
+// to the scene so it goes with it. Main thread only.
 #pragma once
 
 #include <functional>
@@ -38,6 +40,7 @@ struct SceneCommand {
     // Set by the scene that knows the command:
     bool handled = false;
     std::string error;              // non-empty: the line fails with this
+    std::string answer;             // non-empty: written as one line (line breaks become spaces)
     std::vector<TouchStep> touches;
 };
 

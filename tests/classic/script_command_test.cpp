@@ -1,4 +1,4 @@
-// The classic scene's own script command ("place SLOT ROW COL") run through
+// The classic scene's own script commands ("place SLOT ROW COL", "fits SLOT") run through
 // the script runner, and what the scene adds to the state dump beyond the
 // board: cell looks, the overlay, star flags and the effects on screen.
 #include <rapidjson/document.h>
@@ -22,12 +22,23 @@ protected:
         advance(1.0);
     }
     // Runs script lines; the runner's error ("" when it finished).
-    std::string run(const std::string& text) {
+    std::string run(const std::string& text, std::FILE* out = stdout) {
         automation::TextSource source("test.txt", text);
         automation::DirectorTarget target;
-        automation::ScriptRunner runner(source, target);
+        automation::ScriptRunner runner(source, target, out);
         automation::runOnHeadless(*platform, runner);
         return runner.error();
+    }
+    // Runs one line that answers; its answer, or "error: ..." when it failed.
+    std::string answer(const std::string& line) {
+        std::FILE* out = std::tmpfile();
+        if (!out) return "no temporary file";
+        const std::string error = run(line + "\n", out);
+        std::rewind(out);
+        std::string text;
+        for (int ch = std::fgetc(out); ch != EOF && ch != '\n'; ch = std::fgetc(out)) text.push_back(static_cast<char>(ch));
+        std::fclose(out);
+        return error.empty() ? text : "error: " + error;
     }
     rapidjson::Document dump() {
         rapidjson::Document d;
@@ -101,6 +112,50 @@ TEST_F(ScriptCommandTest, PlaceFailsTheLineWhenTheMoveIsNotPossible) {
     tapNamed("n17");  // the pause dialog
     frames(30);
     EXPECT_NE(run("place 0 2 2\n").find("a dialog is open"), std::string::npos);
+}
+
+TEST_F(ScriptCommandTest, FitsAnswersWherePlaceTakesThePiece) {
+    // No line is full, before the square drops or after: column 7 is empty,
+    // and so are a 2 x 2 hole at rows 3-4, columns 2-3, and one cell of
+    // every other column.
+    std::vector<std::string> rows(14, "#######.");
+    rows[0] = "##.####.";
+    rows[1] = "######..";
+    rows[6] = "####.##.";
+    rows[8] = "#.#####.";
+    rows[10] = ".######.";
+    rows[11] = "#####.#.";
+    rows[3] = "##..###.";
+    rows[4] = "##..###.";
+    rows[13] = "###.###.";
+    setBoard(rows);
+    setTray({17, -1, 17});
+    frames(10);
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"fits 0", "[[3,2]]"},
+        {"fits 2", "[[3,2]]"},
+        {"fits 1", "error: test.txt:1: fits: slot 1 holds no piece"},
+        {"fits 3", "error: test.txt:1: fits: slot 3 is not a tray slot (0, 1 or 2)"},
+        {"fits", "error: test.txt:1: fits: takes SLOT (0, 1 or 2), e.g. 'fits 1'"},
+        {"fits x", "error: test.txt:1: fits: takes SLOT (0, 1 or 2), e.g. 'fits 1'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(answer(c.line), c.answer) << c.line;
+
+    setTray(1, 0);  // the single cell fits on every empty cell, in row order
+    frames(10);
+    EXPECT_EQ(answer("fits 1"),
+              "[[0,2],[0,7],[1,6],[1,7],[2,7],[3,2],[3,3],[3,7],[4,2],[4,3],[4,7],[5,7],[6,4],[6,7],"
+              "[7,7],[8,1],[8,7],[9,7],[10,0],[10,7],[11,5],[11,7],[12,7],[13,3],[13,7]]");
+
+    // What it answers, place takes.
+    ASSERT_EQ(run("place 0 3 2\n"), "");
+    frames(60);
+    EXPECT_EQ(board()[3], "#######.") << "the square filled the hole";
+    EXPECT_EQ(answer("fits 2"), "[]") << "and nowhere else has room for it";
 }
 
 // The keyboard's "piece_aim": a finger that goes down on the slot and moves

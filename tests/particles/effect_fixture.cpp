@@ -256,7 +256,7 @@ int LogCapture::warnings() const {
     return n;
 }
 
-World::World() : savedOpacity(ParticleDebugShowOpacity) {
+World::World() {
     ParticleDebugShowOpacity = 0;  // no markers among the particles drawn
     ExtendParticleDataManager::clearGlobleParticleEventCallBacks();
     platform.director().runScene(engine::Scene::create());
@@ -265,7 +265,7 @@ World::World() : savedOpacity(ParticleDebugShowOpacity) {
 
 World::~World() {
     ExtendParticleDataManager::clearGlobleParticleEventCallBacks();
-    ParticleDebugShowOpacity = savedOpacity;
+    resetParticleDebugShowOpacity();
 }
 
 std::string World::writeFile(const std::string& name, const std::string& bytes) {

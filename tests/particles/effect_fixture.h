@@ -46,12 +46,11 @@ struct LogCapture {
 };
 
 // A headless platform, an emptied event-handler registry and no debug
-// markers (ParticleDebugShowOpacity 0, restored afterwards).
+// markers (ParticleDebugShowOpacity 0, reset to its start value afterwards).
 struct World {
     World();
     ~World();
     headless::HeadlessPlatform platform;
-    int savedOpacity;
     // Writes bytes to a file in the writable folder and returns its path.
     std::string writeFile(const std::string& name, const std::string& bytes);
     // Runs frames for `seconds`.

@@ -397,6 +397,13 @@ TEST(ParticleTree, DebugMarkersShowUntilAFileIsLoaded) {
     EXPECT_FALSE(loaded->hideFinishedEmitters);
     Ref<ParticleGroup> plain = loaded->createParticleGroupByName("g");
     for (const auto& c : plain->children()) EXPECT_EQ(dynamic_cast<engine::ColorLayer*>(c.get()), nullptr);
+
+    resetParticleDebugShowOpacity();  // as a fresh process: markers again
+    EXPECT_EQ(ParticleDebugShowOpacity, kParticleDebugShowOpacityAtStart);
+    Ref<ParticleGroup> marked = loaded->createParticleGroupByName("g");
+    auto* again = dynamic_cast<engine::ColorLayer*>(marked->children().front().get());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->opacity(), kParticleDebugShowOpacityAtStart);
 }
 
 TEST(ParticleTree, AFinishedEmitterHidesWhenTheManagerSaysSo) {

@@ -380,6 +380,51 @@ TEST_F(AutomationRunner, SceneCommandsSendTheTouchesTheSceneAnswersWith) {
     EXPECT_EQ(error, "test.txt:1: unknown command 'place'");
 }
 
+// A scene command that answers a question: its line goes to the output
+// stream in order with the dumps, as one line, and a failed or silent
+// command writes nothing.
+TEST_F(AutomationRunner, ASceneCommandsAnswerIsOneLineOfTheOutput) {
+    engine::addSceneCommand(
+        platform.director().events(), "ask",
+        [&](engine::SceneCommand& c) {
+            if (c.args.empty()) {
+                c.error = "takes a question";
+                c.answer = "not written";
+                return;
+            }
+            if (c.args[0] == "silent") return;
+            c.answer = "answer to " + c.args[0];
+            if (c.args[0] == "lines") c.answer = "first\nsecond\r\nthird";
+            if (c.args[0] == "tap") c.touches = {{engine::TouchPhase::Began, {10, 20}, 0},
+                                                 {engine::TouchPhase::Ended, {10, 20}, 0}};
+        },
+        scene.get());
+    auto output = [this](const std::string& text, Status want) {
+        std::FILE* out = std::tmpfile();
+        EXPECT_NE(out, nullptr);
+        if (!out) return std::vector<std::string>{};
+        EXPECT_EQ(runText(text, out), want) << error;
+        std::rewind(out);
+        std::vector<std::string> lines;
+        static char line[1 << 16];
+        while (std::fgets(line, sizeof line, out)) lines.emplace_back(line);
+        std::fclose(out);
+        return lines;
+    };
+
+    const std::vector<std::string> lines =
+        output("ask one\ndump\nask silent\nask lines\nask tap\n", Status::Finished);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "answer to one\n");
+    EXPECT_EQ(lines[1].rfind("{", 0), 0u) << "the dump came between the answers";
+    EXPECT_EQ(lines[2], "first second  third\n") << "line breaks became spaces";
+    EXPECT_EQ(lines[3], "answer to tap\n");
+    EXPECT_EQ(touches, (std::vector<std::string>{"B0@10,20 f0", "E0@10,20 f0"})) << "an answer can come with touches";
+
+    EXPECT_TRUE(output("ask\n", Status::Failed).empty()) << "a failed command answers nothing";
+    EXPECT_EQ(error, "test.txt:1: ask: takes a question");
+}
+
 TEST_F(AutomationRunner, SeedReseedsTheSharedGenerator) {
     ASSERT_EQ(runText("seed 99\n"), Status::Finished) << error;
     const long first = engine::Random::shared().lrand48();
