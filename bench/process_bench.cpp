@@ -468,8 +468,11 @@ void cpu(benchmark::State& state, bool headless) {
                 "program %.3f ms, the bare program drawing one picture a frame %.3f ms\n",
                 where, game.loading * 1000, game.idle * 1000, game.idle * 60000, bare.idle * 1000,
                 drawing.idle * 1000);
-    bench::goalAtMost(std::string("idle classic scene's CPU a frame ") + where + ", share of the loading screen's",
-                      100 * game.idle / game.loading, 5, "%");
+    std::printf("  the idle scene's frame is %.1f%% of the loading screen's\n", 100 * game.idle / game.loading);
+    // An unchanged frame is not drawn: it costs less than the bare program's
+    // clear and swap, the least any drawn frame costs.
+    bench::goalAtMost(std::string("idle classic scene's CPU a frame ") + where + " over the bare program's",
+                      game.idle / bare.idle, 1, "x");
 }
 void BM_CpuPerFrameHeadless(benchmark::State& state) { cpu(state, true); }
 void BM_CpuPerFrameWindow(benchmark::State& state) { cpu(state, false); }
