@@ -25,14 +25,18 @@
 //   - the still layers: when a frame starts with the same commands as the
 //     one before (the backdrop, the board and its cells while a piece is
 //     dragged over them), and that common start holds the covering quad and
-//     more, render() draws the start once into a texture of the viewport's
-//     size and from then on copies that texture (one unblended quad, texel
-//     for pixel) and draws only what follows. A frame whose start differs
-//     from the texture's is drawn in full, and the texture is drawn again
-//     from the next frame that agrees with it: a placement, a clear or a
-//     dialog show at once. The start ends at a command boundary or between
-//     triangles of one command, never inside a clip. Only when the target
-//     is single-sampled with 8-bit channels, so the copy is exact.
+//     more, render() draws the start into a texture of the viewport's size
+//     and, while later frames start with it, copies that texture (one
+//     unblended quad, texel for pixel) and draws only what follows. A frame
+//     whose start differs from the texture's (a placement, a clear, new
+//     texture pixels) redraws the texture at once from the start it shares
+//     with the frame before, or is drawn in full when that start is too
+//     short; a start made short grows back once two frames running share
+//     more. A cover after the start (a dialog's backdrop) draws in full. The
+//     start ends at a command boundary or between triangles of one command,
+//     never inside a clip. Only on a single-sampled target with 8-bit
+//     channels; a software driver may still round a few edge pixels by one
+//     level when it blends into the texture rather than into the window.
 //
 // Clipping uses the stencil buffer by levels. A clip at depth d (1 = outermost)
 // leaves exactly the pixels its children may draw on at stencil value d:
