@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,7 +40,9 @@ struct TimeGoal {
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
-    explicit GoalReporter(std::vector<TimeGoal> goals) : goals_(std::move(goals)) {}
+    // Coloured on a terminal only, as Google Benchmark's own reporter is.
+    explicit GoalReporter(std::vector<TimeGoal> goals)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), goals_(std::move(goals)) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
