@@ -30,7 +30,7 @@ for b in "$build"/bench/*_bench; do
         failed+=("$(basename "$b") did not finish")
     fi
 done
-mapfile -t missed < <(grep -ao 'goal  .*MISSED$' "$log" | sed 's/^goal  //')
+mapfile -t missed < <(grep -ao 'goal  .*MISSED$' "$log" | sed 's/^goal  //; s/ MISSED$//')
 echo
 if ((${#missed[@]} + ${#failed[@]} == 0)); then
     echo "every goal met ($(grep -ac 'goal  .* met$' "$log") figures)"
