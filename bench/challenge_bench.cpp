@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal.h"
 #include "challenge/rules/board_rules.h"
 #include "challenge/challenge_scene.h"
 #include "platform/backends/headless/headless_platform.h"
@@ -103,4 +104,6 @@ BENCHMARK(PlacementCycle);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runWithGoals(argc, argv, {{"GameOverTest", 20, benchmark::kMicrosecond}, {"SceneGameOverTest", 20, benchmark::kMicrosecond}});
+}

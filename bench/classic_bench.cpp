@@ -15,11 +15,16 @@
 //   CheckModesNoFit     three pieces that fit only turned, so every target is
 //                       scanned unturned and at the three other angles, and
 //                       the hint is shown.
-//   CheckModesDense     the real worst case: dense random boards (85 placed
-//                       blocks) with random trays.
+//   ExamineTrayDense    the rule work of that check in the real worst case:
+//                       classic::examineTray on dense random boards (85
+//                       placed blocks) with random trays, the rotate prop
+//                       owned.
+//   CheckModesDense     the scene's check of such boards (the 112 cell reads,
+//                       the examination, the hints): checkModes on dense
+//                       boards whose trays still fit.
 //
-// HelpedTray and CheckModesDense carry their goal and the figure they were
-// first measured at as counters (goal_us, was_us), next to the time.
+// HelpedTray, ExamineTrayDense and CheckModesDense print their goals beside
+// their times (bench/goal.h).
 //
 // Runs on the headless backend with the game's real assets and a host
 // answering only the remote values that switch the help on.
@@ -32,6 +37,7 @@
 
 #include "classic/game_scene.h"
 #include "classic/rules/tray_check.h"
+#include "bench/goal.h"
 #include "data/data_util.h"
 #include "host/host_sdk.h"
 #include "platform/backends/headless/headless_platform.h"
@@ -132,8 +138,6 @@ void HelpedTray(benchmark::State& state) {
     for (int r = 0; r < GameScene::kRows; ++r)
         for (int c = 0; c < GameScene::kCols; ++c) reserved += game.scene->simGrid.at(r, c) == SimGrid::kReserved;
     if (reserved == 0) state.SkipWithError("the tray was not helped");
-    state.counters["goal_us"] = 50;   // a helped tray, views included
-    state.counters["was_us"] = 106;   // before the lean-frames work (72 views + 33 search)
 }
 BENCHMARK(HelpedTray)->Unit(benchmark::kMicrosecond);
 
@@ -194,21 +198,18 @@ void CheckModesNoFit(benchmark::State& state) {
 }
 BENCHMARK(CheckModesNoFit)->Unit(benchmark::kMicrosecond);
 
-// The real worst case: dense random boards, 85 of the 112 cells placed (a
-// seeded draw, the same boards every run), each with a tray of three random
-// shapes, the rotate prop owned. Boards this full leave few places, so most
-// pieces are scanned at every target and at all four angles. Measured on the
-// tray re-examination itself (classic::examineTray, what checkModes runs), so
-// a lost tray does not end the game between iterations.
-void CheckModesDense(benchmark::State& state) {
-    BenchGame game;  // loads the shape catalogue
-    if (!ready(state, game)) return;
-    constexpr int kBoards = 32, kPlaced = 85;
-    struct Case {
-        puzzle::Board board;
-        classic::Tray tray;
-    };
-    std::vector<Case> cases;
+// Dense random boards, 85 of the 112 cells placed (a seeded draw, the same
+// boards every run), each with a tray of three random shapes. Boards this
+// full leave few places, so most pieces are scanned at every target and at
+// all four angles.
+struct DenseCase {
+    puzzle::Board board;
+    classic::Tray tray;
+};
+constexpr int kDensePlaced = 85;
+
+std::vector<DenseCase> denseCases(int count) {
+    std::vector<DenseCase> cases;
     uint64_t seed = 0x9e3779b97f4a7c15ull;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -217,9 +218,9 @@ void CheckModesDense(benchmark::State& state) {
         return seed;
     };
     const uint64_t shapeCount = BlockMode::modes.size();
-    for (int b = 0; b < kBoards; ++b) {
-        Case c;
-        for (int placed = 0; placed < kPlaced;) {
+    for (int b = 0; b < count; ++b) {
+        DenseCase c;
+        for (int placed = 0; placed < kDensePlaced;) {
             const int cell = static_cast<int>(next() % (puzzle::kRows * puzzle::kCols));
             if (c.board.occupied(cell / puzzle::kCols, cell % puzzle::kCols)) continue;
             c.board.set(cell / puzzle::kCols, cell % puzzle::kCols, 1);
@@ -228,20 +229,70 @@ void CheckModesDense(benchmark::State& state) {
         for (auto& piece : c.tray) piece = classic::TrayPiece{static_cast<int>(next() % shapeCount), 0};
         cases.push_back(c);
     }
+    return cases;
+}
+
+// The rule work alone (classic::examineTray, what checkModes runs), so a
+// lost tray does not end the game between iterations.
+void ExamineTrayDense(benchmark::State& state) {
+    BenchGame game;  // loads the shape catalogue
+    if (!ready(state, game)) return;
+    const std::vector<DenseCase> cases = denseCases(32);
     size_t i = 0, lost = 0;
     for (auto _ : state) {
-        const Case& c = cases[i++ % cases.size()];
+        const DenseCase& c = cases[i++ % cases.size()];
         const classic::TrayCheck check = classic::examineTray(c.board, c.tray, true);
         lost += check.outcome == classic::TrayCheck::Outcome::Lost;
         benchmark::DoNotOptimize(check.placements.data());
     }
-    state.counters["placed"] = kPlaced;
-    state.counters["goal_us"] = 20;
-    state.counters["was_us"] = 44.6;
+    state.counters["placed"] = kDensePlaced;
     state.counters["lost_share"] = static_cast<double>(lost) / static_cast<double>(std::max<size_t>(i, 1));
+}
+BENCHMARK(ExamineTrayDense)->Unit(benchmark::kMicrosecond);
+
+// The scene's own check of a dense board: the boards of the draw whose trays
+// still fit as they lie (a lost or turned-only tray would end the game or arm
+// the rotate prop), set on the scene's cells and tray between iterations.
+void CheckModesDense(benchmark::State& state) {
+    BenchGame game;
+    if (!ready(state, game)) return;
+    std::vector<DenseCase> cases;
+    for (const DenseCase& c : denseCases(96)) {
+        const auto outcome = classic::examineTray(c.board, c.tray, false).outcome;
+        if (outcome == classic::TrayCheck::Outcome::Playable || outcome == classic::TrayCheck::Outcome::OneLeft)
+            cases.push_back(c);
+    }
+    if (cases.empty()) {
+        state.SkipWithError("no dense board with a tray that fits");
+        return;
+    }
+    game.scene->props.rotate = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const DenseCase& c = cases[i++ % cases.size()];
+        for (int r = 0; r < GameScene::kRows; ++r)
+            for (int col = 0; col < GameScene::kCols; ++col) {
+                if (c.board.occupied(r, col)) game.scene->cellAt(r, col)->setDroppable(false, 1);
+                else game.scene->cellAt(r, col)->reset();
+            }
+        game.emptyTray();
+        for (int slot = 0; slot < 3; ++slot)
+            game.scene->createMode(static_cast<char>(slot), static_cast<char>(c.tray[slot]->shape), false);
+        game.platform.frame();
+        state.ResumeTiming();
+        game.scene->checkModes();
+    }
+    if (game.scene->round.busy()) state.SkipWithError("a check ended the round");
+    state.counters["boards"] = static_cast<double>(cases.size());
 }
 BENCHMARK(CheckModesDense)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runWithGoals(argc, argv,
+                               {{"HelpedTray", 50, benchmark::kMicrosecond},
+                                {"ExamineTrayDense", 20, benchmark::kMicrosecond},
+                                {"CheckModesDense", 20, benchmark::kMicrosecond}});
+}

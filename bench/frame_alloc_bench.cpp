@@ -1,17 +1,19 @@
 // Heap allocations the game's own code makes per frame in steady play.
 //
-// A counting operator new (every form) counts the allocations made inside
-// Director::mainLoop while the whole game runs on the headless backend: the
-// application starts as on a device, the loading screen runs its 3 s and
-// opens the classic scene (tutorial done). The headless renderer only counts,
-// so what is counted is the game, the UI toolkit and the engine: scheduler,
-// actions, tweens, the scene visit and the draw list, never a GL driver.
+// Every malloc, calloc and realloc is counted (operator new reaches malloc,
+// and so do SQLite, the image decoders and mpg123) while Director::mainLoop
+// runs the whole game on the headless backend: the application starts as on
+// a device, the loading screen runs its 3 s and opens the classic scene
+// (tutorial done). The headless renderer only counts, so what is counted is
+// the game, the UI toolkit and the engine: scheduler, actions, tweens, the
+// scene visit and the draw list, never a GL driver. In a sanitized build,
+// whose allocator is the sanitizer's, only operator new is counted.
 //
 //   BM_FrameAllocsIdle     frames of the classic scene with nothing moving
 //   BM_FrameAllocsDrag     frames of a piece carried about the board
 //   BM_FrameAllocsPlay     frames of play: pieces dropped on the board, the
 //                          clears, tray refills and animations that follow
-// Reported as allocs_per_frame, with the goal (at most 10).
+// Reported as allocs_per_frame, with the goal (at most 10) beside it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include <new>
 
 #include "app/app_lifecycle.h"
+#include "bench/goal.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
@@ -28,13 +31,22 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocs{0};
 
-void* counted(std::size_t n) {
+void count() {
     if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kCounted = "operator new (a sanitized build: its malloc is the sanitizer's)";
+
+namespace {
+void* counted(std::size_t n) {
+    count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* countedAligned(std::size_t n, std::align_val_t a) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
+    count();
     const std::size_t al = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
     throw std::bad_alloc();
@@ -55,6 +67,31 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#else
+constexpr const char* kCounted = "malloc, calloc and realloc (operator new included)";
+
+// The C library's own allocator under the names the program's malloc hides.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) {
+    count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    count();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+}
+#endif
 
 namespace {
 
@@ -81,9 +118,10 @@ double allocsPerFrame(int frames, Step step) {
     return static_cast<double>(g_allocs.load()) / frames;
 }
 
-void report(benchmark::State& state, double perFrame) {
+void report(benchmark::State& state, double perFrame, const char* what) {
     state.counters["allocs_per_frame"] = perFrame;
-    state.counters["goal"] = kGoal;
+    bench::goalAtMost(std::string("allocations per frame, ") + what + ", counting " + kCounted, perFrame, kGoal,
+                      "per frame");
 }
 
 void BM_FrameAllocsIdle(benchmark::State& state) {
@@ -91,7 +129,7 @@ void BM_FrameAllocsIdle(benchmark::State& state) {
     game.platform.advance(2);  // settled
     double perFrame = 0;
     for (auto _ : state) perFrame = allocsPerFrame(120, [&](int) { game.platform.frame(); });
-    report(state, perFrame);
+    report(state, perFrame, "idle");
 }
 BENCHMARK(BM_FrameAllocsIdle)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
@@ -110,7 +148,7 @@ void BM_FrameAllocsDrag(benchmark::State& state) {
             p.frame();
         });
     p.touchUp(0, {150, 300});
-    report(state, perFrame);
+    report(state, perFrame, "drag");
 }
 BENCHMARK(BM_FrameAllocsDrag)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
@@ -136,7 +174,7 @@ void BM_FrameAllocsPlay(benchmark::State& state) {
             }
             p.frame();
         });
-    report(state, perFrame);
+    report(state, perFrame, "play");
 }
 BENCHMARK(BM_FrameAllocsPlay)->Iterations(1)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/goal.h"
 #include "particles/extend_particle_data_manager.h"
 #include "particles/particle_group.h"
 #include "particles/particle_layer.h"
@@ -138,4 +139,6 @@ BENCHMARK(BM_ParticleGlRender)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runWithGoals(argc, argv, {{"BM_ParticleFrame", 2, benchmark::kMillisecond}});
+}

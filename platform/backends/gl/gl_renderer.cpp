@@ -3,7 +3,8 @@
 //   2. Textures (upload, version changes, sweeping destroyed ones)
 //   3. The per-frame plan (vertex/index upload, validation, 16-bit spans)
 //   4. Executing the commands (blend, textures, stencil levels)
-//   5. Offscreen targets and read-back
+//   5. The still layers (a cached start of the list)
+//   6. Offscreen targets and read-back
 #include "platform/backends/gl/gl_renderer.h"
 
 #include <GLES2/gl2.h>
@@ -77,6 +78,14 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
+// The bound texture's filter, clamped at its edges.
+void setSampling(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 bool hasExtension(const char* name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!all) return false;
@@ -107,6 +116,7 @@ GlRenderer::~GlRenderer() {
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (drawProgram_.id) glDeleteProgram(drawProgram_.id);
     if (stencilProgram_.id) glDeleteProgram(stencilProgram_.id);
+    deleteTarget(still_.target);
 }
 
 bool GlRenderer::buildProgram(Program& program, bool stencilPass) {
@@ -153,14 +163,19 @@ bool GlRenderer::init() {
     glGenBuffers(1, &indexBuffer_);
     index32_ = !options_.force16BitIndices && hasExtension("GL_OES_element_index_uint");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    // The still layers' RGBA8 texture copies into the target unchanged only
+    // when the target keeps 8 bits a channel and one sample a pixel.
+    GLint samples = 0, red = 0, green = 0, blue = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    exactCopies_ = samples == 0 && red == 8 && green == 8 && blue == 8;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
     PT_LOGI(kTag, "%s on %s, %s indices", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -238,10 +253,7 @@ void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture) {
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint filter = gpu.smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(filter);
     if (gpu.usable && gpu.width == w && gpu.height == h)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
     else
@@ -374,32 +386,38 @@ void GlRenderer::addSpans(size_t c, uint32_t first, const uint32_t* idx, uint32_
     }
 }
 
-void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& frame) {
+void GlRenderer::uploadVertices(const engine::DrawList& list, const engine::FrameInfo& frame) {
     const auto& verts = list.vertices();
-    const auto& indices = list.indices();
-    const auto& commands = list.commands();
-    const uint32_t n = static_cast<uint32_t>(verts.size());
-
-    // The visible area as a quad, for the stencil passes that touch every pixel.
+    // The visible area as a quad twice: for the stencil passes that touch
+    // every pixel, and textured corner to corner for the still layers' copy.
     const float x0 = frame.visibleOrigin.x, y0 = frame.visibleOrigin.y;
     const float x1 = x0 + frame.visibleSize.width, y1 = y0 + frame.visibleSize.height;
-    const engine::Vertex quad[4] = {{x0, y0, 0, 0, 255, 255, 255, 255},
-                                    {x1, y0, 0, 0, 255, 255, 255, 255},
-                                    {x1, y1, 0, 0, 255, 255, 255, 255},
-                                    {x0, y1, 0, 0, 255, 255, 255, 255}};
+    const engine::Vertex quads[8] = {{x0, y0, 0, 0, 255, 255, 255, 255}, {x1, y0, 0, 0, 255, 255, 255, 255},
+                                     {x1, y1, 0, 0, 255, 255, 255, 255}, {x0, y1, 0, 0, 255, 255, 255, 255},
+                                     {x0, y0, 0, 0, 255, 255, 255, 255}, {x1, y0, 1, 0, 255, 255, 255, 255},
+                                     {x1, y1, 1, 1, 255, 255, 255, 255}, {x0, y1, 0, 1, 255, 255, 255, 255}};
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    uploadBuffer(GL_ARRAY_BUFFER, vertexCapacity_, verts.data(), n * sizeof(engine::Vertex), quad, sizeof quad);
+    uploadBuffer(GL_ARRAY_BUFFER, vertexCapacity_, verts.data(), verts.size() * sizeof(engine::Vertex), quads,
+                 sizeof quads);
+}
+
+void GlRenderer::prepare(const engine::DrawList& list, const Part& part, const Cover& cover) {
+    const auto& indices = list.indices();
+    const auto& commands = list.commands();
+    const uint32_t n = static_cast<uint32_t>(list.vertices().size());
+    const size_t end = std::min(part.endCommand, commands.size());
 
     spans_.clear();
     commandSpans_.assign(commands.size(), {0, 0});
     indices16_.clear();
-    skippedCommands_ = 0;
 
-    const Cover cover = findCover(list, frame);
-    firstCommand_ = cover.found ? cover.command : 0;
-    skippedCommands_ += static_cast<int>(firstCommand_);
+    // The cover counts when it lies in this part.
+    const bool covered = cover.found && cover.command >= part.firstCommand && cover.command < end &&
+                         cover.first >= part.firstIndex && cover.first + 6 <= part.endIndex;
+    firstCommand_ = covered ? cover.command : part.firstCommand;
+    skippedCommands_ += static_cast<int>(firstCommand_ - part.firstCommand);
 
-    for (size_t c = firstCommand_; c < commands.size(); ++c) {
+    for (size_t c = firstCommand_; c < end; ++c) {
         const engine::DrawCommand& cmd = commands[c];
         if (cmd.kind != engine::DrawCommand::Kind::Triangles || cmd.count == 0) continue;
         if (static_cast<uint64_t>(cmd.first) + cmd.count > indices.size()) {
@@ -407,30 +425,36 @@ void GlRenderer::prepare(const engine::DrawList& list, const engine::FrameInfo& 
             continue;
         }
         const uint32_t* idx = indices.data() + cmd.first;
-        const uint32_t count = cmd.count - cmd.count % 3;
         if (*std::max_element(idx, idx + cmd.count) >= n) {
             logOnce("draw list command " + std::to_string(c) + " uses a vertex past the list; skipped");
             continue;
         }
+        // The command's triangles inside the part (parts are cut between triangles).
+        const uint32_t whole = cmd.count - cmd.count % 3;
+        const uint32_t from = part.firstIndex > cmd.first ? std::min(part.firstIndex - cmd.first, whole) : 0;
+        const uint32_t to = part.endIndex > cmd.first ? std::min(part.endIndex - cmd.first, whole) : 0;
+        if (from >= to) continue;
         const uint32_t begin = static_cast<uint32_t>(spans_.size());
-        if (cover.found && c == cover.command) {
+        if (covered && c == cover.command) {
             const uint32_t at = cover.first - cmd.first;
             addSpans(c, cmd.first, idx, at, at + 6, true);
-            addSpans(c, cmd.first, idx, at + 6, count, false);
+            addSpans(c, cmd.first, idx, at + 6, to, false);
         } else {
-            addSpans(c, cmd.first, idx, 0, count, false);
+            addSpans(c, cmd.first, idx, from, to, false);
         }
         commandSpans_[c] = {begin, static_cast<uint32_t>(spans_.size())};
     }
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     if (index32_) {
-        const uint32_t quadIdx[6] = {n, n + 1, n + 2, n, n + 2, n + 3};
+        const uint32_t quadIdx[12] = {n, n + 1, n + 2, n, n + 2, n + 3, n + 4, n + 5, n + 6, n + 4, n + 6, n + 7};
         uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices.data(), indices.size() * sizeof(uint32_t),
                      quadIdx, sizeof quadIdx);
         fullQuad_ = {static_cast<uint32_t>(indices.size()), 6, 0, false};
+        stillQuad_ = {static_cast<uint32_t>(indices.size()) + 6, 6, 0, true};
     } else {
         fullQuad_ = {static_cast<uint32_t>(indices16_.size()), 6, n, false};
+        stillQuad_ = {static_cast<uint32_t>(indices16_.size()), 6, n + 4, true};
         const uint16_t quadIdx[6] = {0, 1, 2, 0, 2, 3};
         uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, indices16_.data(),
                      indices16_.size() * sizeof(uint16_t), quadIdx, sizeof quadIdx);
@@ -468,14 +492,17 @@ void GlRenderer::drawSpans(size_t command) {
     }
 }
 
-void GlRenderer::drawFullQuad() {
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    bindVertices(fullQuad_.base);
+void GlRenderer::drawQuad(const Span& quad) {
+    bindVertices(quad.base);
     const GLenum type = index32_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t size = index32_ ? sizeof(uint32_t) : sizeof(uint16_t);
-    glDrawElements(GL_TRIANGLES, 6, type,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(fullQuad_.offset) * size));
+    glDrawElements(GL_TRIANGLES, 6, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(quad.offset) * size));
     ++drawCalls_;
+}
+
+void GlRenderer::drawFullQuad() {
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    drawQuad(fullQuad_);
 }
 
 // --- 4. Executing the commands ---
@@ -491,7 +518,26 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     // bound), and this one is sent off to draw while the game makes the next.
     glFinish();
     if (framesDrawn_++ > 0) stencilProgramReady();
-    draw(list, frame);
+    startFrame();
+    if (frame.visibleSize.width > 0 && frame.visibleSize.height > 0) {
+        uploadVertices(list, frame);
+        const Cover cover = findCover(list, frame);
+        Cut cut;
+        if (useStillLayers(list, frame, cover, cut)) {
+            const Part rest{cut.command, SIZE_MAX, cut.index, UINT32_MAX};
+            beginTarget(frame);
+            prepare(list, rest, cover);
+            drawStill();
+            runCommands(list, rest);
+            ++framesOverStill_;
+        } else {
+            beginTarget(frame);
+            prepare(list, {}, cover);
+            runCommands(list, {});
+        }
+    } else {
+        beginTarget(frame);
+    }
     glFlush();
     // Copied into storage kept from frame to frame: no allocation once the
     // frames have reached their size.
@@ -502,12 +548,15 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     lastDrawn_ = true;
 }
 
-void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& frame) {
+void GlRenderer::startFrame() {
     sweepTextures();
     drawCalls_ = 0;
     unblendedDraws_ = 0;
     textureBinds_ = 0;
+    skippedCommands_ = 0;
+}
 
+bool GlRenderer::beginTarget(const engine::FrameInfo& frame) {
     glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -523,7 +572,7 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     const float w = frame.visibleSize.width, h = frame.visibleSize.height;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     std::fill(std::begin(projection_), std::end(projection_), 0.0f);
     projection_[0] = 2.0f / w;
     projection_[5] = 2.0f / h;
@@ -532,8 +581,19 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     projection_[13] = -1.0f - 2.0f * frame.visibleOrigin.y / h;
     projection_[15] = 1.0f;
     current_ = nullptr;
+    return true;
+}
 
-    prepare(list, frame);
+void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    startFrame();
+    if (!beginTarget(frame)) return;
+    uploadVertices(list, frame);
+    const Cover cover = findCover(list, frame);
+    prepare(list, {}, cover);
+    runCommands(list, {});
+}
+
+void GlRenderer::runCommands(const engine::DrawList& list, const Part& part) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
@@ -590,7 +650,8 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     };
 
     const auto& commands = list.commands();
-    for (size_t i = firstCommand_; i < commands.size(); ++i) {
+    const size_t end = std::min(part.endCommand, commands.size());
+    for (size_t i = firstCommand_; i < end; ++i) {
         const engine::DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
             case engine::DrawCommand::Kind::Triangles: {
@@ -664,7 +725,167 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-// --- 5. Offscreen targets and read-back ---
+// --- 5. The still layers ---
+
+GlRenderer::Cut GlRenderer::commonStart(const engine::DrawList& a, const engine::DrawList& b) {
+    const auto& va = a.vertices();
+    const auto& vb = b.vertices();
+    const size_t vertexCount = std::min(va.size(), vb.size());
+    uint32_t sameVertices = 0;  // vertices [0, sameVertices) are equal
+    while (sameVertices < vertexCount &&
+           std::memcmp(&va[sameVertices], &vb[sameVertices], sizeof(engine::Vertex)) == 0)
+        ++sameVertices;
+    const auto& ia = a.indices();
+    const auto& ib = b.indices();
+    const auto& ca = a.commands();
+    const auto& cb = b.commands();
+    auto sameTriangle = [&](uint32_t i) {
+        for (uint32_t k = i; k < i + 3; ++k)
+            if (ia[k] != ib[k] || ia[k] >= sameVertices) return false;
+        return true;
+    };
+    Cut cut;
+    int depth = 0;
+    uint32_t reached = 0;  // index position the equal commands have drawn up to
+    for (size_t c = 0; c < ca.size() && c < cb.size(); ++c) {
+        const engine::DrawCommand& x = ca[c];
+        const engine::DrawCommand& y = cb[c];
+        if (x.kind != y.kind || x.texture != y.texture || x.blend != y.blend || x.inverted != y.inverted ||
+            x.textureSmooth != y.textureSmooth || x.textureVersion != y.textureVersion)
+            break;
+        if (x.kind == engine::DrawCommand::Kind::Triangles) {
+            // Lists run their commands' indices one after the other.
+            if (x.first != reached || y.first != reached || static_cast<uint64_t>(x.first) + x.count > ia.size() ||
+                static_cast<uint64_t>(y.first) + y.count > ib.size())
+                break;
+            const uint32_t both = std::min(x.count, y.count) / 3 * 3;
+            uint32_t t = 0;
+            while (t < both && sameTriangle(x.first + t)) t += 3;
+            if (t < x.count || x.count != y.count) {
+                if (depth == 0) cut = {c, x.first + t};
+                break;
+            }
+            reached = x.first + x.count;
+        } else if (x.kind == engine::DrawCommand::Kind::StencilBegin) {
+            ++depth;
+        } else if (x.kind == engine::DrawCommand::Kind::StencilPop) {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (depth == 0) cut = {c + 1, reached};
+    }
+    return cut;
+}
+
+bool GlRenderer::useStillLayers(const engine::DrawList& list, const engine::FrameInfo& frame, const Cover& cover,
+                                Cut& cut) {
+    // Worth it when the start holds the quad that covers the visible area and
+    // more: copying the texture fills the pixels that quad would, and what
+    // lies between it and the cut is not drawn at all.
+    if (!exactCopies_ || !cover.found || viewport_.width <= 0 || viewport_.height <= 0) return false;
+    auto holdsCover = [&](Cut c) { return c.index > cover.first + 6; };
+    const bool comparable = shownValid_ && shownFrame_ == frame && shownViewport_ == viewport_;
+    const Cut withShown = comparable ? commonStart(list, shown_) : Cut{};
+    bool serves = still_.valid && still_.frame == frame && still_.viewport == viewport_ && holdsCover(still_.cut);
+    if (serves) {
+        const Cut same = commonStart(list, still_.list);
+        serves = same.index > still_.cut.index || (same.index == still_.cut.index && same.command >= still_.cut.command);
+    }
+    // A cut made short by a change (a placement) grows back once two frames
+    // running share more than it holds; a change that comes and goes every
+    // other frame does not redraw the texture each time.
+    longerFrames_ = serves && withShown.index > still_.cut.index ? longerFrames_ + 1 : 0;
+    if (serves && (longerFrames_ < 2 || !holdsCover(withShown))) {
+        cut = still_.cut;
+        return true;
+    }
+    // Drawn again from the start this frame shares with the one before.
+    if (!holdsCover(withShown)) return false;
+    longerFrames_ = 0;
+    const Cut same = withShown;
+    Target& target = still_.target;
+    if (target.width != viewport_.width || target.height != viewport_.height) {
+        deleteTarget(target);
+        if (!makeTarget(target, viewport_.width, viewport_.height)) {
+            deleteTarget(target);
+            exactCopies_ = false;
+            logOnce("no offscreen target for the still layers; every frame is drawn in full");
+            return false;
+        }
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    const PixelRect saved = viewport_;
+    viewport_ = {0, 0, target.width, target.height};
+    beginTarget(frame);
+    // The command the cut falls in draws its triangles before the cut; a
+    // clip starting there belongs to what follows.
+    const auto& commands = list.commands();
+    const bool split = same.command < commands.size() &&
+                       commands[same.command].kind == engine::DrawCommand::Kind::Triangles;
+    const Part start{0, same.command + (split ? 1 : 0), 0, same.index};
+    prepare(list, start, cover);
+    runCommands(list, start);
+    viewport_ = saved;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    still_.list = list;
+    still_.frame = frame;
+    still_.viewport = viewport_;
+    still_.cut = same;
+    still_.valid = true;
+    ++stillRedraws_;
+    cut = same;
+    return true;
+}
+
+void GlRenderer::drawStill() {
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glActiveTexture(GL_TEXTURE0);
+    useProgram(drawProgram_);
+    glBindTexture(GL_TEXTURE_2D, still_.target.color);
+    glDisable(GL_BLEND);
+    drawQuad(stillQuad_);
+    ++unblendedDraws_;
+}
+
+// --- 6. Offscreen targets and read-back ---
+
+bool GlRenderer::makeTarget(Target& target, int width, int height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    target.width = width;
+    target.height = height;
+    glGenTextures(1, &target.color);
+    glBindTexture(GL_TEXTURE_2D, target.color);
+    setSampling(GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+    glGenRenderbuffers(1, &target.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Some GPUs only take stencil packed with depth.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+    }
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return complete;
+}
+
+void GlRenderer::deleteTarget(Target& target) {
+    if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+    if (target.stencil) glDeleteRenderbuffers(1, &target.stencil);
+    if (target.color) glDeleteTextures(1, &target.color);
+    target = {};
+}
 
 Image GlRenderer::readViewport() const {
     Image img;
@@ -694,28 +915,11 @@ Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::Fram
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-
-    GLuint color = 0, stencil = 0, fbo = 0;
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glGenRenderbuffers(1, &stencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // Some GPUs only take stencil packed with depth.
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-    }
+    Target target;
+    const bool complete = makeTarget(target, width, height);
     Image img;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    if (complete) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         const PixelRect saved = viewport_;
         viewport_ = {0, 0, width, height};
         draw(list, frame);
@@ -725,9 +929,7 @@ Image GlRenderer::renderToImage(const engine::DrawList& list, const engine::Fram
         PT_LOGE(kTag, "offscreen target with a stencil is not supported by this GPU");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &stencil);
-    glDeleteTextures(1, &color);
+    deleteTarget(target);
     glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     return img;
 }

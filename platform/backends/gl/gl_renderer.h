@@ -21,7 +21,22 @@
 //     opaque pixels (vertex alpha 255, a texture without transparent texels)
 //     hides everything drawn before it: that is skipped, and the quad itself
 //     is drawn without blending (fully transparent shapes never reach the
-//     list: DrawList leaves them out).
+//     list: DrawList leaves them out);
+//   - the still layers: when a frame starts with the same commands as the
+//     one before (the backdrop, the board and its cells while a piece is
+//     dragged over them), and that common start holds the covering quad and
+//     more, render() draws the start into a texture of the viewport's size
+//     and, while later frames start with it, copies that texture (one
+//     unblended quad, texel for pixel) and draws only what follows. A frame
+//     whose start differs from the texture's (a placement, a clear, new
+//     texture pixels) redraws the texture at once from the start it shares
+//     with the frame before, or is drawn in full when that start is too
+//     short; a start made short grows back once two frames running share
+//     more. A cover after the start (a dialog's backdrop) draws in full. The
+//     start ends at a command boundary or between triangles of one command,
+//     never inside a clip. Only on a single-sampled target with 8-bit
+//     channels; a software driver may still round a few edge pixels by one
+//     level when it blends into the texture rather than into the window.
 //
 // Clipping uses the stencil buffer by levels. A clip at depth d (1 = outermost)
 // leaves exactly the pixels its children may draw on at stencil value d:
@@ -119,6 +134,9 @@ public:
     int lastSkippedCommands() const { return skippedCommands_; }
     // Frames render() left alone because they equalled the last one drawn.
     int framesKept() const { return framesKept_; }
+    // Frames drawn over the still layers' texture, and times it was drawn.
+    int framesOverStill() const { return framesOverStill_; }
+    int stillRedraws() const { return stillRedraws_; }
     int textureUploads() const { return uploads_; }
     bool uses32BitIndices() const { return index32_; }
 
@@ -149,6 +167,32 @@ private:
         uint32_t first = 0;
         bool found = false;
     };
+    // Where a list is cut in two: commands before `command` lie wholly
+    // before it; triangles before index position `index` are the first part.
+    struct Cut {
+        size_t command = 0;
+        uint32_t index = 0;
+    };
+    // A part of the list: commands [firstCommand, endCommand), their
+    // triangles clipped to index positions [firstIndex, endIndex).
+    struct Part {
+        size_t firstCommand = 0, endCommand = SIZE_MAX;
+        uint32_t firstIndex = 0, endIndex = UINT32_MAX;
+    };
+    // An offscreen colour texture with a stencil.
+    struct Target {
+        unsigned fbo = 0, color = 0, stencil = 0;
+        int width = 0, height = 0;
+    };
+    // The still layers: the start of `list` up to `cut`, drawn into `target`.
+    struct StillLayers {
+        Target target;
+        engine::DrawList list;
+        engine::FrameInfo frame;
+        PixelRect viewport;
+        Cut cut;
+        bool valid = false;
+    };
 
     explicit GlRenderer(Options options);
     bool init();
@@ -160,8 +204,23 @@ private:
     void upload(GpuTexture& gpu, engine::Texture& texture);
     bool opaqueTexture(engine::Texture* texture);
     Cover findCover(const engine::DrawList& list, const engine::FrameInfo& frame);
+    // How far two lists draw the same: the last cut outside clips before
+    // their first difference.
+    static Cut commonStart(const engine::DrawList& a, const engine::DrawList& b);
+    static bool makeTarget(Target& target, int width, int height);
+    static void deleteTarget(Target& target);
+    // Whether the cached still layers start this list (rebuilt when the
+    // frame before agreed with it); the cut to draw from, if so.
+    bool useStillLayers(const engine::DrawList& list, const engine::FrameInfo& frame, const Cover& cover,
+                        Cut& cut);
     void draw(const engine::DrawList& list, const engine::FrameInfo& frame);
-    void prepare(const engine::DrawList& list, const engine::FrameInfo& frame);
+    void startFrame();  // sweeps textures, resets the frame's counts
+    // Viewport, clear and projection; false when the frame shows nothing.
+    bool beginTarget(const engine::FrameInfo& frame);
+    void uploadVertices(const engine::DrawList& list, const engine::FrameInfo& frame);
+    void prepare(const engine::DrawList& list, const Part& part, const Cover& cover);
+    void runCommands(const engine::DrawList& list, const Part& part);
+    void drawStill();
     void addSpans(size_t command, uint32_t first, const uint32_t* idx, uint32_t from, uint32_t to,
                   bool opaque);
     void uploadBuffer(unsigned target, unsigned& capacity, const void* data, size_t bytes,
@@ -169,6 +228,7 @@ private:
     void bindVertices(uint32_t base);
     void drawSpans(size_t command);
     void drawFullQuad();
+    void drawQuad(const Span& quad);
     void useProgram(const Program& program);
     void logOnce(const std::string& what);
 
@@ -188,7 +248,7 @@ private:
     std::vector<Span> spans_;
     std::vector<std::pair<uint32_t, uint32_t>> commandSpans_;  // [begin, end) into spans_
     std::vector<uint16_t> indices16_;
-    Span fullQuad_;
+    Span fullQuad_, stillQuad_;  // the visible area: for stencil passes, the still layers' copy
     size_t firstCommand_ = 0;  // commands before it are hidden by the cover
     uint32_t boundBase_ = UINT32_MAX;
 
@@ -199,12 +259,17 @@ private:
     bool shownValid_ = false;
     bool lastDrawn_ = false;
     float projection_[16] = {};
+    StillLayers still_;
+    int longerFrames_ = 0;  // frames running whose start with the one before outgrew the cut
+    bool exactCopies_ = false;  // the target is single-sampled RGBA8/RGB8
 
     int drawCalls_ = 0;
     int unblendedDraws_ = 0;
     int textureBinds_ = 0;
     int skippedCommands_ = 0;
     int framesKept_ = 0;
+    int framesOverStill_ = 0;
+    int stillRedraws_ = 0;
     int uploads_ = 0;
     std::unordered_set<std::string> reported_;  // faults already logged
 };

@@ -118,6 +118,7 @@ private:
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
     std::unique_ptr<Window> window_;
     gl::GlRenderer* renderer_ = nullptr;  // owned by the director, through cursor_
+    MixerAudio* audio_ = nullptr;         // owned by the director, through its sound log
     CursorRenderer* cursor_ = nullptr;  // owned by the director
     WindowView* view_ = nullptr;      // owned by the director
     std::unique_ptr<automation::Inspector> inspector_;
@@ -247,10 +248,12 @@ int Program::setUp() {
     d.setView(std::move(view));
     updateViewport();
     // The sound log lets dumps say which sounds started (sound_log.h).
-    d.setAudio(std::make_unique<automation::SoundLog>(MixerAudio::create([](const std::string& file) {
+    auto audio = MixerAudio::create([](const std::string& file) {
         engine::Director* dir = engine::Director::current();
         return dir ? dir->files().fullPathFor(file) : std::string();
-    })));
+    });
+    audio_ = audio.get();
+    d.setAudio(std::make_unique<automation::SoundLog>(std::move(audio)));
 
     // The store opens here, on the main thread, just before the host and the
     // game, its first users. Opening it on a thread beside the window's
@@ -557,9 +560,12 @@ int Program::shutDown(int status) {
     runner_.reset();
     target_.reset();
     inspector_.reset();
+    // Nothing heard is drained at exit (a sound still playing fades out).
+    if (audio_) audio_->quit();
     // Scenes, the renderer (GL objects), audio and store go with the director,
     // while the GL context is still current.
     engine::Director::reset();
+    audio_ = nullptr;
     renderer_ = nullptr;
     cursor_ = nullptr;
     view_ = nullptr;

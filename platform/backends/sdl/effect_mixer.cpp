@@ -55,4 +55,18 @@ void mixVoices(std::vector<Voice>& voices, int16_t* out, size_t count) {
     }
 }
 
+void fadeOut(int16_t* out, size_t count) {
+    const size_t frames = count / kMixChannels;
+    if (frames == 0) return;
+    // Frame f keeps (frames - 1 - f) / (frames - 1) of its level: the first
+    // whole, the last none.
+    const size_t last = std::max<size_t>(frames - 1, 1);
+    for (size_t f = 0; f < frames; ++f)
+        for (size_t c = 0; c < kMixChannels; ++c) {
+            int16_t& s = out[f * kMixChannels + c];
+            s = static_cast<int16_t>(static_cast<int64_t>(s) * static_cast<int64_t>(frames - 1 - f) /
+                                     static_cast<int64_t>(last));
+        }
+}
+
 }  // namespace sdl

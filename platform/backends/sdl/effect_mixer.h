@@ -40,4 +40,9 @@ struct Voice {
 // non-looping one is marked finished at its end. Silence when none plays.
 void mixVoices(std::vector<Voice>& voices, int16_t* out, size_t count);
 
+// Scales `count` interleaved samples from their full level down to silence,
+// in a straight line from the first frame to the last: a sound cut off after
+// this buffer ends at zero instead of with a step (a click).
+void fadeOut(int16_t* out, size_t count);
+
 }  // namespace sdl

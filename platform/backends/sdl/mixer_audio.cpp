@@ -12,6 +12,9 @@ namespace sdl {
 namespace {
 constexpr const char* kTag = "audio";
 constexpr int kBufferFrames = 1024;
+// A device quit() left open (0: none). The process was to end; should it go
+// on and open audio again, that device is closed first, as it would have been.
+uint32_t g_leftOpen = 0;
 }  // namespace
 
 // Holds the device lock: the callback does not run meanwhile. A no-op without
@@ -34,6 +37,11 @@ private:
 std::unique_ptr<MixerAudio> MixerAudio::create(Resolver resolver, int channels) {
     std::unique_ptr<MixerAudio> a(new MixerAudio);
     a->resolver_ = std::move(resolver);
+    if (g_leftOpen) {
+        SDL_CloseAudioDevice(g_leftOpen);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_leftOpen = 0;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         PT_LOGE(kTag, "no audio: SDL audio does not start: %s", SDL_GetError());
         return a;
@@ -64,17 +72,48 @@ std::unique_ptr<MixerAudio> MixerAudio::create(Resolver resolver, int channels) 
 }
 
 MixerAudio::~MixerAudio() {
-    // Closing the device stops the callback before the sounds go.
-    if (device_) SDL_CloseAudioDevice(device_);
+    // Closing the device stops the callback before the sounds go; a paused
+    // device calls it no more either.
+    if (device_ && !leftOpen_) SDL_CloseAudioDevice(device_);
     voices_.clear();
     cache_.clear();
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystem_ && !leftOpen_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::quit() {
+    if (!device_ || quitting_) return;
+    quitting_ = true;
+    bool heard = false;
+    {
+        Lock lock(*this);
+        for (size_t c = 0; c < channels_.size(); ++c) heard = heard || (active(c) && !voices_[c].paused);
+        if (heard) fade_ = 1;
+    }
+    if (!heard) {
+        SDL_PauseAudioDevice(device_, 1);  // returns once no callback runs
+        leftOpen_ = true;
+        g_leftOpen = device_;
+        return;
+    }
+    // One buffer (23 ms) is the most the callback takes to come; a device
+    // that has stopped calling it is not waited for long.
+    for (int waited = 0; fade_.load() != 2 && waited < 200; ++waited) SDL_Delay(1);
 }
 
 void MixerAudio::callback(void* self, uint8_t* stream, int bytes) {
     auto* a = static_cast<MixerAudio*>(self);
-    mixVoices(a->voices_, reinterpret_cast<int16_t*>(stream),
-              static_cast<size_t>(bytes) / sizeof(int16_t));
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t count = static_cast<size_t>(bytes) / sizeof(int16_t);
+    if (a->fade_.load() == 2) {
+        std::fill(out, out + count, int16_t{0});
+        return;
+    }
+    mixVoices(a->voices_, out, count);
+    if (a->fade_.load() == 1) {
+        fadeOut(out, count);
+        for (Voice& v : a->voices_) v.finished = true;
+        a->fade_ = 2;
+    }
 }
 
 const Samples* MixerAudio::load(const std::string& file, std::string& path) {
@@ -112,7 +151,7 @@ void MixerAudio::clearChannel(size_t channel) {
 
 int MixerAudio::play2d(const std::string& file, bool loop, float volume,
                        const engine::AudioProfile* profile) {
-    if (!device_ || file.empty()) return -1;
+    if (!device_ || quitting_ || file.empty()) return -1;
     if (profile) {
         Lock lock(*this);
         int playing = 0;

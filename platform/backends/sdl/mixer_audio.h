@@ -14,10 +14,13 @@
 //
 // Files are found through the resolver given at creation (the engine's
 // FileUtils search paths in the program). Owns the audio device and the
-// decoded sounds; closes the device on destruction. Main thread only; what
-// the callback reads is changed only with the device locked.
+// decoded sounds; closes the device on destruction (SDL then waits for two
+// buffers to drain, about 46 ms), unless quit() left it for the process's
+// exit. Main thread only; what the callback reads is changed only with the
+// device locked.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +54,13 @@ public:
     void preload(const std::string& file) override;
     void uncache(const std::string& file) override;
 
+    // The program is ending. A sound still heard fades out over the next
+    // buffer, which is then played to its end when the device closes; with
+    // nothing to hear, the device is paused now and left for the process's
+    // exit to close, without waiting for silence to drain. Plays are refused
+    // from here on.
+    void quit();
+
     bool hasDevice() const { return device_ != 0; }
     bool isPlaying(int id) const;  // paused sounds count as playing
     bool isPaused(int id) const;
@@ -81,6 +91,10 @@ private:
     // By full path; map nodes stay put, so voices point into them.
     std::map<std::string, Samples> cache_;
     int nextId_ = 0;
+    // quit(): 1 while the callback is asked to fade out, 2 once it has.
+    std::atomic<int> fade_{0};
+    bool quitting_ = false;
+    bool leftOpen_ = false;  // paused, never closed: the process is ending
 };
 
 }  // namespace sdl

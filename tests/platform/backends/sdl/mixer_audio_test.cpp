@@ -288,6 +288,48 @@ TEST(SdlMixerAudioWithoutDevice, EveryPlayIsRefusedAndNothingBreaks) {
     audio->stopAll();
 }
 
+// Quitting: a sound still heard fades out and ends, and nothing plays after.
+TEST_F(SdlMixerAudio, QuitEndsWhatPlaysAndRefusesNewPlays) {
+    start();
+    const int playing = audio->play2d("long.wav", true, 1, nullptr);
+    const int paused = audio->play2d("other.wav", false, 1, nullptr);
+    ASSERT_GE(playing, 0);
+    audio->pause(paused);
+    audio->quit();
+    EXPECT_FALSE(audio->isPlaying(playing)) << "the loop faded out and ended";
+    EXPECT_EQ(audio->play2d("long.wav", false, 1, nullptr), -1) << "no play once quitting";
+    audio->quit();  // twice is harmless
+}
+
+TEST_F(SdlMixerAudio, QuitWithNothingHeardLeavesTheDevicePaused) {
+    start();
+    const int paused = audio->play2d("long.wav", false, 1, nullptr);
+    audio->pause(paused);
+    audio->quit();
+    EXPECT_EQ(audio->play2d("long.wav", false, 1, nullptr), -1);
+    audio.reset();  // the device left for the exit: the sounds go, nothing breaks
+    start();        // a program that goes on after all opens a device again
+    EXPECT_GE(audio->play2d("long.wav", false, 1, nullptr), 0);
+}
+
+// A full-level sound cut off by the last buffer ends at zero in even steps
+// (cut without the fade, it would step from 30000 to 0: a click).
+TEST(SdlEffectMixer, TheFadeOutEndsTheBufferAtSilenceWithoutAStep) {
+    const sdl::Samples level(2 * 4096, 30000);
+    std::vector<sdl::Voice> voices(1);
+    voices[0].sound = &level;
+    std::vector<int16_t> out(2 * 1024);
+    sdl::mixVoices(voices, out.data(), out.size());
+    sdl::fadeOut(out.data(), out.size());
+    EXPECT_EQ(out[0], 30000);
+    EXPECT_EQ(out[1], 30000);
+    EXPECT_EQ(out[out.size() - 2], 0);
+    EXPECT_EQ(out[out.size() - 1], 0);
+    int largestStep = 0;
+    for (size_t i = 2; i < out.size(); ++i) largestStep = std::max(largestStep, std::abs(out[i] - out[i - 2]));
+    EXPECT_LE(largestStep, 30000 / 1023 + 1);
+}
+
 // The mixer's arithmetic on buffers of a few frames: sums, volume, clamping,
 // ends, loops and pauses.
 TEST(SdlEffectMixer, MixesTheVoicesIntoTheBuffer) {
