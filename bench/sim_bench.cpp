@@ -3,7 +3,7 @@
 //
 //   greedyOneCore           10,000 greedy games on one thread (run it pinned:
 //                           taskset -c 2): processor seconds, beside the goal
-//                           (goal_s: at most 3 s)
+//                           (at most 3 s; bench/goal.h prints the goal line)
 //   greedyGames/N           10,000 greedy games on N worker threads (N = the
 //                           CPUs this process may use, as the simulator
 //                           starts); reports games per second, and per second
@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/goal.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "puzzle/shape_catalogue.h"
 #include "sim/classic_driver.h"
@@ -64,7 +65,7 @@ void greedyOneCore(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["cpu_s"] = seconds / runs;
-    state.counters["goal_s"] = 3;
+    bench::goalAtMost("10,000 greedy games on one core", seconds / runs, 3, "s");
     state.counters["games_per_cpu_s"] = static_cast<double>(plan.games) * runs / seconds;
     state.counters["placements_per_game"] = static_cast<double>(placements) / (static_cast<double>(plan.games) * runs);
 }
