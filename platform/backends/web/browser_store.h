@@ -22,8 +22,8 @@
 // place, so the stored text is always valid JSON.
 //
 // Failures: a write the browser refuses (storage full or disabled) keeps the
-// values in memory and is tried again with the next write; `saveProblem()`
-// says why saving fails, for the storage line, and turns empty again when a
+// values in memory and is tried again with the next write and on
+// retrySaving(); health() is failing, with the storage line's text, until a
 // write goes through. A write refused because another tab of the game took
 // it over is not a failure: this store then stops writing for good.
 //
@@ -78,12 +78,12 @@ public:
     void beginBatch() override;
     void commitBatch() override;
     void rollbackBatch() override;
+    engine::StoreHealth health() const override;
+    void retrySaving() override;
 
     int batchDepth() const { return depth_; }
     // Where an unreadable text was kept, "" when none was.
     const std::string& setAsideName() const { return setAside_; }
-    // Why the game's data is not being saved, "" while saves go through.
-    const std::string& saveProblem() const { return problem_; }
     // Another tab took the game over: nothing is written any more.
     bool yielded() const { return yielded_; }
 
@@ -108,7 +108,7 @@ private:
     Values committed_, batch_;
     int depth_ = 0;
     std::string setAside_;
-    std::string problem_;
+    std::string problem_;  // why saves do not go through, "" while they do
     // The medium holds an unreadable text that could not be copied: it is
     // never written over.
     bool keepMedium_ = false;

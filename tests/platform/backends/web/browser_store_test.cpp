@@ -120,7 +120,7 @@ TEST(BrowserStoreTest, AnUnreadableTextIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(s->setAsideName(), "aside-1") << what;
         ASSERT_EQ(shelf.asides.size(), 1u) << what;
         EXPECT_EQ(shelf.asides[0], text) << what;
-        EXPECT_EQ(s->saveProblem(), "") << what;
+        EXPECT_FALSE(s->health().failing) << what;
         EXPECT_FALSE(s->has("version")) << what;
         s->setInt("k", 1);
         EXPECT_EQ(load(shelf)->getInt("k", 0), 1) << what;
@@ -146,12 +146,14 @@ TEST(BrowserStoreTest, AnUnreadableTextThatCannotBeCopiedIsNeverWrittenOver) {
     shelf.noRoom = true;
     auto s = load(shelf);
     EXPECT_EQ(s->setAsideName(), "");
-    EXPECT_NE(s->saveProblem(), "") << "the storage line says why nothing is saved";
+    EXPECT_TRUE(s->health().failing) << "the storage line says why nothing is saved";
+    EXPECT_NE(s->health().warning.find("unreadable"), std::string::npos);
     s->setInt("score", 44);
     s->beginBatch();
     s->setString("backup", "board");
     s->commitBatch();
     EXPECT_EQ(s->getInt("score", 0), 44) << "the game plays on in memory";
+    s->retrySaving();
     EXPECT_EQ(*shelf.text, std::string(3000, '{'));
     EXPECT_EQ(shelf.writes, 0);
     engine::log::setSink({});
@@ -202,7 +204,7 @@ TEST(BrowserStoreTest, AStoreAnotherTabTookOverWritesNoMore) {
     shelf.yielded = true;
     s->setInt("score", 40);
     EXPECT_TRUE(s->yielded());
-    EXPECT_EQ(s->saveProblem(), "") << "not a storage fault";
+    EXPECT_FALSE(s->health().failing) << "not a storage fault";
     shelf.yielded = false;  // even were the medium to take writes again
     s->setInt("score", 41);
     EXPECT_EQ(load(shelf)->getInt("score", 0), 37);
@@ -221,12 +223,13 @@ TEST(BrowserStoreTest, AWriteTheBrowserRefusesIsKeptForTheSession) {
     s->setInt("score", 6);
     EXPECT_EQ(s->getInt("score", 0), 6);
     EXPECT_EQ(errors.size(), 1u) << "one error for the failing stretch, not one per write";
-    EXPECT_NE(s->saveProblem(), "");
+    EXPECT_TRUE(s->health().failing);
+    EXPECT_NE(s->health().warning, "");
     EXPECT_EQ(load(shelf)->getInt("kept", 0), 1) << "the last accepted save stays whole";
     EXPECT_FALSE(load(shelf)->has("score"));
-    shelf.refuse = false;  // room again: the next write saves everything
-    s->setInt("other", 1);
-    EXPECT_EQ(s->saveProblem(), "");
+    shelf.refuse = false;  // room again: the host's retry saves everything
+    s->retrySaving();
+    EXPECT_FALSE(s->health().failing);
     EXPECT_EQ(load(shelf)->getInt("score", 0), 6);
     engine::log::setSink({});
 }
