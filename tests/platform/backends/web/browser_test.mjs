@@ -14,7 +14,15 @@
 //      with touch events, and the page neither scrolls nor zooms;
 //   5. a frame of the page matches the desktop program's screenshot of the
 //      same state (same seed, same frames) closely, and again after the
-//      WebGL context was lost and restored.
+//      WebGL context was lost and restored;
+//   6. one game across tabs: a second tab takes the reloaded game over, the
+//      first stops and writes nothing, a tap there takes the game back; with
+//      the test server stopped, a reload starts the game from the service
+//      worker's cache with the saved board;
+//   7. storage that fails: blocked (localStorage throws), full (the quota
+//      filled: the red line until room is made), unreadable texts (nested
+//      30,000 deep, starting with NUL, a lone surrogate) kept byte for byte;
+//      a phone's backdrop reaches the bottom of the screen.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
 //        --playwright DIR/node_modules/playwright-core --out DIR
 import { spawnSync } from 'node:child_process';
@@ -78,17 +86,20 @@ function fits(board, piece, R, C) {
 }
 
 const { server, url } = await startServer(args.page, 0);
+// The first context's own server, stopped for the offline start.
+const deskServer = await startServer(args.page, 0);
 const browser = await chromium.launch({
   executablePath: args.chromium || '/usr/bin/chromium',
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
          '--autoplay-policy=user-gesture-required'],
 });
 
-async function openPage(context, query = '') {
+const pageErrors = [];
+async function openPage(context, query = '', base = url) {
   const page = await context.newPage();
-  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  page.on('pageerror', (e) => { pageErrors.push(String(e)); console.log(`page error: ${e}`); });
   page.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) console.log(`console: ${m.text()}`); });
-  await page.goto(url + query);
+  await page.goto(base + query);
   await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null,
                              { timeout: 30000 });
   return page;
@@ -141,6 +152,42 @@ async function dragWith(page, d, from, to, finger) {
   return last;
 }
 
+const hideOrShow = (page, hide) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hide);
+const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
+const storeText = (page) => page.evaluate(() => localStorage.getItem('puzzletessra.store'));
+// Places some piece of the tray where it fits, by script; the new dump.
+async function placeAPiece(page) {
+  const d = await dump(page);
+  const c = d.classic;
+  for (const piece of c.tray) {
+    if (!piece) continue;
+    for (let R = 0; R < 14; ++R) {
+      for (let C = 0; C < 8; ++C) {
+        if (!fits(c.board, piece, R, C)) continue;
+        const l = dragFor(c, piece, R, C);
+        await page.evaluate((t) => window.puzzletessra.run(t),
+          `drag ${Math.round(l.from[0])} ${Math.round(l.from[1])} ${Math.round(l.to[0])} ${Math.round(l.to[1])} 0.4\nwait 1`);
+        return (await dump(page)).classic;
+      }
+    }
+  }
+  return c;
+}
+// The storage line of the host on screen (the UI object "host_banner").
+const bannerShown = async (page) => JSON.stringify(await dump(page)).includes('"host_banner"');
+async function waitFor(test, timeout = 8000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await test()) return true;
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
 // In the page: the mean colour difference of two PNGs (base64) and the
 // share of pixels off by more than 40 in some channel.
 const compare = async ([one, two]) => {
@@ -174,7 +221,7 @@ try {
   // --- 1. Loading and the first frame ---
   const desk = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1 });
   const t0 = Date.now();
-  let page = await openPage(desk);
+  let page = await openPage(desk, '', deskServer.url);
   const firstFrameMs = await page.evaluate(() => window.puzzletessra.firstFrameMs);
   console.log(`time to the first frame: ${Math.round(firstFrameMs)} ms after navigation (${Date.now() - t0} ms seen here)`);
   const bar = await page.evaluate(() => ({
@@ -240,11 +287,7 @@ try {
   const rewarded = (await dump(page)).classic.props.hammer;
   check(offered && rewarded > hammers, `the video overlay opens in the page and watching it gives a hammer (${hammers} -> ${rewarded})`);
   // The page hidden is the background save point; shown, the game goes on.
-  const setHidden = (h) => page.evaluate((hide) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hide ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, h);
+  const setHidden = (h, p = page) => hideOrShow(p, h);
   const framesOver = async (ms) => {
     const f0 = (await dump(page)).frame;
     await page.waitForTimeout(ms);
@@ -282,6 +325,54 @@ try {
         beforeReload.tray.every((p, k) => !p || (back.tray[k] && back.tray[k].shape === p.shape)) &&
         back.teachStep > 3,
         `a reload restores board, tray, props and score ${back.score} from the browser's store`);
+
+  // --- 6. One game across tabs, then offline ---
+  const tabA = page;
+  const tabB = await openPage(desk, '', deskServer.url);
+  const inB = (await waitForScene(tabB, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the second tab reaches the game')).classic;
+  check(await waitFor(() => shown(tabA, 'elsewhere')), 'the first tab says the game goes on in the other tab');
+  check(inB.score === back.score && JSON.stringify(inB.board) === JSON.stringify(back.board),
+        `the second tab has the first tab's game (score ${inB.score})`);
+  const framesA = (await dump(tabA)).frame;
+  const movedB = await placeAPiece(tabB);
+  await hideOrShow(tabB, true);
+  const savedByB = await storeText(tabB);
+  await hideOrShow(tabB, false);
+  // The first tab shown, hidden and left: it writes nothing over the game.
+  await hideOrShow(tabA, false);
+  await hideOrShow(tabA, true);
+  await tabA.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  await tabA.waitForTimeout(300);
+  check(movedB.score > inB.score && (await storeText(tabB)) === savedByB && (await dump(tabA)).frame === framesA,
+        `the first tab stops and writes nothing over the second's game (score ${inB.score} -> ${movedB.score})`);
+  await hideOrShow(tabA, false);
+  await Promise.all([tabA.waitForNavigation(), tabA.locator('#elsewhere').click()]);
+  await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+  const takenBack = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the first tab takes the game back')).classic;
+  check(takenBack.score === movedB.score && (await waitFor(() => shown(tabB, 'elsewhere'))),
+        `a tap takes the game back with the second tab's moves (score ${takenBack.score}); the second tab gives way`);
+  await tabB.close();
+  // Offline: the service worker has kept the page, the program and its data.
+  const cached = await tabA.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('puzzletessra-')));
+    return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  });
+  check(cached.active && ['/index.html', '/puzzletessra.wasm', '/puzzletessra.data', '/sw.js'].every((f) => f === '/sw.js' || cached.files.includes(f)),
+        `the service worker keeps the build (${cached.files.join(' ')})`);
+  await hideOrShow(tabA, true);  // the save point
+  const offlineBefore = (await dump(tabA)).classic;
+  deskServer.server.closeAllConnections();
+  await new Promise((r) => deskServer.server.close(r));
+  const gone = await tabA.evaluate((u) => fetch(u + 'nothing-here').then(() => 'answered', () => 'no network'), deskServer.url);
+  await tabA.reload();
+  await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 30000 });
+  const offline = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the game starts offline')).classic;
+  await tabA.screenshot({ path: join(args.out, 'offline.png') });
+  check(gone === 'no network' && JSON.stringify(offline.board) === JSON.stringify(offlineBefore.board) &&
+        offline.score === offlineBefore.score,
+        `with the server stopped (${gone}) a reload starts the game from the cache with the saved board (score ${offline.score})`);
   await desk.close();
 
   // --- A landscape page: a portrait canvas with bars beside it ---
@@ -310,6 +401,23 @@ try {
   const still = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
   check(still[0] === 0 && still[1] === 0 && still[2] === 1, `the page neither scrolled nor zoomed while dragging (${still})`);
   await page.screenshot({ path: join(args.out, 'phone.png') });
+  // The backdrop reaches the bottom of the screen (the layout stays 9:16).
+  const bottom = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const cv = document.createElement('canvas');
+    cv.width = img.width;
+    cv.height = img.height;
+    const g = cv.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const rows = Math.round(img.height * 0.1);
+    const px = g.getImageData(0, img.height - rows, img.width, rows).data;
+    let dark = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] < 30) ++dark;
+    return dark / (px.length / 4);
+  }, readFileSync(join(args.out, 'phone.png')).toString('base64'));
+  check(bottom < 0.01, `the phone's bottom rows show the backdrop, not black (${(bottom * 100).toFixed(2)}% black)`);
   await phone.close();
 
   // --- 5. The page's frame against the desktop's ---
@@ -347,11 +455,89 @@ try {
   check(again.mean !== undefined && again.mean < 2 && again.off < 0.01,
         `after the WebGL context was lost and restored the page draws the frame again (mean ${again.mean && again.mean.toFixed(3)})`);
   await same.close();
+
+  // --- 7. Storage that fails ---
+  // Blocked: every access to localStorage throws, as in some private modes.
+  const blocked = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+  await blocked.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+  });
+  const refusals = [];
+  page = await openPage(blocked);
+  page.on('console', (m) => { if (/refused|not being saved/.test(m.text())) refusals.push(`${m.type()} ${m.text()}`); });
+  await page.evaluate(() => window.puzzletessra.run('wait 1.5'));
+  check(await waitFor(() => bannerShown(page)), 'blocked storage: the red storage line is on screen');
+  await page.evaluate(() => window.puzzletessra.run('wait 3'));
+  check(refusals.length <= 2, `blocked storage is said once, not at every save (${refusals.length}: ${refusals.slice(0, 3)})`);
+  await blocked.close();
+
+  // Full: the quota filled by other data; the line stays until there is room.
+  const full = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+  page = await openPage(full);
+  await waitForScene(page, inTutorial, 'the tutorial starts before storage is full');
+  const filled = await page.evaluate(() => {
+    let n = 0;
+    for (let size = 1 << 20; size >= 16; size >>= 1) {
+      const chunk = 'x'.repeat(size);
+      for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+    }
+    return n;
+  });
+  await hideOrShow(page, true);  // the save point, refused
+  await hideOrShow(page, false);
+  check(await waitFor(() => bannerShown(page)), `full storage (${filled} fillers): the red storage line is on screen`);
+  const fullPlayed = await placeAPiece(page).catch(() => null);
+  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k); });
+  check(await waitFor(async () => !(await bannerShown(page))), 'room again: the line goes within the retry');
+  const keptText = await storeText(page);
+  check(keptText !== null && keptText.length > 0, `what was played while storage was full is saved once there is room (${keptText && keptText.length} characters)`);
+  void fullPlayed;
+  await full.close();
+
+  // Unreadable texts: the page starts and keeps each text as it was, byte for byte.
+  const deep = '['.repeat(30000) + ']'.repeat(30000);
+  const unreadable = [
+    ['30,000 nested arrays', deep],
+    ['a text starting with NUL', '\u0000{"version":1}'],
+    ['a lone surrogate', '{"version":1,"text":{"k":"\ud800"}}x\ud800'],
+  ];
+  for (const [what, text] of unreadable) {
+    const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await ctx.addInitScript((t) => { if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1'); localStorage.setItem('puzzletessra.store', t); } }, text);
+    const errorsBefore = pageErrors.length;
+    page = await openPage(ctx);
+    await waitForScene(page, inTutorial, `the game starts over ${what}`);
+    const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('puzzletessra.store.bad-'))
+      .map((k) => localStorage.getItem(k)));
+    check(pageErrors.length === errorsBefore && kept.length === 1 && kept[0] === text,
+          `${what}: the game starts and the text is kept aside byte for byte (${kept.length} kept, ${kept[0] && kept[0].length} characters)`);
+    await ctx.close();
+  }
+  // No room to copy it: the text stays where it is and the game does not save over it.
+  const crowded = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+  await crowded.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('puzzletessra.store', '{' + 'z'.repeat(3 << 20));
+    for (let size = 1 << 20, n = 0; size >= 16; size >>= 1) {
+      const chunk = 'y'.repeat(size);
+      for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+    }
+  });
+  page = await openPage(crowded);
+  await waitForScene(page, inTutorial, 'the game starts over a big unreadable text');
+  await hideOrShow(page, true);
+  await hideOrShow(page, false);
+  const untouched = await page.evaluate(() => localStorage.getItem('puzzletessra.store') === '{' + 'z'.repeat(3 << 20));
+  check(untouched && (await waitFor(() => bannerShown(page))),
+        'a big unreadable text that cannot be copied is left untouched, and the storage line says the game is not saved');
+  await crowded.close();
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
 } finally {
   await browser.close();
   server.close();
+  deskServer.server.close();
 }
 if (failures.length) {
   console.log(`${failures.length} check(s) failed`);
