@@ -346,6 +346,7 @@ try {
   check(movedB.score > inB.score && (await storeText(tabB)) === savedByB && (await dump(tabA)).frame === framesA,
         `the first tab stops and writes nothing over the second's game (score ${inB.score} -> ${movedB.score})`);
   await hideOrShow(tabA, false);
+  await tabA.bringToFront();  // the player is back on the first tab (a page behind others gets few frames)
   await Promise.all([tabA.waitForNavigation(), tabA.locator('#elsewhere').click()]);
   await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
   const takenBack = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the first tab takes the game back')).classic;
