@@ -189,7 +189,8 @@ async function waitFor(test, timeout = 8000) {
 }
 
 // In the page: the mean colour difference of two PNGs (base64) and the
-// share of pixels off by more than 40 in some channel.
+// share of pixels off by more than 40 in some channel; with one PNG, the
+// share of nearly black pixels in its bottom tenth.
 const compare = async ([one, two]) => {
     async function pixels(b64) {
       const img = new Image();
@@ -202,7 +203,14 @@ const compare = async ([one, two]) => {
       g.drawImage(img, 0, 0);
       return { w: img.width, h: img.height, data: g.getImageData(0, 0, img.width, img.height).data };
     }
-    const p = await pixels(one), q = await pixels(two);
+    const p = await pixels(one);
+    if (!two) {
+      const from = 4 * p.w * (p.h - Math.round(p.h * 0.1));
+      let dark = 0;
+      for (let i = from; i < p.data.length; i += 4) if (p.data[i] + p.data[i + 1] + p.data[i + 2] < 30) ++dark;
+      return { dark: dark / ((p.data.length - from) / 4) };
+    }
+    const q = await pixels(two);
     if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
     let sum = 0, off = 0;
     for (let i = 0; i < p.data.length; i += 4) {
@@ -403,21 +411,7 @@ try {
   check(still[0] === 0 && still[1] === 0 && still[2] === 1, `the page neither scrolled nor zoomed while dragging (${still})`);
   await page.screenshot({ path: join(args.out, 'phone.png') });
   // The backdrop reaches the bottom of the screen (the layout stays 9:16).
-  const bottom = await page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const cv = document.createElement('canvas');
-    cv.width = img.width;
-    cv.height = img.height;
-    const g = cv.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const rows = Math.round(img.height * 0.1);
-    const px = g.getImageData(0, img.height - rows, img.width, rows).data;
-    let dark = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] < 30) ++dark;
-    return dark / (px.length / 4);
-  }, readFileSync(join(args.out, 'phone.png')).toString('base64'));
+  const bottom = (await page.evaluate(compare, [readFileSync(join(args.out, 'phone.png')).toString('base64')])).dark;
   check(bottom < 0.01, `the phone's bottom rows show the backdrop, not black (${(bottom * 100).toFixed(2)}% black)`);
   await phone.close();
 
