@@ -361,6 +361,14 @@ try {
   check(takenBack.score === movedB.score && (await waitFor(() => shown(tabB, 'elsewhere'))),
         `a tap takes the game back with the second tab's moves (score ${takenBack.score}); the second tab gives way`);
   await tabB.close();
+  // Installable: the manifest parses and Chromium finds nothing missing
+  // (a test context is incognito, which alone keeps it from installing).
+  const cdp = await desk.newCDPSession(tabA);
+  const manifest = await cdp.send('Page.getAppManifest');
+  const installable = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+    .map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+  check(manifest.errors.length === 0 && /manifest\.webmanifest$/.test(manifest.url) && installable.length === 0,
+        `the page is an installable app (manifest errors ${manifest.errors.length}, installability ${installable.join(' ') || 'none'})`);
   // Offline: the service worker has kept the page, the program and its data.
   const cached = await tabA.evaluate(async () => {
     const reg = await navigator.serviceWorker.ready;
@@ -392,6 +400,19 @@ try {
   check(box.width === 405 && box.height === 720 && Math.round(box.x) === 437 && d.visible.width === 720 && d.visible.height === 1280,
         `a landscape page shows the whole 9:16 design frame between bars (canvas ${JSON.stringify(box)}, visible ${d.visible.width} x ${d.visible.height})`);
   await wide.close();
+
+  // --- A page that changes shape while loading (a phone turned, a window
+  // resized): the loading screen and the game fit the new shape ---
+  const turned = await browser.newContext({ viewport: { width: 600, height: 800 } });
+  page = await openPage(turned);
+  const before3by4 = (await dump(page)).visible;
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(300);
+  const afterTurn = await dump(page);
+  await page.screenshot({ path: join(args.out, 'turned-loading.png') });
+  check(afterTurn.scene === 'LoadingScene' && before3by4.width > 720 && afterTurn.visible.width === 720,
+        `a page turned to a tall phone while loading shows the whole design width (${Math.round(before3by4.width)} -> ${afterTurn.visible.width})`);
+  await turned.close();
 
   // --- 4. A phone: touch events, device pixel ratio 3 ---
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
