@@ -157,7 +157,18 @@ const hideOrShow = (page, hide) => page.evaluate((h) => {
   Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
   document.dispatchEvent(new Event('visibilitychange'));
 }, hide);
-const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
+const shown = (page, id) => page.evaluate((i) => {
+  const e = document.getElementById(i);
+  return !!e && getComputedStyle(e).display !== 'none';
+}, id);
+// Runs one part of the test; a part that throws fails alone and the rest run.
+async function part(what, body) {
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${what} ran to its end (${e && e.message ? e.message.split('\n')[0] : e})`);
+  }
+}
 const storeText = (page) => page.evaluate(() => localStorage.getItem('puzzletessra.store'));
 // Places some piece of the tray where it fits, by script; the new dump.
 async function placeAPiece(page) {
@@ -190,7 +201,7 @@ async function waitFor(test, timeout = 8000) {
 
 // In the page: the mean colour difference of two PNGs (base64) and the
 // share of pixels off by more than 40 in some channel; with one PNG, the
-// share of nearly black pixels in its bottom tenth.
+// mean colour of its bottom tenth.
 const compare = async ([one, two]) => {
     async function pixels(b64) {
       const img = new Image();
@@ -206,9 +217,9 @@ const compare = async ([one, two]) => {
     const p = await pixels(one);
     if (!two) {
       const from = 4 * p.w * (p.h - Math.round(p.h * 0.1));
-      let dark = 0;
-      for (let i = from; i < p.data.length; i += 4) if (p.data[i] + p.data[i + 1] + p.data[i + 2] < 30) ++dark;
-      return { dark: dark / ((p.data.length - from) / 4) };
+      const mean = [0, 0, 0];
+      for (let i = from; i < p.data.length; i += 4) for (let k = 0; k < 3; ++k) mean[k] += p.data[i + k];
+      return { bottom: mean.map((m) => m / ((p.data.length - from) / 4)) };
     }
     const q = await pixels(two);
     if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
@@ -335,61 +346,63 @@ try {
         `a reload restores board, tray, props and score ${back.score} from the browser's store`);
 
   // --- 6. One game across tabs, then offline ---
-  const tabA = page;
-  const tabB = await openPage(desk, '', deskServer.url);
-  const inB = (await waitForScene(tabB, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the second tab reaches the game')).classic;
-  check(await waitFor(() => shown(tabA, 'elsewhere')), 'the first tab says the game goes on in the other tab');
-  check(inB.score === back.score && JSON.stringify(inB.board) === JSON.stringify(back.board),
-        `the second tab has the first tab's game (score ${inB.score})`);
-  const framesA = (await dump(tabA)).frame;
-  const movedB = await placeAPiece(tabB);
-  await hideOrShow(tabB, true);
-  const savedByB = await storeText(tabB);
-  await hideOrShow(tabB, false);
-  // The first tab shown, hidden and left: it writes nothing over the game.
-  await hideOrShow(tabA, false);
-  await hideOrShow(tabA, true);
-  await tabA.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
-  await tabA.waitForTimeout(300);
-  check(movedB.score > inB.score && (await storeText(tabB)) === savedByB && (await dump(tabA)).frame === framesA,
-        `the first tab stops and writes nothing over the second's game (score ${inB.score} -> ${movedB.score})`);
-  await hideOrShow(tabA, false);
-  await tabA.bringToFront();  // the player is back on the first tab (a page behind others gets few frames)
-  await Promise.all([tabA.waitForNavigation(), tabA.locator('#elsewhere').click()]);
-  await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
-  const takenBack = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the first tab takes the game back')).classic;
-  check(takenBack.score === movedB.score && (await waitFor(() => shown(tabB, 'elsewhere'))),
-        `a tap takes the game back with the second tab's moves (score ${takenBack.score}); the second tab gives way`);
-  await tabB.close();
-  // Installable: the manifest parses and Chromium finds nothing missing
-  // (a test context is incognito, which alone keeps it from installing).
-  const cdp = await desk.newCDPSession(tabA);
-  const manifest = await cdp.send('Page.getAppManifest');
-  const installable = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
-    .map((e) => e.errorId).filter((id) => id !== 'in-incognito');
-  check(manifest.errors.length === 0 && /manifest\.webmanifest$/.test(manifest.url) && installable.length === 0,
-        `the page is an installable app (manifest errors ${manifest.errors.length}, installability ${installable.join(' ') || 'none'})`);
-  // Offline: the service worker has kept the page, the program and its data.
-  const cached = await tabA.evaluate(async () => {
-    const reg = await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    const cache = await caches.open(names.find((n) => n.startsWith('puzzletessra-')));
-    return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  await part('the two tabs and the offline start', async () => {
+    const tabA = page;
+    const tabB = await openPage(desk, '', deskServer.url);
+    const inB = (await waitForScene(tabB, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the second tab reaches the game')).classic;
+    check(await waitFor(() => shown(tabA, 'elsewhere')), 'the first tab says the game goes on in the other tab');
+    check(inB.score === back.score && JSON.stringify(inB.board) === JSON.stringify(back.board),
+          `the second tab has the first tab's game (score ${inB.score})`);
+    const framesA = (await dump(tabA)).frame;
+    const movedB = await placeAPiece(tabB);
+    await hideOrShow(tabB, true);
+    const savedByB = await storeText(tabB);
+    await hideOrShow(tabB, false);
+    // The first tab shown, hidden and left: it writes nothing over the game.
+    await hideOrShow(tabA, false);
+    await hideOrShow(tabA, true);
+    await tabA.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+    await tabA.waitForTimeout(300);
+    check(movedB.score > inB.score && (await storeText(tabB)) === savedByB && (await dump(tabA)).frame === framesA,
+          `the first tab stops and writes nothing over the second's game (score ${inB.score} -> ${movedB.score})`);
+    await hideOrShow(tabA, false);
+    await tabA.bringToFront();  // the player is back on the first tab (a page behind others gets few frames)
+    await Promise.all([tabA.waitForNavigation(), tabA.locator('#elsewhere').click()]);
+    await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+    const takenBack = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the first tab takes the game back')).classic;
+    check(takenBack.score === movedB.score && (await waitFor(() => shown(tabB, 'elsewhere'))),
+          `a tap takes the game back with the second tab's moves (score ${takenBack.score}); the second tab gives way`);
+    await tabB.close();
+    // Installable: the manifest parses and Chromium finds nothing missing
+    // (a test context is incognito, which alone keeps it from installing).
+    const cdp = await desk.newCDPSession(tabA);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const installable = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+      .map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+    check(manifest.errors.length === 0 && /manifest\.webmanifest$/.test(manifest.url) && installable.length === 0,
+          `the page is an installable app (manifest errors ${manifest.errors.length}, installability ${installable.join(' ') || 'none'})`);
+    // Offline: the service worker has kept the page, the program and its data.
+    const cached = await tabA.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('puzzletessra-')));
+      return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    check(cached.active && ['/index.html', '/puzzletessra.wasm', '/puzzletessra.data', '/sw.js'].every((f) => f === '/sw.js' || cached.files.includes(f)),
+          `the service worker keeps the build (${cached.files.join(' ')})`);
+    await hideOrShow(tabA, true);  // the save point
+    const offlineBefore = (await dump(tabA)).classic;
+    deskServer.server.closeAllConnections();
+    await new Promise((r) => deskServer.server.close(r));
+    const gone = await tabA.evaluate((u) => fetch(u + 'nothing-here').then(() => 'answered', () => 'no network'), deskServer.url);
+    await tabA.reload();
+    await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 30000 });
+    const offline = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the game starts offline')).classic;
+    await tabA.screenshot({ path: join(args.out, 'offline.png') });
+    check(gone === 'no network' && JSON.stringify(offline.board) === JSON.stringify(offlineBefore.board) &&
+          offline.score === offlineBefore.score,
+          `with the server stopped (${gone}) a reload starts the game from the cache with the saved board (score ${offline.score})`);
   });
-  check(cached.active && ['/index.html', '/puzzletessra.wasm', '/puzzletessra.data', '/sw.js'].every((f) => f === '/sw.js' || cached.files.includes(f)),
-        `the service worker keeps the build (${cached.files.join(' ')})`);
-  await hideOrShow(tabA, true);  // the save point
-  const offlineBefore = (await dump(tabA)).classic;
-  deskServer.server.closeAllConnections();
-  await new Promise((r) => deskServer.server.close(r));
-  const gone = await tabA.evaluate((u) => fetch(u + 'nothing-here').then(() => 'answered', () => 'no network'), deskServer.url);
-  await tabA.reload();
-  await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 30000 });
-  const offline = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the game starts offline')).classic;
-  await tabA.screenshot({ path: join(args.out, 'offline.png') });
-  check(gone === 'no network' && JSON.stringify(offline.board) === JSON.stringify(offlineBefore.board) &&
-        offline.score === offlineBefore.score,
-        `with the server stopped (${gone}) a reload starts the game from the cache with the saved board (score ${offline.score})`);
   await desk.close();
 
   // --- A landscape page: a portrait canvas with bars beside it ---
@@ -432,8 +445,10 @@ try {
   check(still[0] === 0 && still[1] === 0 && still[2] === 1, `the page neither scrolled nor zoomed while dragging (${still})`);
   await page.screenshot({ path: join(args.out, 'phone.png') });
   // The backdrop reaches the bottom of the screen (the layout stays 9:16).
-  const bottom = (await page.evaluate(compare, [readFileSync(join(args.out, 'phone.png')).toString('base64')])).dark;
-  check(bottom < 0.01, `the phone's bottom rows show the backdrop, not black (${(bottom * 100).toFixed(2)}% black)`);
+  // (Under the tutorial's dark veil the backdrop still shows blue; the
+  // clear colour would be grey.)
+  const [r, , b] = (await page.evaluate(compare, [readFileSync(join(args.out, 'phone.png')).toString('base64')])).bottom;
+  check(b - r >= 4, `the phone's bottom rows show the blue backdrop, not the black clear colour (mean red ${r.toFixed(1)}, blue ${b.toFixed(1)})`);
   await phone.close();
 
   // --- 5. The page's frame against the desktop's ---
@@ -474,41 +489,45 @@ try {
 
   // --- 7. Storage that fails ---
   // Blocked: every access to localStorage throws, as in some private modes.
-  const blocked = await browser.newContext({ viewport: { width: 720, height: 1280 } });
-  await blocked.addInitScript(() => {
-    Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+  await part('blocked storage', async () => {
+    const blocked = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await blocked.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+    });
+    const refusals = [];
+    page = await openPage(blocked);
+    page.on('console', (m) => { if (/refused|not being saved/.test(m.text())) refusals.push(`${m.type()} ${m.text()}`); });
+    await page.evaluate(() => window.puzzletessra.run('wait 1.5'));
+    check(await waitFor(() => bannerShown(page)), 'blocked storage: the red storage line is on screen');
+    await page.evaluate(() => window.puzzletessra.run('wait 3'));
+    check(refusals.length <= 2, `blocked storage is said once, not at every save (${refusals.length}: ${refusals.slice(0, 3)})`);
+    await blocked.close();
   });
-  const refusals = [];
-  page = await openPage(blocked);
-  page.on('console', (m) => { if (/refused|not being saved/.test(m.text())) refusals.push(`${m.type()} ${m.text()}`); });
-  await page.evaluate(() => window.puzzletessra.run('wait 1.5'));
-  check(await waitFor(() => bannerShown(page)), 'blocked storage: the red storage line is on screen');
-  await page.evaluate(() => window.puzzletessra.run('wait 3'));
-  check(refusals.length <= 2, `blocked storage is said once, not at every save (${refusals.length}: ${refusals.slice(0, 3)})`);
-  await blocked.close();
 
   // Full: the quota filled by other data; the line stays until there is room.
-  const full = await browser.newContext({ viewport: { width: 720, height: 1280 } });
-  page = await openPage(full);
-  await waitForScene(page, inTutorial, 'the tutorial starts before storage is full');
-  const filled = await page.evaluate(() => {
-    let n = 0;
-    for (let size = 1 << 20; size >= 16; size >>= 1) {
-      const chunk = 'x'.repeat(size);
-      for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
-    }
-    return n;
+  await part('full storage', async () => {
+    const full = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    page = await openPage(full);
+    await waitForScene(page, inTutorial, 'the tutorial starts before storage is full');
+    const filled = await page.evaluate(() => {
+      let n = 0;
+      for (let size = 1 << 20; size >= 16; size >>= 1) {
+        const chunk = 'x'.repeat(size);
+        for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+      }
+      return n;
+    });
+    await hideOrShow(page, true);  // the save point, refused
+    await hideOrShow(page, false);
+    check(await waitFor(() => bannerShown(page)), `full storage (${filled} fillers): the red storage line is on screen`);
+    const fullPlayed = await placeAPiece(page).catch(() => null);
+    await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k); });
+    check(await waitFor(async () => !(await bannerShown(page))), 'room again: the line goes within the retry');
+    const keptText = await storeText(page);
+    check(keptText !== null && keptText.length > 0, `what was played while storage was full is saved once there is room (${keptText && keptText.length} characters)`);
+    void fullPlayed;
+    await full.close();
   });
-  await hideOrShow(page, true);  // the save point, refused
-  await hideOrShow(page, false);
-  check(await waitFor(() => bannerShown(page)), `full storage (${filled} fillers): the red storage line is on screen`);
-  const fullPlayed = await placeAPiece(page).catch(() => null);
-  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k); });
-  check(await waitFor(async () => !(await bannerShown(page))), 'room again: the line goes within the retry');
-  const keptText = await storeText(page);
-  check(keptText !== null && keptText.length > 0, `what was played while storage was full is saved once there is room (${keptText && keptText.length} characters)`);
-  void fullPlayed;
-  await full.close();
 
   // Unreadable texts: the page starts and keeps each text as it was, byte for byte.
   const deep = '['.repeat(30000) + ']'.repeat(30000);
@@ -517,7 +536,7 @@ try {
     ['a text starting with NUL', '\u0000{"version":1}'],
     ['a lone surrogate', '{"version":1,"text":{"k":"\ud800"}}x\ud800'],
   ];
-  for (const [what, text] of unreadable) {
+  for (const [what, text] of unreadable) await part(what, async () => {
     const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
     await ctx.addInitScript((t) => { if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1'); localStorage.setItem('puzzletessra.store', t); } }, text);
     const errorsBefore = pageErrors.length;
@@ -528,26 +547,28 @@ try {
     check(pageErrors.length === errorsBefore && kept.length === 1 && kept[0] === text,
           `${what}: the game starts and the text is kept aside byte for byte (${kept.length} kept, ${kept[0] && kept[0].length} characters)`);
     await ctx.close();
-  }
-  // No room to copy it: the text stays where it is and the game does not save over it.
-  const crowded = await browser.newContext({ viewport: { width: 720, height: 1280 } });
-  await crowded.addInitScript(() => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    localStorage.setItem('puzzletessra.store', '{' + 'z'.repeat(3 << 20));
-    for (let size = 1 << 20, n = 0; size >= 16; size >>= 1) {
-      const chunk = 'y'.repeat(size);
-      for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
-    }
   });
-  page = await openPage(crowded);
-  await waitForScene(page, inTutorial, 'the game starts over a big unreadable text');
-  await hideOrShow(page, true);
-  await hideOrShow(page, false);
-  const untouched = await page.evaluate(() => localStorage.getItem('puzzletessra.store') === '{' + 'z'.repeat(3 << 20));
-  check(untouched && (await waitFor(() => bannerShown(page))),
-        'a big unreadable text that cannot be copied is left untouched, and the storage line says the game is not saved');
-  await crowded.close();
+  // No room to copy it: the text stays where it is and the game does not save over it.
+  await part('a big unreadable text', async () => {
+    const crowded = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await crowded.addInitScript(() => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('puzzletessra.store', '{' + 'z'.repeat(3 << 20));
+      for (let size = 1 << 20, n = 0; size >= 16; size >>= 1) {
+        const chunk = 'y'.repeat(size);
+        for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+      }
+    });
+    page = await openPage(crowded);
+    await waitForScene(page, inTutorial, 'the game starts over a big unreadable text');
+    await hideOrShow(page, true);
+    await hideOrShow(page, false);
+    const untouched = await page.evaluate(() => localStorage.getItem('puzzletessra.store') === '{' + 'z'.repeat(3 << 20));
+    check(untouched && (await waitFor(() => bannerShown(page))),
+          'a big unreadable text that cannot be copied is left untouched, and the storage line says the game is not saved');
+    await crowded.close();
+  });
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
 } finally {
