@@ -157,7 +157,7 @@ std::unique_ptr<BrowserStore> BrowserStore::open(std::unique_ptr<StoreMedium> me
                     error.c_str(), s->setAside_.c_str());
         } else {
             s->keepMedium_ = true;
-            s->problem_ = "the saved data is unreadable and storage has no room for a copy";
+            s->problem_ = "Not saving, to keep the unreadable old data (storage full)";
             PT_LOGE(kTag, "the browser's saved data is unreadable (%s) and cannot be copied aside (storage full); "
                           "it is left as it is and this game is not saved", error.c_str());
         }
@@ -177,7 +177,7 @@ void BrowserStore::persist() {
             if (problem_.empty())
                 PT_LOGE(kTag, "the browser refused to save the game's data (storage full or disabled); "
                               "it is kept for this session only");
-            problem_ = "the browser's storage is full or blocked";
+            problem_ = "Progress is not being saved: storage is full or blocked";
             break;
         case StoreMedium::Write::Yielded:
             PT_LOGI(kTag, "another tab took the game over; this tab no longer saves");
@@ -189,7 +189,7 @@ void BrowserStore::persist() {
 
 engine::StoreHealth BrowserStore::health() const {
     if (problem_.empty()) return {};
-    return {true, "Progress is not being saved: " + problem_};
+    return {true, problem_};
 }
 
 void BrowserStore::retrySaving() {

@@ -108,7 +108,9 @@ private:
     Values committed_, batch_;
     int depth_ = 0;
     std::string setAside_;
-    std::string problem_;  // why saves do not go through, "" while they do
+    // The storage line while saves do not go through (short enough for a
+    // phone's width), "" while they do.
+    std::string problem_;
     // The medium holds an unreadable text that could not be copied: it is
     // never written over.
     bool keepMedium_ = false;
