@@ -41,9 +41,6 @@ mergeInto(LibraryManager.library, {
     else if (level === 1) console.info(line);
     else console.debug(line);
   },
-  pt_glue_yielded: function() {
-    if (Module.ptPage && Module.ptPage.yielded) Module.ptPage.yielded();
-  },
 
   // --- The store's text in localStorage ---
   // One tab owns the game: "<key>.owner" holds its id (index.html claims it
