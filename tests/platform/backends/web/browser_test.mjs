@@ -22,11 +22,13 @@
 //   7. storage that fails: blocked (localStorage throws), full (the quota
 //      filled: the red line until room is made), unreadable texts (nested
 //      30,000 deep, starting with NUL, a lone surrogate) kept byte for byte;
-//      a phone's backdrop reaches the bottom of the screen.
+//      a phone's backdrop reaches the bottom of the screen;
+//   8. a new build: the open page keeps the old build whole, the new one
+//      takes over (and the old cache goes) once no page of the old is open.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
 //        --playwright DIR/node_modules/playwright-core --out DIR
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -568,6 +570,39 @@ try {
     check(untouched && (await waitFor(() => bannerShown(page))),
           'a big unreadable text that cannot be copied is left untouched, and the storage line says the game is not saved');
     await crowded.close();
+  });
+
+  // --- 8. A new build replaces the cache, never mixes with the old ---
+  await part('a new build', async () => {
+    const copy = join(args.out, 'page-copy');
+    rmSync(copy, { recursive: true, force: true });
+    cpSync(args.page, copy, { recursive: true });
+    const copyServer = await startServer(copy, 0);
+    const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    page = await openPage(ctx, '', copyServer.url);
+    const first = await page.evaluate(async () => { await navigator.serviceWorker.ready; return caches.keys(); });
+    // The new build: another page and its worker with another version.
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8')
+      .replace('<title>puzzletessra</title>', '<title>puzzletessra</title><meta name="build" content="two">'));
+    writeFileSync(join(copy, 'sw.js'), readFileSync(join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'two'"));
+    const state = () => page.evaluate(async () => ({
+      two: !!document.querySelector('meta[name=build]'), caches: (await caches.keys()).sort(),
+      waiting: !!(await navigator.serviceWorker.getRegistration()).waiting }));
+    await page.reload();
+    await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+    const reloaded = await state();
+    await waitFor(async () => (await state()).waiting, 15000);
+    const fetched = await state();
+    await page.close();
+    page = await openPage(ctx, '', copyServer.url);
+    await waitFor(async () => (await state()).caches.length === 1, 5000);
+    const taken = await state();
+    check(!reloaded.two && fetched.waiting && fetched.caches.length === 2 && taken.two &&
+          JSON.stringify(taken.caches) === '["puzzletessra-two"]',
+          `a new build is fetched beside the old one (${fetched.caches.join(' ')}) while the open page keeps the old, ` +
+          `and serves the next page alone (${taken.caches.join(' ')}; first ${first.join(' ')})`);
+    await ctx.close();
+    copyServer.server.close();
   });
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
