@@ -77,6 +77,8 @@ bool AppLifecycle::onStart() {
     const engine::Size frame = director.view()->frameSize();
     const float ratio = frame.height / frame.width;
     director.setDesignResolution(kDesignSize, policyForRatio(ratio));
+    // A page or window that changes shape later gets the same rule.
+    director.setResolutionRule(&AppLifecycle::policyForRatio);
     // Loaders of the UI package show the game's skeletal animations.
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);

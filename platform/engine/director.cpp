@@ -93,6 +93,7 @@ void Director::updateResolution() {
         scale_ = 1;
         return;
     }
+    if (rule_) policy_ = rule_(frame.height / frame.width);
     // The fixed side fills the screen; the other side shows as much design
     // space as the screen's shape allows.
     if (policy_ == ResolutionPolicy::FixedWidth) {

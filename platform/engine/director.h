@@ -66,6 +66,11 @@ public:
     void setFrameInterval(float seconds) { frameInterval_ = seconds; }
     float frameInterval() const { return frameInterval_; }
     void setDesignResolution(Size design, ResolutionPolicy policy);
+    // The game's rule for the policy by the frame's shape (height / width);
+    // with one, every change of frame size picks the policy again, so a
+    // window resized or a phone turned gets what a start in that shape gets
+    // (the rule then wins over the policy setDesignResolution was given).
+    void setResolutionRule(std::function<ResolutionPolicy(float ratio)> rule) { rule_ = std::move(rule); }
     // Recomputes the visible size after the view's frame size changed.
     void updateResolution();
     Size designSize() const { return design_; }
@@ -133,6 +138,7 @@ private:
     float frameInterval_ = 1.0f / 60;
     Size design_{720, 1280};
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
+    std::function<ResolutionPolicy(float)> rule_;
     Size visibleSize_{720, 1280};
     Vec2 visibleOrigin_;
     float scale_ = 1;

@@ -2,8 +2,11 @@
 // and the node tree are one), lookups, controllers and transitions.
 #include "platform/ui/component.h"
 
+#include <algorithm>
+
 #include "platform/engine/director.h"
 #include "platform/ui/controller.h"
+#include "platform/ui/image.h"
 #include "platform/ui/transition.h"
 
 namespace ui {
@@ -86,9 +89,27 @@ bool Component::isAncestorOf(const Object* o) const {
 }
 
 void Component::makeFullScreen() {
+    if (!fullScreen_) {
+        // The backdrop: the first image laid over the whole component.
+        for (Object* o : children()) {
+            if (o->as<Image>() && o->position() == Vec2{0, 0} && o->size() == size() && size().width > 0) {
+                backdrop_ = engine::Weak<Object>(o);
+                break;
+            }
+        }
+        fullScreen_ = true;
+    }
     const Size vs = engine::Director::instance().visibleSize();
     setSize(vs.width, vs.height);
     setPosition(0, 0);
+    if (Object* b = backdrop_.get()) {
+        const Size natural = b->as<Image>()->naturalSize();
+        if (natural.width > 0 && natural.height > 0) {
+            const float s = std::max(vs.width / natural.width, vs.height / natural.height);
+            b->setSize(natural.width * s, natural.height * s);
+            b->setPosition((vs.width - natural.width * s) / 2, 0);
+        }
+    }
 }
 
 bool Component::hitLocal(Vec2 local) const { return opaque_ && Object::hitLocal(local); }

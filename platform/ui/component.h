@@ -49,8 +49,14 @@ public:
     Object* findDescendant(const std::string& name) const;
     bool isAncestorOf(const Object* o) const;
 
-    // Size = the root's size (the visible screen), position (0, 0).
+    // Size = the root's size (the visible screen), position (0, 0); the
+    // root does it again whenever the visible screen changes. The
+    // component's backdrop (an image child that covered all of it as laid
+    // out) then covers the whole screen, scaled evenly and centred
+    // across, top edge on top: the layout keeps its place and only the
+    // backdrop reaches the edges of a taller or wider screen.
     void makeFullScreen();
+    bool fullScreen() const { return fullScreen_; }
 
     // Components catch touches on their whole rectangle when opaque;
     // otherwise only their children are hit. Components built from a
@@ -88,6 +94,8 @@ private:
     std::vector<Ref<Transition>> transitions_;
     std::string package_, item_;
     bool opaque_ = false;
+    bool fullScreen_ = false;
+    engine::Weak<Object> backdrop_;
 };
 
 }  // namespace ui

@@ -42,6 +42,15 @@ Ref<Root> Root::create(engine::Scene* scene, int sortOrder) {
     r->setName("root");
     scene->addChild(Ref<engine::Node>(r->displayNode()), sortOrder);
     r->fitToScreen();
+    // A window resized, a phone turned: the root and its full-screen
+    // screens follow the visible area (checked before every frame).
+    engine::Director::instance().scheduler().schedule(
+        r->displayNode(), "ui_root_fit",
+        [self = r.get()](float) {
+            const Size vs = engine::Director::instance().visibleSize();
+            if (vs != self->size()) self->fitToScreen();
+        },
+        0, engine::Scheduler::kRepeatForever, 0);
 
     engine::TouchListener l;
     l.swallow = true;
@@ -103,6 +112,10 @@ void Root::fitToScreen() {
     node().setPosition(origin.x, origin.y);
     for (Window* w : windows()) {
         if (w->fullScreen()) w->makeFullScreen();
+    }
+    for (Object* o : children()) {
+        auto* c = o->as<Component>();
+        if (c && c->fullScreen()) c->makeFullScreen();
     }
 }
 

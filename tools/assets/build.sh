@@ -4,6 +4,10 @@
 #           (hand-written SVG rendered with rsvg-convert, colours from palette.svg)
 #   font    assets/font/Score_number-export.{fnt,png} (a small stb_truetype
 #           tool, built here with g++, renders DejaVu Sans Bold)
+#   fonts   the UI fonts assets/font/DejaVuSans{,-Bold}.ttf: Debian's DejaVu
+#           fonts cut down to the characters the game can show (every text
+#           of the UI package, ASCII, Latin-1, the sources' own characters;
+#           tools/assets/font/subset_fonts.py with fontTools; run after ui)
 #   sounds  assets/sound/*.mp3 (synthesised with sox, encoded with lame)
 #   ui      the UI package assets/ui/tessra/ (tools/assets/ui/make_tessra.py:
 #           layout in code, images copied from ui-src/ and res/; run after images)
@@ -15,7 +19,11 @@
 #   sheet   a contact sheet of every image for review (ImageMagick), written
 #           to build-assets/asset-sheet.png; not an asset
 #
-# Usage: tools/assets/build.sh [images|font|sounds|ui|anims|effects|sheet]...   (default: all)
+# Every PNG a step writes is then made smaller by tools/assets/optimize_png.py
+# (a palette where pngquant finds the picture unchanged to the eye, then
+# zopflipng's lossless packing).
+#
+# Usage: tools/assets/build.sh [images|font|sounds|ui|fonts|anims|effects|sheet]...   (default: all)
 #
 # The outputs are committed, so the game's build never runs this. It installs
 # nothing: a missing tool is named with the Debian package that provides it.
@@ -28,13 +36,20 @@ root="$(cd "$here/../.." && pwd)"
 assets="$root/assets"
 
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui anims effects sheet)
+[ ${#steps[@]} -eq 0 ] && steps=(images font sounds ui fonts anims effects sheet)
+
+# fontTools is Debian's (python3-fonttools), for the system's python3.
+fontpy=python3
+python3 -c 'import fontTools' 2>/dev/null || fontpy=/usr/bin/python3
 
 missing=()
 need() {  # need COMMAND PACKAGE
     command -v "$1" >/dev/null 2>&1 || missing+=("$1 (Debian package $2)")
 }
 for step in "${steps[@]}"; do
+    case "$step" in
+        images|font|ui|anims|effects) need zopflipng zopfli; need pngquant pngquant ;;
+    esac
     case "$step" in
         images) need python3 python3; need rsvg-convert librsvg2-bin ;;
         font)
@@ -49,13 +64,17 @@ for step in "${steps[@]}"; do
             fi
             ;;
         ui) need python3 python3; need rsvg-convert librsvg2-bin ;;
+        fonts)
+            "$fontpy" -c 'import fontTools' 2>/dev/null || missing+=("fontTools (Debian package python3-fonttools)")
+            [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || missing+=("DejaVu fonts (Debian package fonts-dejavu-core)")
+            ;;
         anims) need python3 python3; need rsvg-convert librsvg2-bin; need identify imagemagick ;;
         effects)
             need python3 python3; need g++ g++
             [ -f /usr/include/rapidjson/document.h ] || missing+=("RapidJSON headers (Debian package rapidjson-dev)")
             ;;
         sheet) need montage imagemagick ;;
-        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui, anims, effects or sheet)" >&2; exit 2 ;;
+        *) echo "build.sh: unknown step '$step' (images, font, sounds, ui, fonts, anims, effects or sheet)" >&2; exit 2 ;;
     esac
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -67,11 +86,16 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+optimize() {  # optimize FOLDER_OR_FILE...: the PNGs a step wrote
+    python3 "$here/optimize_png.py" "$@"
+}
+
 for step in "${steps[@]}"; do
     case "$step" in
     images)
         echo "images:"
         python3 "$here/images.py" "$assets"
+        optimize "$assets/res" "$assets/ui-src" "$assets/icon"
         ;;
     font)
         echo "font:"
@@ -85,6 +109,7 @@ for step in "${steps[@]}"; do
         "$work/make_bitmap_font" "$ttf" 66 " 0123456789+x,-" \
             "$assets/font/Score_number-export.fnt" "$assets/font/Score_number-export.png" \
             "DejaVu Sans Bold"
+        optimize "$assets/font/Score_number-export.png"
         ;;
     sounds)
         echo "sounds:"
@@ -93,16 +118,23 @@ for step in "${steps[@]}"; do
     ui)
         echo "ui:"
         python3 "$here/ui/make_tessra.py" "$assets"
+        optimize "$assets/ui"
+        ;;
+    fonts)
+        echo "fonts:"
+        "$fontpy" "$here/font/subset_fonts.py" "$assets"
         ;;
     anims)
         echo "anims:"
         python3 "$here/anim/build_anims.py" "$assets"
+        optimize "$assets"/{xiaochu,hammer,good,daojishi,baoxiang,electric,mode_switch}
         ;;
     effects)
         echo "effects:"
         g++ -std=c++20 -O2 -Wall -Wextra -I"$root" -o "$work/make_effect" "$root/tools/particles/make_effect.cpp" \
             "$root"/particles/{particle_json,particle_file_writer,particle_file_reader,input_stream}.cpp
         python3 "$here/effects/build_effects.py" "$assets" "$work/make_effect"
+        optimize "$assets/effects"
         ;;
     sheet)
         mkdir -p "$root/build-assets"

@@ -51,8 +51,11 @@ IMAGES = [
     image("res/rotate.png", "res/rotate.svg", (72, 72)),
     image("res/bomb.png", "res/bomb.svg", (72, 72)),
     image("res/coloredBall.png", "res/coloredBall.svg", (72, 72)),
-    # The game's icon: the window's and the desktop entry's.
+    # The game's icon: the window's and the desktop entry's; the browser
+    # page's, for its manifest (an installed web app wants 192 and 512).
     image("icon/puzzletessra.png", "icon/icon.svg", (256, 256)),
+    image("icon/puzzletessra-192.png", "icon/icon.svg", (192, 192)),
+    image("icon/puzzletessra-512.png", "icon/icon.svg", (512, 512)),
     # Sources for the UI package: the cell frames 0..7 ...
     image("ui-src/block_0.png", "ui/block_empty.svg", (60, 60)),
     *[image(f"ui-src/block_{n}.png", "ui/block.svg", (60, 60),

@@ -18,6 +18,7 @@ const types = {
   '.data': 'application/octet-stream',
   '.json': 'application/json; charset=utf-8',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
 export function startServer(folder, port = 0) {

@@ -13,11 +13,19 @@
 // middle of a save point leaves the previous save. Nested batches only
 // count depth; a rollback at the outermost level drops the copy.
 //
-// Bad data: a text that is not this JSON form is logged, kept aside under
-// "puzzletessra.store.bad-<unix time>" (nothing the player had is deleted),
-// and the store starts empty; an entry of the wrong JSON type is skipped. A
-// write the browser refuses (storage full or disabled) is logged; the values
-// stay in memory for this session.
+// Bad data: a text that is not this JSON form (however deeply nested: it is
+// parsed without recursion) is logged, copied byte for byte under
+// "puzzletessra.store.bad-<unix time>" and the store starts empty; an entry
+// of the wrong JSON type is skipped. When the copy cannot be made (storage
+// full), the text stays where it is, untouched, and the game plays without
+// saving. Texts with bytes that are not UTF-8 are saved with U+FFFD in their
+// place, so the stored text is always valid JSON.
+//
+// Failures: a write the browser refuses (storage full or disabled) keeps the
+// values in memory and is tried again with the next write and on
+// retrySaving(); health() is failing, with the storage line's text, until a
+// write goes through. A write refused because another tab of the game took
+// it over is not a failure: this store then stops writing for good.
 //
 // The medium is an interface so the same logic runs in the page
 // (localStorage) and in the native tests (a string). Main thread only.
@@ -36,13 +44,19 @@ namespace web {
 // Where the store's text lives.
 class StoreMedium {
 public:
+    enum class Write {
+        Done,
+        Refused,  // storage full or disabled
+        Yielded,  // another tab of the game owns the store now
+    };
     virtual ~StoreMedium() = default;
     // The stored text, nothing when there is none yet.
     virtual std::optional<std::string> read() = 0;
-    // Replaces the stored text whole; false when the browser refused.
-    virtual bool write(const std::string& text) = 0;
-    // Keeps an unreadable text under a name of its own; the name, "" on failure.
-    virtual std::string setAside(const std::string& text) = 0;
+    // Replaces the stored text whole.
+    virtual Write write(const std::string& text) = 0;
+    // Copies the stored text, exactly as it is stored, under a name of its
+    // own; the name, "" when it could not be copied.
+    virtual std::string setAside() = 0;
 };
 
 // localStorage in the page (only in the emscripten build).
@@ -64,10 +78,14 @@ public:
     void beginBatch() override;
     void commitBatch() override;
     void rollbackBatch() override;
+    engine::StoreHealth health() const override;
+    void retrySaving() override;
 
     int batchDepth() const { return depth_; }
     // Where an unreadable text was kept, "" when none was.
     const std::string& setAsideName() const { return setAside_; }
+    // Another tab took the game over: nothing is written any more.
+    bool yielded() const { return yielded_; }
 
     struct Values {
         std::map<std::string, bool> bools;
@@ -75,6 +93,7 @@ public:
         std::map<std::string, std::string> texts;
     };
     // The text form of values, and back (false when the text is not one).
+    // Bytes of keys and texts that are not UTF-8 are encoded as U+FFFD.
     static std::string encode(const Values& values);
     static bool decode(const std::string& text, Values& values, std::string& error);
 
@@ -89,6 +108,13 @@ private:
     Values committed_, batch_;
     int depth_ = 0;
     std::string setAside_;
+    // The storage line while saves do not go through (short enough for a
+    // phone's width), "" while they do.
+    std::string problem_;
+    // The medium holds an unreadable text that could not be copied: it is
+    // never written over.
+    bool keepMedium_ = false;
+    bool yielded_ = false;
 };
 
 }  // namespace web

@@ -1,14 +1,15 @@
 // The C++ side of web_glue.js: localStorage as the store's medium and Web
 // Audio as the sound output. Only in the emscripten build.
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backends/web/browser_store.h"
 #include "platform/backends/web/web_audio.h"
 
 extern "C" {
-char* pt_store_read(const char* key);
+char* pt_store_read(const char* key, int* length);
 int pt_store_write(const char* key, const char* text);
-char* pt_store_set_aside(const char* key, const char* text);
+char* pt_store_set_aside(const char* key);
 int pt_audio_available();
 int pt_audio_load(const char* path);
 void pt_audio_unload(const char* path);
@@ -24,20 +25,29 @@ namespace {
 
 constexpr const char* kStoreKey = "puzzletessra.store";
 
-std::optional<std::string> take(char* text) {
+std::optional<std::string> take(char* text, size_t length) {
     if (!text) return std::nullopt;
-    std::string s(text);
+    std::string s(text, length);
     std::free(text);
     return s;
 }
+std::optional<std::string> take(char* text) { return take(text, text ? std::strlen(text) : 0); }
 
 class LocalStorage : public StoreMedium {
 public:
-    std::optional<std::string> read() override { return take(pt_store_read(kStoreKey)); }
-    bool write(const std::string& text) override { return pt_store_write(kStoreKey, text.c_str()) != 0; }
-    std::string setAside(const std::string& text) override {
-        return take(pt_store_set_aside(kStoreKey, text.c_str())).value_or("");
+    std::optional<std::string> read() override {
+        int length = 0;
+        char* text = pt_store_read(kStoreKey, &length);
+        return take(text, static_cast<size_t>(length));
     }
+    Write write(const std::string& text) override {
+        switch (pt_store_write(kStoreKey, text.c_str())) {
+            case 1: return Write::Done;
+            case 2: return Write::Yielded;
+            default: return Write::Refused;
+        }
+    }
+    std::string setAside() override { return take(pt_store_set_aside(kStoreKey)).value_or(""); }
 };
 
 class WebAudioOutput : public SoundOutput {

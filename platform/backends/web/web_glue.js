@@ -46,31 +46,82 @@ mergeInto(LibraryManager.library, {
     }
     return -1;
   },
+  // The engine's log at the console's levels (0 debug, 1 info, 2 warn, 3 error).
+  pt_glue_log: function(level, text) {
+    var line = UTF8ToString(text);
+    if (level >= 3) console.error(line);
+    else if (level === 2) console.warn(line);
+    else if (level === 1) console.info(line);
+    else console.debug(line);
+  },
 
   // --- The store's text in localStorage ---
-  pt_store_read__deps: ['$ptText'],
-  pt_store_read: function(key) {
+  // One tab owns the game: "<key>.owner" holds its id (index.html claims it
+  // with "<id>?" as the page starts and this read makes it "<id>"). A tab
+  // whose game another tab took writes no more; while the other tab is
+  // still starting it may save once more, for that tab to find.
+  $ptStore: function() {
+    if (!Module.ptStore) Module.ptStore = {yielded: false};
+    return Module.ptStore;
+  },
+  pt_store_read__deps: ['$ptText', '$ptStore'],
+  pt_store_read: function(key, length) {
+    var name = UTF8ToString(key);
+    HEAP32[length >> 2] = 0;
     try {
-      return ptText(window.localStorage.getItem(UTF8ToString(key)));
+      var text = window.localStorage.getItem(name);
+      var tab = Module.ptPage && Module.ptPage.tab;
+      try { if (tab) window.localStorage.setItem(name + '.owner', tab); } catch (e) {}
+      if (text === null) return 0;
+      // The length in bytes: a NUL in a damaged text is read as one.
+      HEAP32[length >> 2] = lengthBytesUTF8(text);
+      return ptText(text);
     } catch (e) {
-      console.error('puzzletessra: localStorage cannot be read: ' + e);
+      // Blocked storage (private modes); the first write tells the game.
       return 0;
     }
   },
+  pt_store_write__deps: ['$ptStore'],
+  // 1 written, 0 refused (full or blocked), 2 another tab has the game.
   pt_store_write: function(key, text) {
+    var store = ptStore();
+    if (store.yielded) return 2;
+    var name = UTF8ToString(key);
+    var tab = Module.ptPage && Module.ptPage.tab;
+    var last = false;
     try {
-      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
-      return 1;
-    } catch (e) {
-      console.error('puzzletessra: localStorage refused the write: ' + e);
-      return 0;
-    }
-  },
-  pt_store_set_aside__deps: ['$ptText'],
-  pt_store_set_aside: function(key, text) {
-    var name = UTF8ToString(key) + '.bad-' + Math.floor(Date.now() / 1000);
+      var owner = window.localStorage.getItem(name + '.owner');
+      if (tab && owner && owner !== tab) {
+        if (owner.slice(-1) !== '?') {
+          store.yielded = true;
+          if (Module.ptPage && Module.ptPage.yielded) Module.ptPage.yielded();
+          return 2;
+        }
+        last = true;
+      }
+    } catch (e) {}
     try {
       window.localStorage.setItem(name, UTF8ToString(text));
+    } catch (e) {
+      return 0;
+    } finally {
+      if (last) store.yielded = true;
+    }
+    return 1;
+  },
+  pt_store_set_aside__deps: ['$ptText'],
+  // Copies the stored text as it is (a NUL or a lone surrogate included).
+  pt_store_set_aside: function(key) {
+    var from = UTF8ToString(key);
+    var name = from + '.bad-' + Math.floor(Date.now() / 1000);
+    try {
+      var text = window.localStorage.getItem(from);
+      if (text === null) return 0;
+      for (var n = 2; window.localStorage.getItem(name) !== null; ++n) {
+        name = from + '.bad-' + Math.floor(Date.now() / 1000) + '-' + n;
+      }
+      window.localStorage.setItem(name, text);
+      if (window.localStorage.getItem(name) !== text) return 0;
       return ptText(name);
     } catch (e) {
       return 0;

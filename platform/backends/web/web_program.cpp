@@ -34,6 +34,7 @@ void pt_glue_first_frame();
 void pt_glue_show_paused();
 void pt_glue_hide_paused();
 void pt_glue_canvas_origin(const char* canvas, double* left, double* top);
+void pt_glue_log(int level, const char* text);
 }
 
 namespace web {
@@ -82,6 +83,8 @@ public:
     void goBackground();
     void goForeground();
     void quit();
+    // Another tab took the game over: this one has saved, and stops for good.
+    void yieldGame();
     // The browser took the WebGL context away (a phone's GPU reset, too many
     // contexts) and gave it back: a new renderer uploads every texture again.
     void contextRestored();
@@ -119,6 +122,7 @@ private:
     std::string scriptError_;
     bool backgrounded_ = false;
     bool quitPaused_ = false;
+    bool yielded_ = false;
     bool firstFrame_ = true;
     double lastMs_ = -1;
 };
@@ -127,6 +131,12 @@ void PageTarget::background() { program_.goBackground(); }
 void PageTarget::foreground() { program_.goForeground(); }
 
 bool Program::start() {
+    // The log at the console's own levels (standard error would make every
+    // line a warning).
+    engine::log::setSink([](engine::log::Level level, const std::string& tag, const std::string& message) {
+        if (level < engine::log::Level::Info) return;
+        pt_glue_log(static_cast<int>(level), (tag + ": " + message).c_str());
+    });
     engine::Director::reset();
     engine::Director& d = engine::Director::instance();
     std::error_code ec;
@@ -225,7 +235,7 @@ void Program::goBackground() {
 }
 
 void Program::goForeground() {
-    if (!backgrounded_) return;
+    if (!backgrounded_ || yielded_) return;
     backgrounded_ = false;
     lastMs_ = -1;  // the time away is not a frame
     if (quitPaused_) {
@@ -240,6 +250,16 @@ void Program::quit() {
     goBackground();
     quitPaused_ = true;
     pt_glue_show_paused();
+}
+
+void Program::yieldGame() {
+    if (yielded_) return;
+    goBackground();  // the save point: the other tab may still read it
+    yielded_ = true;
+    if (quitPaused_) {
+        quitPaused_ = false;
+        pt_glue_hide_paused();
+    }
 }
 
 void Program::contextRestored() {
@@ -505,6 +525,11 @@ EMSCRIPTEN_KEEPALIVE const char* pt_web_dump() {
 // The page was hidden for good (pagehide): the save point, as when hidden.
 EMSCRIPTEN_KEEPALIVE void pt_web_page_hidden() {
     if (web::g_program) web::g_program->goBackground();
+}
+
+// Another tab of the game took it over (index.html heard it claim the store).
+EMSCRIPTEN_KEEPALIVE void pt_web_yield() {
+    if (web::g_program) web::g_program->yieldGame();
 }
 
 // The player tapped "continue" after the game asked to quit.

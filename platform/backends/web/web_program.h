@@ -16,6 +16,10 @@
 //     closing the tab) is the background save point; shown again, the
 //     foreground. The game asking to quit also goes to the background and the
 //     page offers to continue.
+//   - Another tab taking the game over (index.html hears it, see
+//     web_glue.js) is a last save point: the frames stop for good and the
+//     page offers to take the game back (a reload).
+//   - The log goes to the console at its own levels (info, warn, error).
 //   - A lost WebGL context is asked back; once restored, a new renderer
 //     uploads every texture again.
 //   - Automation: the page's JavaScript hands script lines to a queue the

@@ -266,7 +266,7 @@ void Overlay::closeQuitQuestion() { hideWindow(quit_); }
 bool Overlay::quitQuestionShown() const { return shown(quit_); }
 
 bool Overlay::showBanner(const std::string& text) {
-    if (bannerShown()) return true;
+    if (bannerShown() && bannerText_ == text) return true;
     hideWindow(banner_);
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
@@ -275,8 +275,11 @@ bool Overlay::showBanner(const std::string& text) {
     win->setPosition(0, root->height() - h);
     if (!win->show(root)) return false;
     banner_ = engine::Weak<ui::Window>(win.get());
+    bannerText_ = text;
     return true;
 }
+
+void Overlay::hideBanner() { hideWindow(banner_); }
 
 bool Overlay::bannerShown() const {
     // Shown on the running scene: the one of a scene replaced since does not count.

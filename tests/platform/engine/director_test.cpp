@@ -64,6 +64,25 @@ TEST(DirectorResolution, RunningSceneFollowsAChangeOfFrameSize) {
     EXPECT_NEAR(scene->contentSize().height, 1280, 1e-3);
 }
 
+// A page that starts 3:4 (fixed height) and becomes a tall phone: with the
+// game's rule the policy follows, so the whole design width stays on screen.
+TEST(DirectorResolution, TheRulePicksThePolicyAgainForANewShape) {
+    headless::HeadlessPlatform platform;
+    Director& d = platform.director();
+    d.setView(std::make_unique<FixedView>("page", Size{600, 800}));
+    d.setResolutionRule([](float ratio) {
+        return ratio >= 1.3f && ratio < 1.7f ? ResolutionPolicy::FixedHeight : ResolutionPolicy::FixedWidth;
+    });
+    d.setDesignResolution({720, 1280}, ResolutionPolicy::FixedHeight);
+    EXPECT_EQ(d.resolutionPolicy(), ResolutionPolicy::FixedHeight);
+    EXPECT_NEAR(d.visibleSize().width, 960, 1e-3);
+    static_cast<FixedView*>(d.view())->setFrameSize({390, 844});
+    d.updateResolution();
+    EXPECT_EQ(d.resolutionPolicy(), ResolutionPolicy::FixedWidth);
+    EXPECT_NEAR(d.visibleSize().width, 720, 1e-3);
+    EXPECT_NEAR(d.visibleSize().height, 844 * 720 / 390.0, 1e-2);
+}
+
 TEST(DirectorResolution, ScreenAndWorldConvertWithTheYAxisFlipped) {
     headless::HeadlessPlatform::Options o;
     o.frameSize = {1080, 2340};

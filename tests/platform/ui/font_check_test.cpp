@@ -1,6 +1,7 @@
 // The font check: the bundled fonts pass; cut and damaged copies of them are
 // refused with a reason, and a text field given one draws nothing instead of
 // letting stb_truetype read past the file.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -44,10 +45,18 @@ size_t record(const std::string& font, const char* tag) {
     return std::string::npos;
 }
 
+// Where the last table's data ends (the file may hold padding after it).
+size_t tablesEnd(const std::string& font) {
+    const size_t n = static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+    size_t end = 0;
+    for (size_t i = 0; i < n; ++i) end = std::max<size_t>(end, u32(font, 12 + 16 * i + 8) + u32(font, 12 + 16 * i + 12));
+    return end;
+}
+
 TEST(FontCheck, BundledFontsPass) {
     for (const char* name : {"font/DejaVuSans.ttf", "font/DejaVuSans-Bold.ttf"}) {
         const std::string font = readAsset(name);
-        ASSERT_GT(font.size(), 100000u) << name;
+        ASSERT_GT(font.size(), 10000u) << name;
         EXPECT_EQ(check(font), "") << name;
     }
 }
@@ -63,7 +72,8 @@ TEST(FontCheck, DamagedFontsAreRefusedWithAReason) {
     const Case cases[] = {
         {"empty", [](std::string& f) { f.clear(); }, "shorter than a font header"},
         {"cut to half", [](std::string& f) { f.resize(f.size() / 2); }, "past the end of the file"},
-        {"cut to the last byte", [](std::string& f) { f.pop_back(); }, "past the end of the file"},
+        {"cut by the last byte of its tables", [](std::string& f) { f.resize(tablesEnd(f) - 1); },
+         "past the end of the file"},
         {"cut inside the directory", [](std::string& f) { f.resize(40); }, "table directory runs past"},
         {"not a font", [](std::string& f) { f.replace(0, 4, "PK\3\4"); }, "not a TrueType font"},
         {"a CFF font", [](std::string& f) { f.replace(0, 4, "OTTO"); }, "CFF"},

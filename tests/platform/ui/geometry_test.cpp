@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/actions.h"
+#include "platform/engine/view.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -163,6 +164,43 @@ TEST_F(UiGeometryTest, MakeFullScreenCoversTheVisibleScreen) {
     EXPECT_EQ(root->size(), c->size());
     expectNear(c->localToGlobal({0, 0}), {0, 0});
     expectNear(c->localToGlobal({vs.width, vs.height}), {vs.width, vs.height});
+}
+
+// A tall phone, then the window turned wider: the screen follows the visible
+// area, its layout keeps its place, and its backdrop covers it all evenly.
+TEST_F(UiGeometryTest, AFullScreenComponentAndItsBackdropFollowTheVisibleScreen) {
+    engine::Director& d = platform->director();
+    auto frame = [&](float w, float h) {
+        d.setView(std::make_unique<engine::FixedView>("test", engine::Size{w, h}));
+        d.setDesignResolution({720, 1280}, engine::ResolutionPolicy::FixedWidth);
+    };
+    frame(390, 844);  // 720 x 1558 design units
+    auto screen = ui::Component::create();
+    screen->setSize(720, 1280);
+    auto bg = ui::Image::create();
+    bg->setTexture(d.textures().get("ui-src/bg.png"));
+    bg->setSize(720, 1280);
+    screen->addChild(bg);
+    auto button = ui::Object::create();
+    button->setSize(100, 50);
+    button->setPosition(300, 1200);
+    screen->addChild(button);
+    root->addChild(screen);
+    screen->makeFullScreen();
+    const float tall = 844.0f * 720 / 390;
+    EXPECT_NEAR(screen->height(), tall, 0.01);
+    EXPECT_NEAR(bg->height(), tall, 0.01);
+    EXPECT_NEAR(bg->width(), 720 * tall / 1280, 0.01) << "scaled evenly";
+    EXPECT_NEAR(bg->position().x, (720 - bg->width()) / 2, 0.01) << "centred across";
+    EXPECT_EQ(bg->position().y, 0);
+    EXPECT_EQ(button->position(), (ui::Vec2{300, 1200})) << "the layout stays where it is";
+
+    frame(720, 1300);  // a little taller than the design: the root notices at the next frame
+    platform->frame();
+    EXPECT_NEAR(root->height(), 1300, 0.01);
+    EXPECT_NEAR(screen->height(), 1300, 0.01);
+    EXPECT_NEAR(bg->height(), 1300, 0.01);
+    EXPECT_EQ(button->position(), (ui::Vec2{300, 1200}));
 }
 
 TEST_F(UiGeometryTest, GrayedDrawsGreyOverTheWholeSubtree) {

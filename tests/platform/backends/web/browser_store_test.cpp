@@ -1,5 +1,5 @@
 // The browser store over a text medium: per-type values, durability, whole
-// batches, bad texts.
+// batches, bad texts, hostile values, failing and yielded saves.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -16,21 +16,25 @@ struct Shelf {
     std::optional<std::string> text;
     std::vector<std::string> asides;
     int writes = 0;
-    bool refuse = false;
+    bool refuse = false;   // storage full or blocked
+    bool noRoom = false;   // no room for a copy
+    bool yielded = false;  // another tab owns the store
 };
 
 class ShelfMedium : public web::StoreMedium {
 public:
     explicit ShelfMedium(Shelf& shelf) : shelf_(shelf) {}
     std::optional<std::string> read() override { return shelf_.text; }
-    bool write(const std::string& text) override {
-        if (shelf_.refuse) return false;
+    Write write(const std::string& text) override {
+        if (shelf_.yielded) return Write::Yielded;
+        if (shelf_.refuse) return Write::Refused;
         shelf_.text = text;
         ++shelf_.writes;
-        return true;
+        return Write::Done;
     }
-    std::string setAside(const std::string& text) override {
-        shelf_.asides.push_back(text);
+    std::string setAside() override {
+        if (shelf_.noRoom || !shelf_.text) return "";
+        shelf_.asides.push_back(*shelf_.text);
         return "aside-" + std::to_string(shelf_.asides.size());
     }
 
@@ -134,17 +138,23 @@ TEST(BrowserStoreTest, AnUnreadableTextIsKeptAsideAndTheStoreStartsEmpty) {
     engine::log::setSink([](engine::log::Level, const std::string&, const std::string&) {});
     const std::vector<std::string> bad = {
         "", "not json", "[1,2]", "{\"bool\":{}}", "{\"version\":2}", "{\"version\":1,\"int\":[]}",
+        std::string("\0{\"version\":1}", 14), "{\"version\":1}\xed\xa0\x80",
+        // Nested far deeper than any stack holds: refused, not a crash.
+        std::string(200000, '[') + std::string(200000, ']'),
+        "{\"version\":1,\"text\":{\"k\":" + std::string(200000, '[') + "}}",
     };
     for (const std::string& text : bad) {
         Shelf shelf;
         shelf.text = text;
         auto s = load(shelf);
-        EXPECT_EQ(s->setAsideName(), "aside-1") << text;
-        ASSERT_EQ(shelf.asides.size(), 1u) << text;
-        EXPECT_EQ(shelf.asides[0], text);
-        EXPECT_FALSE(s->has("version")) << text;
+        const std::string what = text.substr(0, 40);
+        EXPECT_EQ(s->setAsideName(), "aside-1") << what;
+        ASSERT_EQ(shelf.asides.size(), 1u) << what;
+        EXPECT_EQ(shelf.asides[0], text) << what;
+        EXPECT_FALSE(s->health().failing) << what;
+        EXPECT_FALSE(s->has("version")) << what;
         s->setInt("k", 1);
-        EXPECT_EQ(load(shelf)->getInt("k", 0), 1) << text;
+        EXPECT_EQ(load(shelf)->getInt("k", 0), 1) << what;
     }
     // One entry of the wrong type is skipped, the rest kept.
     Shelf shelf;
@@ -160,6 +170,77 @@ TEST(BrowserStoreTest, AnUnreadableTextIsKeptAsideAndTheStoreStartsEmpty) {
     engine::log::setSink({});
 }
 
+TEST(BrowserStoreTest, AnUnreadableTextThatCannotBeCopiedIsNeverWrittenOver) {
+    engine::log::setSink([](engine::log::Level, const std::string&, const std::string&) {});
+    Shelf shelf;
+    shelf.text = std::string(3000, '{');
+    shelf.noRoom = true;
+    auto s = load(shelf);
+    EXPECT_EQ(s->setAsideName(), "");
+    EXPECT_TRUE(s->health().failing) << "the storage line says why nothing is saved";
+    EXPECT_NE(s->health().warning.find("unreadable"), std::string::npos);
+    s->setInt("score", 44);
+    s->beginBatch();
+    s->setString("backup", "board");
+    s->commitBatch();
+    EXPECT_EQ(s->getInt("score", 0), 44) << "the game plays on in memory";
+    s->retrySaving();
+    EXPECT_EQ(*shelf.text, std::string(3000, '{'));
+    EXPECT_EQ(shelf.writes, 0);
+    engine::log::setSink({});
+}
+
+// Keys and texts the game might be handed (a player's name, a damaged
+// record) always give a text the next load reads.
+TEST(BrowserStoreTest, HostileTextsGiveAStoredTextThatLoadsAgain) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string loaded;  // what the next load reads
+    };
+    const std::string bad = "\xef\xbf\xbd";  // U+FFFD
+    const std::vector<Case> cases = {
+        {"NUL and controls", std::string("a\0b\x01\x1f\x7f", 6), std::string("a\0b\x01\x1f\x7f", 6)},
+        {"quotes, backslashes, a JSON text", "\"}\\\"{\"version\":2}", "\"}\\\"{\"version\":2}"},
+        {"four-byte characters", "\xf0\x9f\x8e\xae \xf4\x8f\xbf\xbf", "\xf0\x9f\x8e\xae \xf4\x8f\xbf\xbf"},
+        {"a stray continuation byte", "best \x80 500", "best " + bad + " 500"},
+        {"a Latin-1 byte", "caf\xe9", "caf" + bad},
+        {"a cut sequence at the end", "ok\xe2\x82", "ok" + bad + bad},
+        {"an overlong slash", "\xc0\xaf", bad + bad},
+        {"a surrogate in UTF-8", "\xed\xa0\x80", bad + bad + bad},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", bad + bad + bad + bad},
+        {"0xFF", "\xff\xfe", bad + bad},
+    };
+    for (const Case& c : cases) {
+        Shelf shelf;
+        {
+            auto s = load(shelf);
+            s->setInt("best", 500);
+            s->setString("t", c.value);
+            s->setBool(c.value, true);
+        }
+        auto again = load(shelf);
+        EXPECT_TRUE(shelf.asides.empty()) << c.what;
+        EXPECT_EQ(again->getInt("best", 0), 500) << c.what;
+        EXPECT_EQ(again->getString("t", "?"), c.loaded) << c.what;
+        EXPECT_TRUE(again->getBool(c.loaded, false)) << c.what << ": as a key";
+        for (char ch : *shelf.text) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << c.what;
+    }
+}
+
+TEST(BrowserStoreTest, AStoreAnotherTabTookOverWritesNoMore) {
+    Shelf shelf;
+    auto s = load(shelf);
+    s->setInt("score", 37);
+    shelf.yielded = true;
+    s->setInt("score", 40);
+    EXPECT_TRUE(s->yielded());
+    EXPECT_FALSE(s->health().failing) << "not a storage fault";
+    shelf.yielded = false;  // even were the medium to take writes again
+    s->setInt("score", 41);
+    EXPECT_EQ(load(shelf)->getInt("score", 0), 37);
+}
+
 TEST(BrowserStoreTest, AWriteTheBrowserRefusesIsKeptForTheSession) {
     std::vector<std::string> errors;
     engine::log::setSink([&](engine::log::Level level, const std::string&, const std::string& m) {
@@ -170,10 +251,17 @@ TEST(BrowserStoreTest, AWriteTheBrowserRefusesIsKeptForTheSession) {
     s->setInt("kept", 1);
     shelf.refuse = true;
     s->setInt("score", 5);
-    EXPECT_EQ(s->getInt("score", 0), 5);
-    EXPECT_EQ(errors.size(), 1u);
+    s->setInt("score", 6);
+    EXPECT_EQ(s->getInt("score", 0), 6);
+    EXPECT_EQ(errors.size(), 1u) << "one error for the failing stretch, not one per write";
+    EXPECT_TRUE(s->health().failing);
+    EXPECT_NE(s->health().warning, "");
     EXPECT_EQ(load(shelf)->getInt("kept", 0), 1) << "the last accepted save stays whole";
     EXPECT_FALSE(load(shelf)->has("score"));
+    shelf.refuse = false;  // room again: the host's retry saves everything
+    s->retrySaving();
+    EXPECT_FALSE(s->health().failing);
+    EXPECT_EQ(load(shelf)->getInt("score", 0), 6);
     engine::log::setSink({});
 }
 

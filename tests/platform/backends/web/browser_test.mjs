@@ -14,11 +14,21 @@
 //      with touch events, and the page neither scrolls nor zooms;
 //   5. a frame of the page matches the desktop program's screenshot of the
 //      same state (same seed, same frames) closely, and again after the
-//      WebGL context was lost and restored.
+//      WebGL context was lost and restored;
+//   6. one game across tabs: a second tab takes the reloaded game over, the
+//      first stops and writes nothing, a tap there takes the game back; with
+//      the test server stopped, a reload starts the game from the service
+//      worker's cache with the saved board;
+//   7. storage that fails: blocked (localStorage throws), full (the quota
+//      filled: the red line until room is made), unreadable texts (nested
+//      30,000 deep, starting with NUL, a lone surrogate) kept byte for byte;
+//      a phone's backdrop reaches the bottom of the screen;
+//   8. a new build: the open page keeps the old build whole, the new one
+//      takes over (and the old cache goes) once no page of the old is open.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
 //        --playwright DIR/node_modules/playwright-core --out DIR
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -78,17 +88,20 @@ function fits(board, piece, R, C) {
 }
 
 const { server, url } = await startServer(args.page, 0);
+// The first context's own server, stopped for the offline start.
+const deskServer = await startServer(args.page, 0);
 const browser = await chromium.launch({
   executablePath: args.chromium || '/usr/bin/chromium',
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio',
          '--autoplay-policy=user-gesture-required'],
 });
 
-async function openPage(context, query = '') {
+const pageErrors = [];
+async function openPage(context, query = '', base = url) {
   const page = await context.newPage();
-  page.on('pageerror', (e) => console.log(`page error: ${e}`));
+  page.on('pageerror', (e) => { pageErrors.push(String(e)); console.log(`page error: ${e}`); });
   page.on('console', (m) => { if (m.type() === 'error' && !/404/.test(m.text())) console.log(`console: ${m.text()}`); });
-  await page.goto(url + query);
+  await page.goto(base + query);
   await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null,
                              { timeout: 30000 });
   return page;
@@ -141,8 +154,56 @@ async function dragWith(page, d, from, to, finger) {
   return last;
 }
 
+const hideOrShow = (page, hide) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hide);
+const shown = (page, id) => page.evaluate((i) => {
+  const e = document.getElementById(i);
+  return !!e && getComputedStyle(e).display !== 'none';
+}, id);
+// Runs one part of the test; a part that throws fails alone and the rest run.
+async function part(what, body) {
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${what} ran to its end (${e && e.message ? e.message.split('\n')[0] : e})`);
+  }
+}
+const storeText = (page) => page.evaluate(() => localStorage.getItem('puzzletessra.store'));
+// Places some piece of the tray where it fits, by script; the new dump.
+async function placeAPiece(page) {
+  const d = await dump(page);
+  const c = d.classic;
+  for (const piece of c.tray) {
+    if (!piece) continue;
+    for (let R = 0; R < 14; ++R) {
+      for (let C = 0; C < 8; ++C) {
+        if (!fits(c.board, piece, R, C)) continue;
+        const l = dragFor(c, piece, R, C);
+        await page.evaluate((t) => window.puzzletessra.run(t),
+          `drag ${Math.round(l.from[0])} ${Math.round(l.from[1])} ${Math.round(l.to[0])} ${Math.round(l.to[1])} 0.4\nwait 1`);
+        return (await dump(page)).classic;
+      }
+    }
+  }
+  return c;
+}
+// The storage line of the host on screen (the UI object "host_banner").
+const bannerShown = async (page) => JSON.stringify(await dump(page)).includes('"host_banner"');
+async function waitFor(test, timeout = 8000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await test()) return true;
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
 // In the page: the mean colour difference of two PNGs (base64) and the
-// share of pixels off by more than 40 in some channel.
+// share of pixels off by more than 40 in some channel; with one PNG, the
+// mean colour of its bottom tenth.
 const compare = async ([one, two]) => {
     async function pixels(b64) {
       const img = new Image();
@@ -155,7 +216,14 @@ const compare = async ([one, two]) => {
       g.drawImage(img, 0, 0);
       return { w: img.width, h: img.height, data: g.getImageData(0, 0, img.width, img.height).data };
     }
-    const p = await pixels(one), q = await pixels(two);
+    const p = await pixels(one);
+    if (!two) {
+      const from = 4 * p.w * (p.h - Math.round(p.h * 0.1));
+      const mean = [0, 0, 0];
+      for (let i = from; i < p.data.length; i += 4) for (let k = 0; k < 3; ++k) mean[k] += p.data[i + k];
+      return { bottom: mean.map((m) => m / ((p.data.length - from) / 4)) };
+    }
+    const q = await pixels(two);
     if (p.w !== q.w || p.h !== q.h) return { size: [p.w, p.h, q.w, q.h] };
     let sum = 0, off = 0;
     for (let i = 0; i < p.data.length; i += 4) {
@@ -174,7 +242,7 @@ try {
   // --- 1. Loading and the first frame ---
   const desk = await browser.newContext({ viewport: { width: 720, height: 1280 }, deviceScaleFactor: 1 });
   const t0 = Date.now();
-  let page = await openPage(desk);
+  let page = await openPage(desk, '', deskServer.url);
   const firstFrameMs = await page.evaluate(() => window.puzzletessra.firstFrameMs);
   console.log(`time to the first frame: ${Math.round(firstFrameMs)} ms after navigation (${Date.now() - t0} ms seen here)`);
   const bar = await page.evaluate(() => ({
@@ -240,11 +308,7 @@ try {
   const rewarded = (await dump(page)).classic.props.hammer;
   check(offered && rewarded > hammers, `the video overlay opens in the page and watching it gives a hammer (${hammers} -> ${rewarded})`);
   // The page hidden is the background save point; shown, the game goes on.
-  const setHidden = (h) => page.evaluate((hide) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hide ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, h);
+  const setHidden = (h, p = page) => hideOrShow(p, h);
   const framesOver = async (ms) => {
     const f0 = (await dump(page)).frame;
     await page.waitForTimeout(ms);
@@ -282,6 +346,65 @@ try {
         beforeReload.tray.every((p, k) => !p || (back.tray[k] && back.tray[k].shape === p.shape)) &&
         back.teachStep > 3,
         `a reload restores board, tray, props and score ${back.score} from the browser's store`);
+
+  // --- 6. One game across tabs, then offline ---
+  await part('the two tabs and the offline start', async () => {
+    const tabA = page;
+    const tabB = await openPage(desk, '', deskServer.url);
+    const inB = (await waitForScene(tabB, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the second tab reaches the game')).classic;
+    check(await waitFor(() => shown(tabA, 'elsewhere')), 'the first tab says the game goes on in the other tab');
+    check(inB.score === back.score && JSON.stringify(inB.board) === JSON.stringify(back.board),
+          `the second tab has the first tab's game (score ${inB.score})`);
+    const framesA = (await dump(tabA)).frame;
+    const movedB = await placeAPiece(tabB);
+    await hideOrShow(tabB, true);
+    const savedByB = await storeText(tabB);
+    await hideOrShow(tabB, false);
+    // The first tab shown, hidden and left: it writes nothing over the game.
+    await hideOrShow(tabA, false);
+    await hideOrShow(tabA, true);
+    await tabA.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+    await tabA.waitForTimeout(300);
+    check(movedB.score > inB.score && (await storeText(tabB)) === savedByB && (await dump(tabA)).frame === framesA,
+          `the first tab stops and writes nothing over the second's game (score ${inB.score} -> ${movedB.score})`);
+    await hideOrShow(tabA, false);
+    await tabA.bringToFront();  // the player is back on the first tab (a page behind others gets few frames)
+    await Promise.all([tabA.waitForNavigation(), tabA.locator('#elsewhere').click()]);
+    await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+    const takenBack = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the first tab takes the game back')).classic;
+    check(takenBack.score === movedB.score && (await waitFor(() => shown(tabB, 'elsewhere'))),
+          `a tap takes the game back with the second tab's moves (score ${takenBack.score}); the second tab gives way`);
+    await tabB.close();
+    // Installable: the manifest parses and Chromium finds nothing missing
+    // (a test context is incognito, which alone keeps it from installing).
+    const cdp = await desk.newCDPSession(tabA);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const installable = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+      .map((e) => e.errorId).filter((id) => id !== 'in-incognito');
+    check(manifest.errors.length === 0 && /manifest\.webmanifest$/.test(manifest.url) && installable.length === 0,
+          `the page is an installable app (manifest errors ${manifest.errors.length}, installability ${installable.join(' ') || 'none'})`);
+    // Offline: the service worker has kept the page, the program and its data.
+    const cached = await tabA.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('puzzletessra-')));
+      return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+    });
+    check(cached.active && ['/index.html', '/puzzletessra.wasm', '/puzzletessra.data', '/sw.js'].every((f) => f === '/sw.js' || cached.files.includes(f)),
+          `the service worker keeps the build (${cached.files.join(' ')})`);
+    await hideOrShow(tabA, true);  // the save point
+    const offlineBefore = (await dump(tabA)).classic;
+    deskServer.server.closeAllConnections();
+    await new Promise((r) => deskServer.server.close(r));
+    const gone = await tabA.evaluate((u) => fetch(u + 'nothing-here').then(() => 'answered', () => 'no network'), deskServer.url);
+    await tabA.reload();
+    await tabA.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 30000 });
+    const offline = (await waitForScene(tabA, (x) => x.classic && !x.classic.busy && x.frame > 30, 'the game starts offline')).classic;
+    await tabA.screenshot({ path: join(args.out, 'offline.png') });
+    check(gone === 'no network' && JSON.stringify(offline.board) === JSON.stringify(offlineBefore.board) &&
+          offline.score === offlineBefore.score,
+          `with the server stopped (${gone}) a reload starts the game from the cache with the saved board (score ${offline.score})`);
+  });
   await desk.close();
 
   // --- A landscape page: a portrait canvas with bars beside it ---
@@ -292,6 +415,19 @@ try {
   check(box.width === 405 && box.height === 720 && Math.round(box.x) === 437 && d.visible.width === 720 && d.visible.height === 1280,
         `a landscape page shows the whole 9:16 design frame between bars (canvas ${JSON.stringify(box)}, visible ${d.visible.width} x ${d.visible.height})`);
   await wide.close();
+
+  // --- A page that changes shape while loading (a phone turned, a window
+  // resized): the loading screen and the game fit the new shape ---
+  const turned = await browser.newContext({ viewport: { width: 600, height: 800 } });
+  page = await openPage(turned);
+  const before3by4 = (await dump(page)).visible;
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForTimeout(300);
+  const afterTurn = await dump(page);
+  await page.screenshot({ path: join(args.out, 'turned-loading.png') });
+  check(afterTurn.scene === 'LoadingScene' && before3by4.width > 720 && afterTurn.visible.width === 720,
+        `a page turned to a tall phone while loading shows the whole design width (${Math.round(before3by4.width)} -> ${afterTurn.visible.width})`);
+  await turned.close();
 
   // --- 4. A phone: touch events, device pixel ratio 3 ---
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
@@ -310,6 +446,11 @@ try {
   const still = await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
   check(still[0] === 0 && still[1] === 0 && still[2] === 1, `the page neither scrolled nor zoomed while dragging (${still})`);
   await page.screenshot({ path: join(args.out, 'phone.png') });
+  // The backdrop reaches the bottom of the screen (the layout stays 9:16).
+  // (Under the tutorial's dark veil the backdrop still shows blue; the
+  // clear colour would be grey.)
+  const [r, , b] = (await page.evaluate(compare, [readFileSync(join(args.out, 'phone.png')).toString('base64')])).bottom;
+  check(b - r >= 4, `the phone's bottom rows show the blue backdrop, not the black clear colour (mean red ${r.toFixed(1)}, blue ${b.toFixed(1)})`);
   await phone.close();
 
   // --- 5. The page's frame against the desktop's ---
@@ -347,11 +488,128 @@ try {
   check(again.mean !== undefined && again.mean < 2 && again.off < 0.01,
         `after the WebGL context was lost and restored the page draws the frame again (mean ${again.mean && again.mean.toFixed(3)})`);
   await same.close();
+
+  // --- 7. Storage that fails ---
+  // Blocked: every access to localStorage throws, as in some private modes.
+  await part('blocked storage', async () => {
+    const blocked = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await blocked.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } });
+    });
+    const refusals = [];
+    page = await openPage(blocked);
+    page.on('console', (m) => { if (/refused|not being saved/.test(m.text())) refusals.push(`${m.type()} ${m.text()}`); });
+    await page.evaluate(() => window.puzzletessra.run('wait 1.5'));
+    check(await waitFor(() => bannerShown(page)), 'blocked storage: the red storage line is on screen');
+    await page.evaluate(() => window.puzzletessra.run('wait 3'));
+    check(refusals.length <= 2, `blocked storage is said once, not at every save (${refusals.length}: ${refusals.slice(0, 3)})`);
+    await blocked.close();
+  });
+
+  // Full: the quota filled by other data; the line stays until there is room.
+  await part('full storage', async () => {
+    const full = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    page = await openPage(full);
+    await waitForScene(page, inTutorial, 'the tutorial starts before storage is full');
+    const filled = await page.evaluate(() => {
+      let n = 0;
+      for (let size = 1 << 20; size >= 16; size >>= 1) {
+        const chunk = 'x'.repeat(size);
+        for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+      }
+      return n;
+    });
+    await hideOrShow(page, true);  // the save point, refused
+    await hideOrShow(page, false);
+    check(await waitFor(() => bannerShown(page)), `full storage (${filled} fillers): the red storage line is on screen`);
+    const fullPlayed = await placeAPiece(page).catch(() => null);
+    await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k); });
+    check(await waitFor(async () => !(await bannerShown(page))), 'room again: the line goes within the retry');
+    const keptText = await storeText(page);
+    check(keptText !== null && keptText.length > 0, `what was played while storage was full is saved once there is room (${keptText && keptText.length} characters)`);
+    void fullPlayed;
+    await full.close();
+  });
+
+  // Unreadable texts: the page starts and keeps each text as it was, byte for byte.
+  const deep = '['.repeat(30000) + ']'.repeat(30000);
+  const unreadable = [
+    ['30,000 nested arrays', deep],
+    ['a text starting with NUL', '\u0000{"version":1}'],
+    ['a lone surrogate', '{"version":1,"text":{"k":"\ud800"}}x\ud800'],
+  ];
+  for (const [what, text] of unreadable) await part(what, async () => {
+    const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await ctx.addInitScript((t) => { if (!sessionStorage.getItem('seeded')) { sessionStorage.setItem('seeded', '1'); localStorage.setItem('puzzletessra.store', t); } }, text);
+    const errorsBefore = pageErrors.length;
+    page = await openPage(ctx);
+    await waitForScene(page, inTutorial, `the game starts over ${what}`);
+    const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('puzzletessra.store.bad-'))
+      .map((k) => localStorage.getItem(k)));
+    check(pageErrors.length === errorsBefore && kept.length === 1 && kept[0] === text,
+          `${what}: the game starts and the text is kept aside byte for byte (${kept.length} kept, ${kept[0] && kept[0].length} characters)`);
+    await ctx.close();
+  });
+  // No room to copy it: the text stays where it is and the game does not save over it.
+  await part('a big unreadable text', async () => {
+    const crowded = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    await crowded.addInitScript(() => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('puzzletessra.store', '{' + 'z'.repeat(3 << 20));
+      for (let size = 1 << 20, n = 0; size >= 16; size >>= 1) {
+        const chunk = 'y'.repeat(size);
+        for (;;) { try { localStorage.setItem('filler-' + n, chunk); ++n; } catch (e) { break; } }
+      }
+    });
+    page = await openPage(crowded);
+    await waitForScene(page, inTutorial, 'the game starts over a big unreadable text');
+    await hideOrShow(page, true);
+    await hideOrShow(page, false);
+    const untouched = await page.evaluate(() => localStorage.getItem('puzzletessra.store') === '{' + 'z'.repeat(3 << 20));
+    check(untouched && (await waitFor(() => bannerShown(page))),
+          'a big unreadable text that cannot be copied is left untouched, and the storage line says the game is not saved');
+    await crowded.close();
+  });
+
+  // --- 8. A new build replaces the cache, never mixes with the old ---
+  await part('a new build', async () => {
+    const copy = join(args.out, 'page-copy');
+    rmSync(copy, { recursive: true, force: true });
+    cpSync(args.page, copy, { recursive: true });
+    const copyServer = await startServer(copy, 0);
+    const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+    page = await openPage(ctx, '', copyServer.url);
+    const first = await page.evaluate(async () => { await navigator.serviceWorker.ready; return caches.keys(); });
+    // The new build: another page and its worker with another version.
+    writeFileSync(join(copy, 'index.html'), readFileSync(join(copy, 'index.html'), 'utf8')
+      .replace('<title>puzzletessra</title>', '<title>puzzletessra</title><meta name="build" content="two">'));
+    writeFileSync(join(copy, 'sw.js'), readFileSync(join(copy, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'two'"));
+    const state = () => page.evaluate(async () => ({
+      two: !!document.querySelector('meta[name=build]'), caches: (await caches.keys()).sort(),
+      waiting: !!(await navigator.serviceWorker.getRegistration()).waiting }));
+    await page.reload();
+    await page.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null);
+    const reloaded = await state();
+    await waitFor(async () => (await state()).waiting, 15000);
+    const fetched = await state();
+    await page.close();
+    page = await openPage(ctx, '', copyServer.url);
+    await waitFor(async () => (await state()).caches.length === 1, 5000);
+    const taken = await state();
+    check(!reloaded.two && fetched.waiting && fetched.caches.length === 2 && taken.two &&
+          JSON.stringify(taken.caches) === '["puzzletessra-two"]',
+          `a new build is fetched beside the old one (${fetched.caches.join(' ')}) while the open page keeps the old, ` +
+          `and serves the next page alone (${taken.caches.join(' ')}; first ${first.join(' ')})`);
+    await ctx.close();
+    copyServer.server.close();
+  });
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
 } finally {
   await browser.close();
   server.close();
+  deskServer.server.close();
 }
 if (failures.length) {
   console.log(`${failures.length} check(s) failed`);
