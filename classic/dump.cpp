@@ -1,6 +1,7 @@
 // The classic scene's state as JSON, for scripts and outside programs that
 // play the game: the board, the tray, scores, props, progress, boxes, the
-// pile, the flags of the game flow and the open dialogs.
+// pile, the flags of the game flow and the open dialogs. One writer a part,
+// in the order dumpState() writes them.
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -13,6 +14,8 @@
 
 namespace {
 
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
 const char* cellState(const Block& b) {
     if (b.isDropped()) return "occupied";
     if (b.colour == b.tipColor) return "hint";
@@ -23,7 +26,7 @@ const char* cellState(const Block& b) {
 // How a cell view looks now: its scale (0.95 in a line preview), its
 // opacity 0..1, whether it shows, its turn, and whether it is flying away
 // (a cleared cell on the overlay).
-void writeLook(rapidjson::Writer<rapidjson::StringBuffer>& w, const Block& b) {
+void writeLook(JsonWriter& w, const Block& b) {
     const ui::Object* v = b.view.get();
     w.Key("scale");
     w.Double(v ? static_cast<double>(v->scaleX()) : 1.0);
@@ -39,7 +42,7 @@ void writeLook(rapidjson::Writer<rapidjson::StringBuffer>& w, const Block& b) {
 
 // Rows top first, one object per cell: its colour, with `withState` its
 // state (the board's cells; the overlay's have none), and its look.
-void writeCells(rapidjson::Writer<rapidjson::StringBuffer>& w, const BoardCells::Cells& cells, bool withState) {
+void writeCells(JsonWriter& w, const BoardCells::Cells& cells, bool withState) {
     w.StartArray();
     for (const auto& row : cells) {
         w.StartArray();
@@ -59,11 +62,9 @@ void writeCells(rapidjson::Writer<rapidjson::StringBuffer>& w, const BoardCells:
     w.EndArray();
 }
 
-}  // namespace
-
 // What a player sees happen beyond the board: the praise word, the score
 // pop-ups with their texts, and the screen shaking.
-static void writeEffects(rapidjson::Writer<rapidjson::StringBuffer>& w, const GameScene& scene) {
+void writeEffects(JsonWriter& w, const GameScene& scene) {
     const engine::Node* main = scene.mainView->displayNode();
     const float H = scene.mainView->height();
     w.Key("effects");
@@ -101,121 +102,161 @@ static void writeEffects(rapidjson::Writer<rapidjson::StringBuffer>& w, const Ga
     w.EndObject();
 }
 
-std::string GameScene::dumpState() const {
-    rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    w.Key("scene");
-    w.String("classic");
-
-    // Where the board is: the centre of cell (0, 0) in screen design units and
-    // the cell pitch, so an outside program can aim at any cell.
-    puzzle::writeBoardPlace(w, boardOrigin);
-
-    // Rows top first: '#' occupied, '+' hint, '~' shadow, '.' empty; and the
-    // colour and state of every cell.
+// Rows top first: '#' occupied, '+' hint, '~' shadow, '.' empty; and the
+// colour, state and look of every cell.
+void writeBoard(JsonWriter& w, const GameScene& scene) {
     w.Key("board");
     w.StartArray();
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < GameScene::kRows; ++r) {
         std::string row;
-        for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cellAt(r, c);
-            const std::string s = cellState(b);
+        for (int c = 0; c < GameScene::kCols; ++c) {
+            const std::string s = cellState(*scene.cellAt(r, c));
             row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
         }
         w.String(row.c_str());
     }
     w.EndArray();
     w.Key("cells");
-    writeCells(w, boardCells.cells(), true);
+    writeCells(w, scene.boardCells.cells(), true);
+}
 
-    // The overlay layer above the board: where clears fly away and the
-    // game-end sweep runs.
+// The overlay layer above the board: where clears fly away and the
+// game-end sweep runs.
+void writeOverlay(JsonWriter& w, const GameScene& scene) {
     w.Key("overlay");
-    writeCells(w, boardCells.overlays(), false);
-    writeEffects(w, *this);
+    writeCells(w, scene.boardCells.overlays(), false);
+}
 
+// The three slots from the left: null for a used slot, else the piece's
+// shape, turn, whether it is greyed or a star piece, and its home position.
+void writeTray(JsonWriter& w, const GameScene& scene) {
     w.Key("tray");
     w.StartArray();
-    for (int k = 0; k < 3; ++k) {
-        const BlockMode* p = tray[k].get();
+    for (size_t k = 0; k < 3; ++k) {
+        const BlockMode* p = scene.tray[k].get();
         if (!p) {
             w.Null();
             continue;
         }
         w.StartObject();
         w.Key("slot");
-        w.Int(k);
+        w.Int(static_cast<int>(k));
         w.Key("shape");
         w.Int(p->shapeIndex);
         w.Key("rotation");
-        w.Int(pieceAngle(p));
+        w.Int(GameScene::pieceAngle(p));
         w.Key("greyed");
         w.Bool(p->disabled);
         w.Key("star");
-        w.Bool(tray.star(static_cast<size_t>(k)));
+        w.Bool(scene.tray.star(k));
         w.Key("x");
-        w.Double(tray.home(static_cast<size_t>(k)).x);
+        w.Double(scene.tray.home(k).x);
         w.Key("y");
-        w.Double(tray.home(static_cast<size_t>(k)).y);
+        w.Double(scene.tray.home(k).y);
         w.EndObject();
     }
     w.EndArray();
+}
 
+void writeScores(JsonWriter& w, const GameScene& scene) {
     w.Key("score");
-    w.Int(scores.current());
+    w.Int(scene.scores.current());
     w.Key("bestScore");
-    w.Int(scores.best());
+    w.Int(scene.scores.best());
+}
+
+// The prop counts and which prop's mode is armed.
+void writeProps(JsonWriter& w, const GameScene& scene) {
     w.Key("props");
     w.StartObject();
     w.Key("hammer");
-    w.Int(props.hammer);
+    w.Int(scene.props.hammer);
     w.Key("rotate");
-    w.Int(props.rotate);
+    w.Int(scene.props.rotate);
     w.Key("bomb");
-    w.Int(props.bomb);
+    w.Int(scene.props.bomb);
     w.Key("hammerMode");
-    w.Bool(props.striking());
+    w.Bool(scene.props.striking());
     w.Key("rotateMode");
-    w.Bool(props.rotating());
+    w.Bool(scene.props.rotating());
     w.EndObject();
+}
+
+// The bar: its value, its stage and the stage's end, and whether it holds two boxes.
+void writeProgress(JsonWriter& w, const GameScene& scene) {
     w.Key("progress");
     w.StartObject();
     w.Key("value");
-    w.Int(boxes.progress);
+    w.Int(scene.boxes.progress);
     w.Key("stage");
-    w.Int(boxes.progressInterval);
+    w.Int(scene.boxes.progressInterval);
     w.Key("max");
-    w.Int(classic::maxProgress(boxes.progressInterval));
+    w.Int(classic::maxProgress(scene.boxes.progressInterval));
     w.Key("twoBoxes");
-    w.Bool(boxes.twoBoxes);
+    w.Bool(scene.boxes.twoBoxes);
     w.EndObject();
+}
+
+// The bar's two boxes, the pile's box and how many boxes the pile holds.
+void writeBoxes(JsonWriter& w, const GameScene& scene) {
     w.Key("boxes");
     w.StartArray();
-    puzzle::writeBoxJson(w, boxes.firstBox);
-    puzzle::writeBoxJson(w, boxes.secondBox);
+    puzzle::writeBoxJson(w, scene.boxes.firstBox);
+    puzzle::writeBoxJson(w, scene.boxes.secondBox);
     w.EndArray();
     w.Key("pileBox");
-    puzzle::writeBoxJson(w, boxes.leftBox);
+    puzzle::writeBoxJson(w, scene.boxes.leftBox);
     w.Key("pile");
-    w.Int(boxes.totalBoxes);
+    w.Int(scene.boxes.totalBoxes);
+}
+
+// The flags of the game flow: busy (a clear or an effect running), the
+// revive still on offer, the lesson and the rounds played.
+void writeFlow(JsonWriter& w, const GameScene& scene) {
     w.Key("busy");
-    w.Bool(round.busy());
+    w.Bool(scene.round.busy());
     w.Key("reviveAvailable");
-    w.Bool(round.reviveAvailable);
+    w.Bool(scene.round.reviveAvailable);
     w.Key("teachStep");
-    w.Int(lessons.step());
+    w.Int(scene.lessons.step());
     w.Key("roundsPlayed");
-    w.Int(round.roundsPlayed);
+    w.Int(scene.round.roundsPlayed);
+}
+
+// The open windows, bottom first, by the name of their content.
+void writeDialogs(JsonWriter& w, const GameScene& scene) {
     w.Key("dialogs");
     w.StartArray();
-    if (uiRoot) {
-        for (ui::Window* win : uiRoot->windows()) {
+    if (scene.uiRoot) {
+        for (ui::Window* win : scene.uiRoot->windows()) {
             ui::Component* content = win->contentPane();
             w.String(content ? content->itemName().c_str() : "");
         }
     }
     w.EndArray();
+}
+
+}  // namespace
+
+std::string GameScene::dumpState() const {
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.StartObject();
+    w.Key("scene");
+    w.String("classic");
+    // Where the board is: the centre of cell (0, 0) in screen design units and
+    // the cell pitch, so an outside program can aim at any cell.
+    puzzle::writeBoardPlace(w, boardOrigin);
+    writeBoard(w, *this);
+    writeOverlay(w, *this);
+    writeEffects(w, *this);
+    writeTray(w, *this);
+    writeScores(w, *this);
+    writeProps(w, *this);
+    writeProgress(w, *this);
+    writeBoxes(w, *this);
+    writeFlow(w, *this);
+    writeDialogs(w, *this);
     w.EndObject();
     return buf.GetString();
 }

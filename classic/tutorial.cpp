@@ -1,8 +1,12 @@
 // The tutorial: three lessons (place a piece to clear two rows, turn a piece
 // with the rotate prop, use the hammer) under a dark mask with spotlight holes
-// and a hand that shows what to do; props are granted at the end.
+// and a hand that shows what to do; props are granted at the end. What the
+// mask and the hand show is one function a step (MaskStep), and
+// updateTeachMask() picks it.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "classic/game_scene.h"
@@ -41,6 +45,173 @@ const engine::Color4B kHoleColor{255, 255, 255, 255};  // stencil only: never sh
 Ref<engine::TimedAction> pulse() {
     return engine::seq({engine::ScaleTo::create(0.6f, 0.8f), engine::ScaleTo::create(0.6f, 1.0f)});
 }
+
+// The mask and the hand of the running scene, in the mask's space (the main
+// view's display node), for one change of what the lesson shows.
+struct TeachMask {
+    GameScene& scene;
+    engine::Node* main;
+    engine::Node* hand;
+    engine::Size screen;
+
+    explicit TeachMask(GameScene& s)
+        : scene(s),
+          main(s.mainView->displayNode()),
+          hand(main->childByTag(kHandTag)),
+          screen(main->contentSize()) {}
+
+    // The centre of a named child of the main view.
+    Vec2 centerOf(const std::string& name) const { return main->convertToNodeSpace(scene.worldCenterOf(name)); }
+
+    // Where the finger must go for the middle slot's piece to land with its
+    // first cell on (r, c): the piece is carried above the finger and
+    // farther than it moves, so that is not the cell itself.
+    Vec2 fingerFor(int r, int c) const {
+        const Vec2 at = scene.tray.home(1) + scene.fingerTravel(1, r, c);
+        return main->convertToNodeSpace(scene.mainView->localToWorld(scene.mainView->globalToLocal(at)));
+    }
+
+    // A spotlight near the screen's edge shrinks (to no less than 60%) and
+    // then moves in, so it is never cut off by the edge.
+    void hole(Vec2 centre, float radius) const {
+        if (!scene.lessons.teachDraw) return;
+        constexpr float kMargin = 6;
+        const float room = std::min({centre.x, screen.width - centre.x, centre.y, screen.height - centre.y}) - kMargin;
+        const float r = std::max(radius * 0.6f, std::min(radius, room));
+        centre.x = std::clamp(centre.x, r + kMargin, std::max(r + kMargin, screen.width - r - kMargin));
+        centre.y = std::clamp(centre.y, r + kMargin, std::max(r + kMargin, screen.height - r - kMargin));
+        scene.lessons.teachDraw->drawSolidCircle(centre, r, 0, kSegments, kHoleColor);
+    }
+
+    // The hand's fingertip (the picture's top-left corner) on `tip`; the
+    // picture is mirrored when it would leave the screen to the right or
+    // below, so the whole hand always shows and still points at `tip`.
+    void placeHand(Vec2 tip) const {
+        auto* sprite = dynamic_cast<engine::Sprite*>(hand);
+        if (!sprite) return;
+        const engine::Size size = sprite->contentSize();
+        const bool flipX = tip.x + size.width > screen.width;
+        const bool flipY = tip.y - size.height < 0;
+        sprite->setFlipped(flipX, flipY);
+        sprite->setAnchorPoint({flipX ? 1.0f : 0.0f, flipY ? 0.0f : 1.0f});
+        sprite->setPosition(tip);
+    }
+
+    // Moves the hand to a cell, fades it, and starts again from `start`.
+    void glide(Vec2 start, Vec2 to) const {
+        if (!hand) return;
+        engine::Weak<engine::Node> weak(hand);
+        hand->runAction(engine::RepeatForever::create(engine::seq(
+            {engine::MoveTo::create(1.2f, to), engine::fadeOut(0.5f), engine::Call::create([weak, start] {
+                 if (auto* h = weak.get()) {
+                     h->setPosition(start);
+                     h->setOpacity(255);
+                 }
+             })})));
+    }
+
+    // The hand, its fingertip on `tip`, beating in place.
+    void pulseAt(Vec2 tip) const {
+        if (!hand) return;
+        hand->stopAllActions();
+        placeHand(tip);
+        hand->setOpacity(255);
+        hand->runAction(engine::RepeatForever::create(pulse()));
+    }
+
+    // The hand beating beside a button, on the side away from the screen's edge.
+    void pointAt(Vec2 centre) const {
+        const bool right = centre.x + 100 > screen.width;
+        pulseAt(centre + Vec2{right ? 20.0f : -20.0f, 20});
+    }
+};
+
+// What the mask shows, step by step through the lessons. The values are the
+// steps updateTeachMask() takes.
+enum MaskStep : int {
+    kBoardHole = 0,     // every lesson: the board shows through
+    kPlacePiece = 1,    // the place lesson: the piece and its way to the gap
+    kRotateButton = 2,  // the rotate lesson: the prop's button
+    kRotatePiece = 3,   // the rotate lesson: the piece to tap
+    kRotateDrop = 4,    // the rotate lesson: the turned piece's way to the gap
+    kNoHoles = 5,       // every hole closed, before a step opens its own
+    kHammerButton = 6,  // the hammer lesson: the prop's button
+    kHammerUsed = 7,    // the hammer lesson is done: mask and hand go
+};
+
+// A hole over the whole board with the board picture's own rounded corners,
+// so no square corner of the dark mask's hole shows around it.
+void showBoardHole(const TeachMask& m) {
+    ui::Object* n2 = m.scene.mainView->child("n2");
+    if (!n2 || !m.scene.lessons.teachDraw) return;
+    const engine::Node* node = n2->displayNode();
+    const engine::Size s = node->contentSize();
+    const Vec2 lo = m.main->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
+    const Vec2 hi = m.main->convertToNodeSpace(node->convertToWorldSpace({s.width, s.height}));
+    m.scene.lessons.teachDraw->drawSolidPolygon(roundedRect(lo, hi, kBoardCorner), kHoleColor);
+}
+
+// The middle piece lit; the hand carries it to where the finger lets go of
+// it over the gap (6, 3).
+void showPlacePiece(const TeachMask& m) {
+    const Vec2 c = m.centerOf("n45");
+    m.hole(c, 90);
+    if (!m.hand) return;
+    m.placeHand(c);
+    m.glide(c, m.fingerFor(6, 3));
+}
+
+// The lesson gives one `prop` (kept in the store) when there is none, lights
+// its button and points at it.
+void offerProp(const TeachMask& m, int prop, const std::string& button) {
+    if (m.scene.props.ensureOne(prop)) m.scene.bindItems();
+    m.scene.props.saveOne(prop);
+    m.hole(m.centerOf(button), 60);
+    m.pointAt(m.centerOf(button));
+}
+
+void showRotateButton(const TeachMask& m) { offerProp(m, PropsInventory::kRotate, "n20"); }
+
+// The middle piece lit, the hand beating on it: a tap turns it.
+void showRotatePiece(const TeachMask& m) {
+    const Vec2 c = m.centerOf("n45");
+    m.hole(c, 90);
+    m.pulseAt(c);
+}
+
+// The turned piece: the hand carries it to the gap (7, 4), the hint shows.
+void showRotateDrop(const TeachMask& m) {
+    const Vec2 c = m.centerOf("n45");
+    if (m.hand) {
+        m.hand->stopAllActions();
+        m.placeHand(c);
+        m.glide(c, m.fingerFor(7, 4));
+    }
+    m.scene.showHint();
+}
+
+// The mask without a hole: the whole screen dark, until the next step opens one.
+void closeHoles(const TeachMask& m) {
+    if (m.scene.lessons.teachDraw) m.scene.lessons.teachDraw->clear();
+}
+
+void showHammerButton(const TeachMask& m) { offerProp(m, PropsInventory::kHammer, "n19"); }
+
+// The hammer was used: the mask and the hand go, and the lessons end.
+void endHammerLesson(const TeachMask& m) {
+    m.main->removeChildByTag(kHandTag);
+    m.main->removeChildByTag(kMaskTag);
+    m.scene.lessons.teachDraw = nullptr;
+    ++m.scene.lessons.teachStep;
+    m.scene.onTeach();
+}
+
+// One function a step, in MaskStep's order.
+constexpr void (*kMaskSteps[])(const TeachMask&) = {
+    showBoardHole, showPlacePiece, showRotateButton, showRotatePiece,
+    showRotateDrop, closeHoles, showHammerButton, endHammerLesson,
+};
+static_assert(std::size(kMaskSteps) == static_cast<size_t>(kHammerUsed) + 1, "one function for each MaskStep");
 }  // namespace
 
 void GameScene::beginLessons(int32_t legacyState) {
@@ -56,7 +227,7 @@ void GameScene::beginLessons(int32_t legacyState) {
         store.setString("modes", "");
         lessons.teachStep = 1;
         createTeachMask();
-        updateTeachMask(0);
+        updateTeachMask(kBoardHole);
     }
 }
 
@@ -78,7 +249,7 @@ void GameScene::bindTutorial() {
             if (lessons.teachStep < 3) return true;
             if (lessons.teachStep != 3) return false;
             // The hammer lesson: the lesson has given the prop.
-            updateTeachMask(0);
+            updateTeachMask(kBoardHole);
             starUseHammer();
             return true;
         }
@@ -87,13 +258,13 @@ void GameScene::bindTutorial() {
         // The rotate lesson arms the mode once; the piece is turned by a tap.
         if (props.rotating()) return true;
         startUseRot();
-        updateTeachMask(5);
-        updateTeachMask(3);
+        updateTeachMask(kNoHoles);
+        updateTeachMask(kRotatePiece);
         return true;
     };
     tutorial.propUsed = [this](int prop) {
         if (prop != 1 || lessons.teachStep != 3) return false;
-        updateTeachMask(7);
+        updateTeachMask(kHammerUsed);
         return true;
     };
     // The first two lessons deal one fixed piece into the middle slot.
@@ -115,8 +286,8 @@ void GameScene::bindTutorial() {
         BlockMode* piece = pieceAt(1);
         if (!piece) return true;
         if (piece->rotation() == 180.0f) {
-            updateTeachMask(0);
-            updateTeachMask(4);
+            updateTeachMask(kBoardHole);
+            updateTeachMask(kRotateDrop);
             piece->setDisabled(false);
         } else {
             piece->setDisabled(true);
@@ -138,131 +309,8 @@ void GameScene::createTeachMask() {
 }
 
 void GameScene::updateTeachMask(int type) {
-    engine::Node* main = mainView->displayNode();
-    engine::Node* hand = main->childByTag(kHandTag);
-    // Centres of named children, in the mask's (the main view's node) space.
-    auto centerOf = [&](const std::string& name) { return main->convertToNodeSpace(worldCenterOf(name)); };
-    // Where the finger must go for the middle slot's piece to land with its
-    // first cell on (r, c): the piece is carried above the finger and
-    // farther than it moves, so that is not the cell itself.
-    auto fingerFor = [&](int r, int c) {
-        const Vec2 at = tray.home(1) + fingerTravel(1, r, c);
-        return main->convertToNodeSpace(mainView->localToWorld(mainView->globalToLocal(at)));
-    };
-    // A spotlight near the screen's edge shrinks (to no less than 60%) and
-    // then moves in, so it is never cut off by the edge.
-    const engine::Size screen = main->contentSize();
-    auto hole = [&](Vec2 centre, float radius) {
-        if (!lessons.teachDraw) return;
-        constexpr float kMargin = 6;
-        const float room = std::min({centre.x, screen.width - centre.x, centre.y, screen.height - centre.y}) - kMargin;
-        const float r = std::max(radius * 0.6f, std::min(radius, room));
-        centre.x = std::clamp(centre.x, r + kMargin, std::max(r + kMargin, screen.width - r - kMargin));
-        centre.y = std::clamp(centre.y, r + kMargin, std::max(r + kMargin, screen.height - r - kMargin));
-        lessons.teachDraw->drawSolidCircle(centre, r, 0, kSegments, kHoleColor);
-    };
-    // The hand's fingertip (the picture's top-left corner) on `tip`; the
-    // picture is mirrored when it would leave the screen to the right or
-    // below, so the whole hand always shows and still points at `tip`.
-    auto placeHand = [&](Vec2 tip) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(hand);
-        if (!sprite) return;
-        const engine::Size size = sprite->contentSize();
-        const bool flipX = tip.x + size.width > screen.width;
-        const bool flipY = tip.y - size.height < 0;
-        sprite->setFlipped(flipX, flipY);
-        sprite->setAnchorPoint({flipX ? 1.0f : 0.0f, flipY ? 0.0f : 1.0f});
-        sprite->setPosition(tip);
-    };
-    // Moves the hand to a cell, fades it, and starts again from `start`.
-    auto glide = [&](Vec2 start, Vec2 to) {
-        if (!hand) return;
-        engine::Weak<engine::Node> weak(hand);
-        hand->runAction(engine::RepeatForever::create(engine::seq(
-            {engine::MoveTo::create(1.2f, to), engine::fadeOut(0.5f), engine::Call::create([weak, start] {
-                 if (auto* h = weak.get()) {
-                     h->setPosition(start);
-                     h->setOpacity(255);
-                 }
-             })})));
-    };
-    auto pointAt = [&](Vec2 centre) {
-        if (!hand) return;
-        hand->stopAllActions();
-        const bool right = centre.x + 100 > screen.width;
-        placeHand(centre + Vec2{right ? 20.0f : -20.0f, 20});
-        hand->setOpacity(255);
-        hand->runAction(engine::RepeatForever::create(pulse()));
-    };
-
-    switch (type) {
-        case 0: {
-            ui::Object* n2 = mainView->child("n2");
-            if (!n2 || !lessons.teachDraw) break;
-            const engine::Node* node = n2->displayNode();
-            const engine::Size s = node->contentSize();
-            const Vec2 lo = main->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
-            const Vec2 hi = main->convertToNodeSpace(node->convertToWorldSpace({s.width, s.height}));
-            // The board's own rounded corners (its picture's corner radius),
-            // so no square corner of the dark mask's hole shows around it.
-            lessons.teachDraw->drawSolidPolygon(roundedRect(lo, hi, kBoardCorner), kHoleColor);
-            break;
-        }
-        case 1: {
-            const Vec2 c = centerOf("n45");
-            hole(c, 90);
-            if (hand) {
-                // From the piece to where the finger lets go of it over the gap.
-                placeHand(c);
-                glide(c, fingerFor(6, 3));
-            }
-            break;
-        }
-        case 2:
-            if (props.ensureOne(PropsInventory::kRotate)) bindItems();
-            props.saveOne(PropsInventory::kRotate);
-            hole(centerOf("n20"), 60);
-            pointAt(centerOf("n20"));
-            break;
-        case 3: {
-            const Vec2 c = centerOf("n45");
-            hole(c, 90);
-            if (hand) {
-                hand->stopAllActions();
-                placeHand(c);
-                hand->setOpacity(255);
-                hand->runAction(engine::RepeatForever::create(pulse()));
-            }
-            break;
-        }
-        case 4: {
-            const Vec2 c = centerOf("n45");
-            if (hand) {
-                hand->stopAllActions();
-                placeHand(c);
-                glide(c, fingerFor(7, 4));
-            }
-            showHint();
-            break;
-        }
-        case 5:
-            if (lessons.teachDraw) lessons.teachDraw->clear();
-            break;
-        case 6:
-            if (props.ensureOne(PropsInventory::kHammer)) bindItems();
-            props.saveOne(PropsInventory::kHammer);
-            hole(centerOf("n19"), 60);
-            pointAt(centerOf("n19"));
-            break;
-        case 7:
-            main->removeChildByTag(kHandTag);
-            main->removeChildByTag(kMaskTag);
-            lessons.teachDraw = nullptr;
-            ++lessons.teachStep;
-            onTeach();
-            break;
-        default: break;
-    }
+    if (type < 0 || type >= static_cast<int>(std::size(kMaskSteps))) return;
+    kMaskSteps[type](TeachMask(*this));
 }
 
 void GameScene::onTeach() {
@@ -275,7 +323,7 @@ void GameScene::onTeach() {
         puzzle::hideLessonCaption(*mainView);
     switch (lessons.teachStep) {
         case 1: {
-            updateTeachMask(1);
+            updateTeachMask(kPlacePiece);
             std::vector<puzzle::Cell> hint;
             for (int r : {6, 7}) {
                 for (int c = 0; c < kCols; ++c) {
@@ -306,8 +354,8 @@ void GameScene::onTeach() {
                 fill(r, 3);
                 fill(r, 4);
             }
-            updateTeachMask(5);
-            updateTeachMask(2);
+            updateTeachMask(kNoHoles);
+            updateTeachMask(kRotateButton);
             break;
         }
         case 3:
@@ -316,8 +364,8 @@ void GameScene::onTeach() {
                 fill(3 + d, d);
                 fill(3 + d, 7 - d);
             }
-            updateTeachMask(5);
-            updateTeachMask(6);
+            updateTeachMask(kNoHoles);
+            updateTeachMask(kHammerButton);
             break;
         case 4:
             props.add(PropsInventory::kHammer, 2);
