@@ -18,6 +18,7 @@ import java.util.Map;
 
 import org.puzzletessra.HostActivity;
 import org.puzzletessra.HostBridge;
+import org.puzzletessra.desktop.DesktopHost;
 
 public final class BridgeTest {
     // Non-ASCII, NUL and a character beyond the BMP, where JNI's modified
@@ -221,6 +222,14 @@ public final class BridgeTest {
         equal("HostActivity hands the call to the host", List.of("showRewardVideo from java 1"), host.take());
     }
 
+    /** The Java desktop host answers the table of remote values, as the desktop and web hosts do. */
+    static void desktopHostDefaults() {
+        HostBridge.setHost(new DesktopHost(Map.of()));
+        equal("the desktop host's answers apart from the table", List.of(), lines(CoreProbe.answersApartFromTheTable()));
+        HostBridge.setHost(new DesktopHost(Map.of("has_revive", false)));
+        equal("a value given over the table is answered", 1, lines(CoreProbe.answersApartFromTheTable()).size());
+    }
+
     public static void main(String[] args) throws Exception {
         RecordingHost host = new RecordingHost();
         HostBridge.setHost(host);
@@ -234,6 +243,7 @@ public final class BridgeTest {
         nativesFromThreads();
         closedVideo();
         activity(host);
+        desktopHostDefaults();
         CoreProbe.close();
         Check.finish("BridgeTest");
     }
