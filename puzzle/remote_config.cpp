@@ -20,8 +20,8 @@ constexpr const char* kTag = "remote_config";
 
 RemoteConfig::Entry parseDefault(const RemoteConfig::Default& d) {
     RemoteConfig::Entry e;
-    e.kind = d.kind;
-    switch (d.kind) {
+    e.kind = RemoteConfig::kindOf(d);
+    switch (e.kind) {
         case RemoteConfig::Kind::Bool: e.b = std::string(d.value) == "true"; break;
         case RemoteConfig::Kind::Number: e.number = std::strtod(d.value, nullptr); break;
         case RemoteConfig::Kind::Text: e.text = d.value; break;
@@ -40,25 +40,14 @@ const char* kindName(RemoteConfig::Kind k) {
 
 }  // namespace
 
-const std::vector<RemoteConfig::Default>& RemoteConfig::defaults() {
-    // Keep in step with the tables in desktop_host.h and README.md.
-    static const std::vector<Default> table = {
-        {"mode_policy_start", Kind::Number, "200"},
-        {"mode_policy_step", Kind::Number, "50"},
-        {"mode_policy_end", Kind::Number, "1500"},
-        {"use_policy_time", Kind::Number, "240"},
-        {"mode_policy_revive_bonus", Kind::Number, "150"},
-        {"create_star_score", Kind::Number, "300"},
-        {"score_revive", Kind::Number, "0.5"},
-        {"has_revive", Kind::Bool, "true"},
-        {"box", Kind::Bool, "true"},
-        {"challenge_entry", Kind::Bool, "false"},
-        {"desktop_video_available", Kind::Bool, "true"},
-        {"desktop_interstitial_available", Kind::Bool, "false"},
-        {"desktop_version", Kind::Text, "1.0.0"},
-        {"desktop_auto_video", Kind::Text, ""},
-    };
-    return table;
+RemoteConfig::Kind RemoteConfig::kindOf(const Default& d) {
+    switch (d.type) {
+        case RemoteValueRow::Type::Bool: return Kind::Bool;
+        case RemoteValueRow::Type::Int:
+        case RemoteValueRow::Type::Double: return Kind::Number;
+        case RemoteValueRow::Type::Text: return Kind::Text;
+    }
+    return Kind::Number;
 }
 
 RemoteConfig::RemoteConfig() {
@@ -108,7 +97,7 @@ bool RemoteConfig::loadText(const std::string& json, const std::string& source) 
             const Default* known = defaultOf(key);
             problems_.push_back({Problem::What::WrongType, key,
                                  source + ": key \"" + key + "\" must be " +
-                                     (known ? kindName(known->kind) : "a boolean, a number or a text")});
+                                     (known ? kindName(kindOf(*known)) : "a boolean, a number or a text")});
             continue;
         }
         const Default* known = defaultOf(key);
@@ -117,16 +106,16 @@ bool RemoteConfig::loadText(const std::string& json, const std::string& source) 
             problems_.push_back({Problem::What::UnknownKey, key,
                                  source + ": unknown key \"" + key + "\"" +
                                      (near.empty() ? std::string() : " (did you mean \"" + near + "\"?)")});
-        } else if (known->kind != e.kind) {
+        } else if (kindOf(*known) != e.kind) {
             // A number is accepted for a boolean switch (0 is off).
-            if (known->kind == Kind::Bool && e.kind == Kind::Number) {
+            if (kindOf(*known) == Kind::Bool && e.kind == Kind::Number) {
                 e.kind = Kind::Bool;
                 e.b = e.number != 0;
             } else {
                 PT_LOGE(kTag, "host config %s: key \"%s\" must be %s; keeping its default", source.c_str(),
-                        key.c_str(), kindName(known->kind));
+                        key.c_str(), kindName(kindOf(*known)));
                 problems_.push_back({Problem::What::WrongType, key,
-                                     source + ": key \"" + key + "\" must be " + kindName(known->kind)});
+                                     source + ": key \"" + key + "\" must be " + kindName(kindOf(*known))});
                 continue;
             }
         }
@@ -135,11 +124,7 @@ bool RemoteConfig::loadText(const std::string& json, const std::string& source) 
     return true;
 }
 
-const RemoteConfig::Default* RemoteConfig::defaultOf(const std::string& key) {
-    for (const auto& d : defaults())
-        if (key == d.key) return &d;
-    return nullptr;
-}
+const RemoteConfig::Default* RemoteConfig::defaultOf(const std::string& key) { return findRemoteValue(key); }
 
 std::string RemoteConfig::nearestKnownKey(const std::string& key) {
     // Levenshtein distance, one row at a time.
@@ -185,7 +170,7 @@ std::string RemoteConfig::numberText(double value) {
 void RemoteConfig::setNumber(const std::string& key, double value) {
     Entry e;
     const Default* known = defaultOf(key);
-    if (known && known->kind == Kind::Bool) {
+    if (known && kindOf(*known) == Kind::Bool) {
         e.kind = Kind::Bool;
         e.b = value != 0;
     } else {

@@ -1,10 +1,10 @@
 // RemoteConfig: the remote-configuration values the game reads
 // (getRemoteConfigBoolean/Double/Int) and the desktop host's own switches,
-// from a JSON file laid over documented defaults (the table in
-// platform/hosts/desktop/README.md). The desktop and web hosts answer the game
-// from it; the simulator reads its configurations with it.
+// from a JSON file laid over the defaults of remote_value_table.h. The
+// desktop and web hosts answer the game from it; the simulator reads its
+// configurations with it.
 //
-// Owns: the defaults and the file reader. A file that cannot be read, is not
+// Owns: the file reader. A file that cannot be read, is not
 // JSON or not an object is a logged error naming the file and the fault, and
 // every default stays in force; a value of the wrong type for a known key is a
 // logged error naming the file and the key, and that key keeps its default.
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/remote_value_table.h"
+
 namespace puzzle {
 
 class RemoteConfig {
@@ -29,14 +31,12 @@ public:
         double number = 0;
         std::string text;
     };
-    struct Default {
-        const char* key;
-        Kind kind;
-        const char* value;  // "true"/"false", a decimal number, or the text
-    };
+    using Default = RemoteValueRow;
 
-    // The defaults, in the order of the documentation table.
-    static const std::vector<Default>& defaults();
+    // The defaults: the table of remote_value_table.h.
+    static const std::vector<Default>& defaults() { return remoteValueTable(); }
+    // How a file's value of the row's type reads (an int and a double are numbers).
+    static Kind kindOf(const Default& d);
 
     RemoteConfig();  // holds the defaults
     // Lays the file's values over the defaults; false (logged) when the file

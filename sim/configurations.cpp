@@ -53,7 +53,7 @@ std::optional<Axis> parseAxis(const std::string& text, std::string& error) {
         error = "unknown key \"" + axis.key + "\"" + (near.empty() ? "" : " (did you mean \"" + near + "\"?)");
         return std::nullopt;
     }
-    if (known->kind == puzzle::RemoteConfig::Kind::Text) {
+    if (puzzle::RemoteConfig::kindOf(*known) == puzzle::RemoteConfig::Kind::Text) {
         error = "key \"" + axis.key + "\" is a text; only numbers and booleans (0:1) can vary";
         return std::nullopt;
     }
@@ -70,7 +70,7 @@ std::optional<Axis> parseAxis(const std::string& text, std::string& error) {
         error = "\"" + text + "\": FROM:TO[:STEP] with FROM < TO and STEP > 0";
         return std::nullopt;
     }
-    if (known->kind == puzzle::RemoteConfig::Kind::Bool && (axis.from < 0 || axis.to > 1)) {
+    if (puzzle::RemoteConfig::kindOf(*known) == puzzle::RemoteConfig::Kind::Bool && (axis.from < 0 || axis.to > 1)) {
         error = "key \"" + axis.key + "\" is a boolean: it varies over 0:1";
         return std::nullopt;
     }

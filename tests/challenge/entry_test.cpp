@@ -2,6 +2,7 @@
 // screen's "n181" under the remote switch "challenge_entry", the loading
 // screen's start mode, and "n187".
 #include "app/loading_scene.h"
+#include "puzzle/remote_config.h"
 #include "tests/challenge/challenge_fixture.h"
 
 namespace challengetest {
@@ -23,7 +24,9 @@ TEST_F(Entry, TheClassicModeSwitchFollowsTheRemoteSwitch) {
         std::optional<bool> entry;
         bool shown;
     };
-    const Case cases[] = {{"absent", std::nullopt, false}, {"false", false, false}, {"true", true, true}};
+    // Not set: the host answers the table's default.
+    const bool byDefault = puzzle::RemoteConfig().getBool("challenge_entry");
+    const Case cases[] = {{"not set", std::nullopt, byDefault}, {"false", false, false}, {"true", true, true}};
     for (const Case& c : cases) {
         host.bools.erase("challenge_entry");
         if (c.entry) host.bools["challenge_entry"] = *c.entry;

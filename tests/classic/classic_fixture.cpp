@@ -22,18 +22,19 @@ void FakeHost::install() {
     auto text = [](const std::vector<Value>& a, size_t i) { return std::get<std::string>(a[i]); };
     auto add = [&reg](const host::HostMethod& m, javabridge::Handler h) { reg.add(m.cls, m.name, m.sig, std::move(h)); };
     namespace hm = host::methods;
+    // A key the test did not set gets what our own hosts answer for it.
     add(hm::getRemoteConfigInt, [this, text](const std::vector<Value>& a) -> Value {
         ++intReads[text(a, 0)];
         auto it = ints.find(text(a, 0));
-        return int32_t{it == ints.end() ? 0 : it->second};
+        return int32_t{it == ints.end() ? hostDefaults_.getInt(text(a, 0)) : it->second};
     });
     add(hm::getRemoteConfigDouble, [this, text](const std::vector<Value>& a) -> Value {
         auto it = doubles.find(text(a, 0));
-        return it == doubles.end() ? 0.0 : it->second;
+        return it == doubles.end() ? hostDefaults_.getDouble(text(a, 0)) : it->second;
     });
     add(hm::getRemoteConfigBoolean, [this, text](const std::vector<Value>& a) -> Value {
         auto it = bools.find(text(a, 0));
-        return it != bools.end() && it->second;
+        return it == bools.end() ? hostDefaults_.getBool(text(a, 0)) : it->second;
     });
     add(hm::getConfig, [this](const std::vector<Value>&) -> Value { return version; });
     add(hm::hasRewardAd, [this](const std::vector<Value>&) -> Value { return rewardAd; });

@@ -23,17 +23,20 @@
 #include "platform/engine/director.h"
 #include "platform/javabridge/registry.h"
 #include "platform/ui/package.h"
+#include "puzzle/remote_config.h"
 
 namespace classictest {
 
 // Answers the host methods the game calls and records what it was asked.
+// A remote value the test did not set answers the table's default
+// (puzzle/remote_value_table.h), as our own hosts do.
 class FakeHost {
 public:
     std::map<std::string, int> ints;
     std::map<std::string, int> intReads;  // how often each remote int was asked for
     std::map<std::string, double> doubles;
     std::map<std::string, bool> bools;
-    std::string version = "1.0.0";
+    std::string version = puzzle::findRemoteValue("desktop_version")->value;  // getConfig(8)
     bool rewardAd = true;       // hasRewardAd
     bool interstitial = false;  // hasRewardedInterstitial
 
@@ -59,6 +62,9 @@ public:
     // Delivers the result of the latest video request as a real host would:
     // rr(rewarded, id), then the closing of a rewarded video (awd type 2).
     void finishLatestVideo(bool rewarded);
+
+private:
+    puzzle::RemoteConfig hostDefaults_;
 };
 
 class ClassicTest : public ::testing::Test {

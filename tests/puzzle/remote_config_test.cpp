@@ -47,7 +47,9 @@ TEST_F(RemoteConfigTest, DefaultsCoverEveryKeyTheGameReads) {
     EXPECT_TRUE(c.getBool("box"));
     EXPECT_TRUE(c.getBool("desktop_video_available"));
     EXPECT_FALSE(c.getBool("desktop_interstitial_available")) << "the revive video is one the player asks for";
+    EXPECT_TRUE(c.getBool("challenge_entry")) << "our own hosts ship both modes";
     EXPECT_EQ(c.getText("desktop_version"), "1.0.0");
+    EXPECT_EQ(c.getText("desktop_auto_video"), "") << "videos show their panel";
     // Unknown keys: the host's answers for keys it does not know.
     EXPECT_FALSE(c.getBool("nope"));
     EXPECT_EQ(c.getInt("nope"), 0);

@@ -104,10 +104,11 @@ TEST_F(SceneEquivalence, SeededGameGivesTheSameTraysScoresAndEnd) {
 
     // The scene: the same values through the host, the same seed, the same clock.
     for (const auto& d : puzzle::RemoteConfig::defaults()) {
-        if (d.kind == puzzle::RemoteConfig::Kind::Number) {
+        const auto kind = puzzle::RemoteConfig::kindOf(d);
+        if (kind == puzzle::RemoteConfig::Kind::Number) {
             host.ints[d.key] = remote->getInt(d.key);
             host.doubles[d.key] = remote->getDouble(d.key);
-        } else if (d.kind == puzzle::RemoteConfig::Kind::Bool) {
+        } else if (kind == puzzle::RemoteConfig::Kind::Bool) {
             host.bools[d.key] = remote->getBool(d.key);
         }
     }

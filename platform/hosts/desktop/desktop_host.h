@@ -13,25 +13,8 @@
 // overlays and removes the handlers. Main thread only, apart from the result
 // threads, which only call the natives rr and awd.
 //
-// Remote configuration: a JSON object file (--host-config) over these
-// defaults, chosen for a pleasant desktop game:
-//
-// | Key                              | Type   | Default | Effect in the game                                    |
-// |----------------------------------|--------|---------|-------------------------------------------------------|
-// | "mode_policy_start"              | int    | 200     | helped trays while score < 200 + 50 x games played... |
-// | "mode_policy_step"               | int    | 50      | ...so the help lasts longer as the player improves     |
-// | "mode_policy_end"                | int    | 1500    | ...but never at or past 1500 points                    |
-// | "use_policy_time"                | int    | 240     | ...and only in the first 4 minutes of a game           |
-// | "mode_policy_revive_bonus"       | int    | 150     | helped trays for the first 150 points after a revive   |
-// | "create_star_score"              | int    | 300     | a star slot every 300 points                           |
-// | "score_revive"                   | double | 0.5     | revive offered once the score reached half the best    |
-// | "has_revive"                     | bool   | true    | at most one revive per game                            |
-// | "box"                            | bool   | true    | unopened boxes go onto the pile when the bar fills     |
-// | "challenge_entry"                | bool   | false   | the classic screen offers the challenge mode ("n181")  |
-// | "desktop_video_available"        | bool   | true    | hasRewardAd answers (rewarded videos can be shown)     |
-// | "desktop_interstitial_available" | bool   | false   | hasRewardedInterstitial answers (see below)            |
-// | "desktop_version"                | text   | "1.0.0" | getConfig(8), the version text (no "_" or ",")         |
-// | "desktop_auto_video"             | text   | ""      | "watch"/"close": answer videos at once, no overlay     |
+// Remote configuration: a JSON object file (--host-config) over the
+// defaults of puzzle/remote_value_table.h (README.md shows them).
 //
 // Rewarded interstitials are off by default: with them the revive's video
 // starts by itself when the countdown ends, an ad format a phone's operator

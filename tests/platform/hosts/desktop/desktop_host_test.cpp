@@ -16,6 +16,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/root.h"
 #include "platform/ui/window.h"
+#include "tests/support/remote_table_check.h"
 
 namespace {
 
@@ -75,19 +76,11 @@ protected:
 
 TEST_F(DesktopHostTest, AnswersTheGameThroughTheRegistryWithTheDefaults) {
     ASSERT_TRUE(install());
-    EXPECT_EQ(host::getRemoteConfigInt("mode_policy_start"), 200);
-    EXPECT_EQ(host::getRemoteConfigInt("mode_policy_step"), 50);
-    EXPECT_EQ(host::getRemoteConfigInt("mode_policy_end"), 1500);
-    EXPECT_EQ(host::getRemoteConfigInt("use_policy_time"), 240);
-    EXPECT_EQ(host::getRemoteConfigInt("mode_policy_revive_bonus"), 150);
-    EXPECT_EQ(host::getRemoteConfigInt("create_star_score"), 300);
-    EXPECT_DOUBLE_EQ(host::getRemoteConfigDouble("score_revive"), 0.5);
-    EXPECT_TRUE(host::getRemoteConfigBoolean("has_revive"));
-    EXPECT_TRUE(host::getRemoteConfigBoolean("box"));
+    EXPECT_EQ(testsupport::answersApartFromTheTable(), std::vector<std::string>{});
     EXPECT_TRUE(host::hasRewardAd("default"));
     EXPECT_TRUE(host::hasRewardAd());
     EXPECT_FALSE(host::hasRewardedInterstitial()) << "no video the player did not ask for";
-    EXPECT_EQ(host::getConfig(8), "1.0.0");
+    EXPECT_EQ(desktop_host::config().getText("desktop_auto_video"), puzzle::findRemoteValue("desktop_auto_video")->value);
     EXPECT_EQ(host::getConfig(3), "");
     EXPECT_TRUE(errors.empty());
 }

@@ -20,6 +20,7 @@
 #include "platform/engine/log.h"
 #include "platform/hosts/jni/jni_backend.h"
 #include "platform/javabridge/bridge.h"
+#include "tests/support/remote_table_check.h"
 
 namespace {
 
@@ -179,6 +180,11 @@ PROBE(jboolean, hasRewardedInterstitial)(JNIEnv*, jclass) { return host::hasRewa
 PROBE(jboolean, getRemoteConfigBoolean)(JNIEnv* env, jclass, jbyteArray key) { return host::getRemoteConfigBoolean(bytesToString(env, key)); }
 PROBE(jdouble, getRemoteConfigDouble)(JNIEnv* env, jclass, jbyteArray key) { return host::getRemoteConfigDouble(bytesToString(env, key)); }
 PROBE(jint, getRemoteConfigInt)(JNIEnv* env, jclass, jbyteArray key) { return host::getRemoteConfigInt(bytesToString(env, key)); }
+// The installed Java host's answers that are not the table of remote values'
+// defaults, one line each (none for a host that answers the table).
+PROBE(jobjectArray, answersApartFromTheTable)(JNIEnv* env, jclass) {
+    return toByteArrays(env, testsupport::answersApartFromTheTable());
+}
 PROBE(jbyteArray, getConfig)(JNIEnv* env, jclass, jint which) { return toBytes(env, host::getConfig(which)); }
 PROBE(void, trackEvent)(JNIEnv* env, jclass, jbyteArray name, jbyteArray value) {
     host::trackEvent(bytesToString(env, name), bytesToString(env, value));

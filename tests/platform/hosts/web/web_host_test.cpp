@@ -14,6 +14,7 @@
 #include "platform/engine/scene.h"
 #include "platform/hosts/desktop/desktop_host.h"
 #include "platform/hosts/web/web_host.h"
+#include "tests/support/remote_table_check.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ protected:
     headless::HeadlessPlatform platform;
     engine::Ref<engine::Scene> scene;
 };
+
+TEST_F(WebHostTest, ABuiltPageWithoutAQueryAnswersTheTable) {
+    web_host::Options o;
+    o.configFile = PT_WEB_HOST_CONFIG;  // the host-config.json a built page starts with
+    ASSERT_TRUE(web_host::install(o));
+    EXPECT_EQ(testsupport::answersApartFromTheTable(), std::vector<std::string>{});
+}
 
 TEST_F(WebHostTest, TheQueryIsLaidOverTheDefaultsAndAnalyticsGoToTheSink) {
     std::vector<std::string> lines;

@@ -1,5 +1,6 @@
 // A host for running the core on a desktop JVM: remote configuration from a
-// map over the game's desktop defaults, analytics and toasts kept in order,
+// map over the desktop hosts' defaults (RemoteDefaults, generated from the
+// table in puzzle/remote_value_table.cpp), analytics and toasts kept in order,
 // and rewarded videos answered from a thread of their own, the way a phone's
 // ad SDK reports them: rr(rewarded, id), then awd(type, tag).
 package org.puzzletessra.desktop;
@@ -29,19 +30,9 @@ public class DesktopHost implements HostBridge.Host {
     private volatile int videosShown;
 
     public DesktopHost(Map<String, Object> overrides) {
-        config.put("mode_policy_start", 200);
-        config.put("mode_policy_step", 50);
-        config.put("mode_policy_end", 1500);
-        config.put("use_policy_time", 240);
-        config.put("mode_policy_revive_bonus", 150);
-        config.put("create_star_score", 300);
-        config.put("score_revive", 0.5);
-        config.put("has_revive", true);
-        config.put("box", true);
-        config.put("desktop_video_available", true);
-        config.put("desktop_interstitial_available", false);  // the revive video is one the player asks for
-        config.put("desktop_version", "1.0.0");
+        RemoteDefaults.putAll(config);  // written from the table in puzzle/remote_value_table.cpp
         config.putAll(overrides);
+        if ("close".equals(config.get("desktop_auto_video"))) viewer = Viewer.CLOSE;
     }
 
     public void setViewer(Viewer v) { viewer = v; }

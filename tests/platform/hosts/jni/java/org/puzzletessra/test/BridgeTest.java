@@ -18,6 +18,7 @@ import java.util.Map;
 
 import org.puzzletessra.HostActivity;
 import org.puzzletessra.HostBridge;
+import org.puzzletessra.desktop.DesktopHost;
 
 public final class BridgeTest {
     // Non-ASCII, NUL and a character beyond the BMP, where JNI's modified
@@ -221,6 +222,28 @@ public final class BridgeTest {
         equal("HostActivity hands the call to the host", List.of("showRewardVideo from java 1"), host.take());
     }
 
+    /**
+     * The Java desktop host answers the table of remote values, as the
+     * desktop and web hosts do, and its "desktop_auto_video" chooses how its
+     * viewer answers a video.
+     */
+    static void desktopHostDefaults() throws InterruptedException {
+        HostBridge.setHost(new DesktopHost(Map.of()));
+        equal("the desktop host's answers apart from the table", List.of(), lines(CoreProbe.answersApartFromTheTable()));
+        HostBridge.setHost(new DesktopHost(Map.of("has_revive", false)));
+        equal("a value given over the table is answered", 1, lines(CoreProbe.answersApartFromTheTable()).size());
+        for (String viewer : new String[] {"", "close"}) {
+            DesktopHost host = new DesktopHost(Map.of("desktop_auto_video", viewer));
+            HostBridge.setHost(host);
+            final int id = CoreProbe.requestRecordedReward();
+            CoreProbe.showRewardAd(utf8("default"), id);
+            host.awaitResults();
+            CoreProbe.pump();
+            equal("a video with desktop_auto_video \"" + viewer + "\" answers once", 1, CoreProbe.rewardRuns(id));
+            equal("and is watched unless it says close", viewer.isEmpty(), CoreProbe.rewardValue(id));
+        }
+    }
+
     public static void main(String[] args) throws Exception {
         RecordingHost host = new RecordingHost();
         HostBridge.setHost(host);
@@ -234,6 +257,7 @@ public final class BridgeTest {
         nativesFromThreads();
         closedVideo();
         activity(host);
+        desktopHostDefaults();
         CoreProbe.close();
         Check.finish("BridgeTest");
     }

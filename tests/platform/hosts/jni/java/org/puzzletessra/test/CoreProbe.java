@@ -28,6 +28,7 @@ public final class CoreProbe {
     public static native boolean getRemoteConfigBoolean(byte[] key);
     public static native double getRemoteConfigDouble(byte[] key);
     public static native int getRemoteConfigInt(byte[] key);
+    public static native byte[][] answersApartFromTheTable();
     public static native byte[] getConfig(int which);
     public static native void trackEvent(byte[] name, byte[] value);
     public static native void track(byte[] name);
