@@ -151,7 +151,7 @@ class ReviveDefaultTest : public e2e::ScriptedGame<GameScene> {
 protected:
     // A game past its tutorial, lost on a full board; runs until the offer.
     void loseWith(const std::string& hostConfig) {
-        start({.seed = 2, .hostConfig = hostConfig});
+        start({.seed = 2, .hostConfig = hostConfig, .sourceName = "player", .clock = {}});
         platform->store().setInt("teachIndex", 5);
         ASSERT_TRUE(platform->start(AppLifecycle::install()));
         play({"wait 3.5"});
