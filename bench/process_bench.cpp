@@ -43,7 +43,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 
 namespace fs = std::filesystem;
 
@@ -160,7 +160,7 @@ std::string freshDataDir() {
                    ("pt_process_bench_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    if (auto store = sdl::SqliteStore::open((dir / "store.db").string())) store->setInt("teachIndex", 5);
+    if (auto store = sqlite::SqliteStore::open((dir / "store.db").string())) store->setInt("teachIndex", 5);
     return dir.string();
 }
 

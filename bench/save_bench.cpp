@@ -11,7 +11,7 @@
 #include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "platform/backends/headless/headless_platform.h"
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -22,7 +22,7 @@ void savePoint(benchmark::State& state, bool sqlite) {
     std::filesystem::create_directories(dir);
     {
         headless::HeadlessPlatform::Options o;
-        if (sqlite) o.store = sdl::SqliteStore::open((dir / "store.db").string());
+        if (sqlite) o.store = sqlite::SqliteStore::open((dir / "store.db").string());
         headless::HeadlessPlatform platform(std::move(o));
         DataUtil::destroyInstance();
         platform.store().setInt("teachIndex", 5);

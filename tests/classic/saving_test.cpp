@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "classic_fixture.h"
-#include "platform/backends/sdl/sqlite_store.h"
+#ifdef PT_WITH_SQLITE_STORE
+#include "platform/backends/sqlite/sqlite_store.h"
+#endif
 #include "platform/engine/log.h"
 
 namespace classictest {
@@ -281,14 +283,18 @@ protected:
                 return o;
             });
         }
+#ifdef PT_WITH_SQLITE_STORE
         return restartWith([&] {
             Options o;
-            auto db = sdl::SqliteStore::open(dir.path() + "store.db");
+            auto db = sqlite::SqliteStore::open(dir.path() + "store.db");
             EXPECT_FALSE(db->inMemory()) << "the store file could not be opened";
             o.store = std::move(db);
             o.writableDir = dir.path();
             return o;
         });
+#else
+        return nullptr;
+#endif
     }
     TempDir dir;
 };
@@ -318,7 +324,12 @@ TEST_P(SavingRoundTrip, FirstBoxKeepsItsTextAndTheGuideFlagSideBySide) {
     EXPECT_FALSE(platform->store().getBool("firstBox", true));
 }
 
-INSTANTIATE_TEST_SUITE_P(SavingStores, SavingRoundTrip, ::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
+#ifdef PT_WITH_SQLITE_STORE
+#define PT_SAVING_STORES StoreKind::Memory, StoreKind::Sqlite
+#else
+#define PT_SAVING_STORES StoreKind::Memory
+#endif
+INSTANTIATE_TEST_SUITE_P(SavingStores, SavingRoundTrip, ::testing::Values(PT_SAVING_STORES),
                          [](const auto& info) { return info.param == StoreKind::Memory ? "Memory" : "Sqlite"; });
 
 // ---------------------------------------------------------------------------

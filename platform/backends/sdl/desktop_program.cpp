@@ -29,7 +29,7 @@
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
 #include "platform/backends/sdl/screenshot.h"
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/backends/sdl/virtual_finger.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/backends/sdl/window_memory.h"
@@ -269,7 +269,7 @@ int Program::setUp() {
     // sanitized builds crash at exit whenever the process ran on a
     // restricted set of CPUs (taskset, a container's cpuset), which failed
     // the automated runs under test.
-    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
+    auto store = sqlite::SqliteStore::open((fs::path(dataDir_) / "store.db").string());
     if (store->inMemory() && storageWarning_.empty()) {
         if (!o_.dataDir.empty()) {
             complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "

@@ -1,6 +1,6 @@
 // SqliteStore: connection set-up with its fallbacks, typed reads and writes
 // through prepared statements, and batches as SQLite transactions.
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace sdl {
+namespace sqlite {
 namespace {
 constexpr const char* kTag = "store";
 constexpr const char* kBool = "bool";
@@ -396,4 +396,4 @@ void SqliteStore::rollbackBatch() {
     exec("ROLLBACK");
 }
 
-}  // namespace sdl
+}  // namespace sqlite

@@ -44,7 +44,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace sdl {
+namespace sqlite {
 
 class SqliteStore : public engine::KeyValueStore {
 public:
@@ -99,4 +99,4 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace sdl
+}  // namespace sqlite

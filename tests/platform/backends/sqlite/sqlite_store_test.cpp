@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 #include "tests/platform/backends/sdl/gl_test_support.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    std::unique_ptr<sdl::SqliteStore> open() { return sdl::SqliteStore::open(path); }
+    std::unique_ptr<sqlite::SqliteStore> open() { return sqlite::SqliteStore::open(path); }
 
     // A second connection, as the sqlite3 shell would see the file.
     std::vector<std::string> rows(const std::string& file) {
@@ -178,7 +178,7 @@ TEST_F(SdlSqliteStore, AnInterruptedBatchLeavesTheEarlierValues) {
                     fs::copy_file(path + "-wal", copy + "-wal", fs::copy_options::overwrite_existing);
             }
         }
-        auto store = sdl::SqliteStore::open(copyFiles ? copy : path);
+        auto store = sqlite::SqliteStore::open(copyFiles ? copy : path);
         EXPECT_EQ(store->getInt("score", 0), 120);
         EXPECT_EQ(store->getString("board", ""), "0000");
         EXPECT_FALSE(store->has("saved"));
@@ -230,7 +230,7 @@ TEST_F(SdlSqliteStore, ABadFileIsSetAsideAndAFreshStoreStarts) {
 TEST_F(SdlSqliteStore, AnUnusablePlaceRunsInMemory) {
     // A file inside a regular file can neither be opened nor created.
     std::ofstream(dir / "plain") << "x";
-    auto store = sdl::SqliteStore::open((dir / "plain" / "store.db").string());
+    auto store = sqlite::SqliteStore::open((dir / "plain" / "store.db").string());
     EXPECT_TRUE(store->inMemory());
     EXPECT_TRUE(log.hasError("runs in memory")) << log.all();
     store->setString("k", "v");
