@@ -34,6 +34,9 @@ command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 # runtimes (fuzz targets, ThreadSanitizer); python3 above also runs the kill
 # -9 test and the soak (tools/crash_test.py, tools/soak.py).
 packages+=(clang libclang-rt-dev)
+# The core on arm64 (tools/arm64_test.sh): Debian's aarch64 cross compiler
+# and qemu-user to run its test programs.
+packages+=(g++-aarch64-linux-gnu qemu-user)
 
 missing=()
 for p in "${packages[@]}"; do
