@@ -22,9 +22,9 @@
 #include "platform/automation/script_runner.h"
 #include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
+#include "platform/backends/gl/frame_fit.h"
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/cursor_renderer.h"
-#include "platform/backends/sdl/frame_fit.h"
 #include "platform/backends/sdl/input.h"
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
@@ -354,7 +354,7 @@ void Program::updateViewport() {
     engine::Director& d = engine::Director::instance();
     d.updateResolution();
     const engine::Size px = window_->drawableSize();
-    renderer_->setViewport(fitFrame(static_cast<int>(px.width), static_cast<int>(px.height)));
+    renderer_->setViewport(gl::fitFrame(static_cast<int>(px.width), static_cast<int>(px.height)));
 }
 
 void Program::updateCursor() {
