@@ -228,11 +228,13 @@ TEST(MotionPath, AnEmittersResetStopsItsPathAndStartsANewOne) {
     m->runPathToNode("p", e.get());
     w.run(0.5);
     const Vec2 before = pos(e);
-    engine::Action* first = e->actionByTag(kPathActionTag);
+    // Held, so the new action cannot reuse the old one's memory (an
+    // allocator without a quarantine, as on a phone, hands it straight back).
+    const Ref<engine::Action> first(e->actionByTag(kPathActionTag));
     ASSERT_TRUE(first);
     e->resetSystem();
     EXPECT_EQ(e->runningActionCount(), 1) << "the old path is stopped";
-    EXPECT_NE(e->actionByTag(kPathActionTag), first);
+    EXPECT_NE(e->actionByTag(kPathActionTag), first.get());
     EXPECT_GT(pos(e).distance(before), 1.0f) << "placed at a newly drawn start";
     const Vec2 start = pos(e);
     w.run(1);
