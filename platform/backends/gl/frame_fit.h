@@ -18,6 +18,10 @@
 
 namespace gl {
 
+// The bars around the frame: a near-black navy that sits with the game's deep
+// blue instead of cutting it off with pure black.
+inline constexpr engine::Color4B kBarColour{7, 12, 34, 255};
+
 // Width : height of the frame the game is laid out for.
 inline constexpr int kFrameAspectWidth = 9;
 inline constexpr int kFrameAspectHeight = 16;

@@ -48,7 +48,6 @@ constexpr const char* kProgram = "puzzletessra";
 constexpr long kScreenshotFrames = 240;
 // The game's icon in the assets (the desktop entry uses the same picture).
 constexpr const char* kIconFile = "icon/puzzletessra.png";
-constexpr engine::Color4B kBarColour{7, 12, 34, 255};
 
 #ifdef PT_ASSETS_DIR
 constexpr const char* kSourceAssets = PT_ASSETS_DIR;
@@ -209,9 +208,7 @@ int Program::setUp() {
         }
     }
 
-    // The bars around the game's frame: a near-black navy that sits with the
-    // game's deep blue instead of cutting it off with pure black.
-    d.setClearColor(kBarColour);
+    d.setClearColor(gl::kBarColour);
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {
         complain("no application to run");
