@@ -25,6 +25,7 @@ import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import java.util.concurrent.atomic.AtomicInteger;
 
 import javax.imageio.ImageIO;
 
@@ -42,6 +43,7 @@ public final class ScreenGameTest {
     static final class FolderAssets implements Game.Assets {
         final Path root;
         final Set<String> read = Collections.synchronizedSet(new HashSet<>());
+        final AtomicInteger reads = new AtomicInteger();
 
         FolderAssets(Path root) { this.root = root; }
 
@@ -50,6 +52,7 @@ public final class ScreenGameTest {
             if (!Files.isRegularFile(file)) return null;
             try {
                 read.add(path);
+                reads.incrementAndGet();
                 return Files.readAllBytes(file);
             } catch (IOException e) {
                 return null;
@@ -215,6 +218,20 @@ public final class ScreenGameTest {
                 diff[0], diff[1]);
         isTrue("the frame matches the desktop's screenshot (mean " + diff[0] + ", off " + diff[1] + ")",
                 diff[0] < 2 && diff[1] < 0.005);
+
+        // The context is lost (a phone's surface destroyed and made again):
+        // a new renderer uploads every image again, read through the assets.
+        int readsBefore = assets.reads.get();
+        Egl.close();
+        isTrue("a new context", Egl.open(WIDTH, HEIGHT));
+        Game.surfaceCreated();
+        Game.surfaceChanged(WIDTH, HEIGHT, 2.0f);
+        t.frames(1);
+        double[] again = compare(image(Egl.read(BAR, 0, FRAME_W, FRAME_H), FRAME_W, FRAME_H), reference);
+        System.out.printf("after the context was lost: mean difference %.3f, %.4f off%n", again[0], again[1]);
+        isTrue("the game draws the same frame in the new context (mean " + again[0] + ")",
+                again[0] < 2 && again[1] < 0.01);
+        isTrue("its images were read again through the assets", assets.reads.get() > readsBefore);
 
         // The lifecycle: background (the save point) and back.
         Game.pause();
