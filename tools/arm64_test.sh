@@ -2,7 +2,7 @@
 # The core on arm64: cross-compiles the core libraries, the headless backend
 # and their unit tests with Debian's aarch64 cross compiler (no SDL, GL,
 # SQLite or JVM: PT_CORE_ONLY) and runs them under qemu-user. The build goes
-# to build/arm64 (Release with assertions, like a phone's build).
+# to build/arm64, optimised as a phone's build is (-O2), assertions kept.
 #
 #   tools/arm64_test.sh [JOBS]     JOBS for the build and for ctest (default 2)
 #
