@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/app_lifecycle.h"
+#include "host/host_sdk.h"
 #include "platform/automation/inspector.h"
 #include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
@@ -45,7 +46,6 @@ struct Game {
     std::unique_ptr<automation::Inspector> inspector;
     engine::Size pixels{720, 1280};         // the surface
     gl::PixelRect viewport{0, 0, 720, 1280};  // the game's frame on it
-    float density = 1;
     std::optional<int64_t> lastFrameNanos;
     bool backgrounded = false;
 };
@@ -136,14 +136,23 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
     // The sound log lets state dumps say which sounds started.
     d.setAudio(std::make_unique<automation::SoundLog>(jnihost::makeJavaAudio(env, sound)));
     auto store = sqlite::SqliteStore::open((fs::path(dir) / "store.db").string());
-    if (store->inMemory())
-        PT_LOGE(kTag, "Game.start: the store cannot be kept in %s: progress will not be saved", dir.c_str());
+    std::string storageWarning;
+    if (store->inMemory()) {
+        storageWarning = "Progress will not be saved: " + dir + " cannot be written";
+    } else if (!store->readOnlySource().empty()) {
+        storageWarning = "The data folder is read-only: progress will not be saved";
+    }
     d.setStore(std::move(store));
     game->inspector = automation::makeUiInspector();
     if (!app.onStart()) {
         PT_LOGE(kTag, "Game.start: the game did not start (see the log above)");
         tearDown(*game);
         return JNI_FALSE;
+    }
+    if (!storageWarning.empty()) {
+        // The player is told, through the app's toast, as on the desktop.
+        PT_LOGE(kTag, "%s (%s)", storageWarning.c_str(), dir.c_str());
+        host::toast(storageWarning);
     }
     running() = std::move(game);
     g_thread.own(env);
@@ -189,7 +198,7 @@ JNIEXPORT void JNICALL Java_org_puzzletessra_Game_surfaceChanged(JNIEnv* env, jc
     engine::Director& d = engine::Director::instance();
     g->pixels = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
     g->viewport = gl::fitFrame(static_cast<int>(g->pixels.width), static_cast<int>(g->pixels.height));
-    g->density = density > 0 ? density : 1;
+    (void)density;  // the game lays out in design units: the frame's pixels decide its scale
     const engine::Size frame{static_cast<float>(g->viewport.width), static_cast<float>(g->viewport.height)};
     if (auto* view = dynamic_cast<engine::FixedView*>(d.view())) {
         view->setFrameSize(frame);

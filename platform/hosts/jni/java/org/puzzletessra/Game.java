@@ -58,7 +58,9 @@ public final class Game {
     /**
      * Starts the game: the player's data folder (created if needed; the
      * game's store is "store.db" in it), the seed of its random draws (0: a
-     * new one), the assets and the sound (null: silent). Throws
+     * new one), the assets and the sound (null: silent). A folder where the
+     * store cannot be written lets the game start and says so to the player
+     * (HostBridge toast). Throws
      * IllegalArgumentException for a null data folder or assets; false when
      * the game cannot start (the log says why) or one is running.
      */
@@ -67,7 +69,11 @@ public final class Game {
     /** The GL context is new and current on this thread (onSurfaceCreated). */
     public static native void surfaceCreated();
 
-    /** The surface's size in pixels and its density (onSurfaceChanged). */
+    /**
+     * The surface's size in pixels and its density (onSurfaceChanged). The
+     * game fits its 9:16 frame into the pixels, bars around it; it lays out
+     * in its own design units, so the density changes nothing today.
+     */
     public static native void surfaceChanged(int width, int height, float density);
 
     /**

@@ -286,6 +286,7 @@ public final class ScreenGameTest {
         Game.pause();
         Game.stop();
         isTrue("the store is in the data folder", Files.isRegularFile(data.resolve("store.db")));
+        equal("and the player was not warned about saving", List.of(), host.toasts());
 
         // The app starts again in the same data folder.
         isTrue("the game starts again", Game.start(data.toString(), SEED + 1, assets, sound));
