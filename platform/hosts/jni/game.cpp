@@ -160,8 +160,9 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
 }
 
 JNIEXPORT void JNICALL Java_org_puzzletessra_Game_stop(JNIEnv* env, jclass) {
-    Call call(env, "Game.stop");
-    Game* g = call.game();
+    // Without a game (a start that failed) there is nothing to stop.
+    jnihost::GameCall call(g_thread, env, "Game.stop");
+    Game* g = call ? running().get() : nullptr;
     if (!g) return;
     // Stopping is a save point: the game saves on the background hook.
     if (!g->backgrounded)

@@ -107,6 +107,6 @@ public final class Game {
     /** The state of the game as JSON (board, tray, score, dialogs, ...). */
     public static native String dumpState();
 
-    /** Saves and ends the game (onDestroy); the next start may follow. */
+    /** Saves and ends the game (onDestroy); the next start may follow. Nothing without a game. */
     public static native void stop();
 }

@@ -302,7 +302,16 @@ public final class ScreenGameTest {
             if (saved.get(k) != null) equal("the tray's slot " + k, saved.get(k), back.get(k));
         isTrue("no slot stays empty", !back.contains(null));
         isTrue("the back key is the game's", Game.backPressed());
+        isTrue("it saved and asked the host to quit", host.events().contains("onQuit"));
         Game.stop();
+        Game.stop();  // an app's onDestroy after the game ended: nothing more
+        String noGame = null;
+        try {
+            Game.drawFrame(0);
+        } catch (IllegalStateException e) {
+            noGame = e.getMessage();
+        }
+        isTrue("a frame without a game is refused: " + noGame, noGame != null && noGame.contains("no game is running"));
         Egl.close();
         Check.finish("ScreenGameTest");
     }
