@@ -84,6 +84,8 @@ public final class ScreenGameTest {
         @Override public void resume(int id) { note("resume " + id); }
         @Override public boolean isActive(int id) { return active.contains(id); }
 
+        long count(String prefix) { return calls.stream().filter(c -> c.startsWith(prefix)).count(); }
+
         long plays(String path) { return calls.stream().filter(c -> c.startsWith("play ") && c.contains(" " + path + " ")).count(); }
     }
 
@@ -287,6 +289,8 @@ public final class ScreenGameTest {
         Game.stop();
         isTrue("the store is in the data folder", Files.isRegularFile(data.resolve("store.db")));
         equal("and the player was not warned about saving", List.of(), host.toasts());
+        isTrue("stopping left no sound playing", sound.active.isEmpty());
+        equal("and every sound loaded was unloaded", sound.count("load "), sound.count("unload "));
 
         // The app starts again in the same data folder.
         isTrue("the game starts again", Game.start(data.toString(), SEED + 1, assets, sound));
