@@ -58,13 +58,12 @@ std::unique_ptr<Game>& running() {
     return *game;
 }
 
-jnihost::GameThread g_thread;
 
 // The running game for a call of `method`, or null with an exception pending
 // (wrong thread, no game).
 class Call {
 public:
-    Call(JNIEnv* env, const char* method) : call_(g_thread, env, method) {
+    Call(JNIEnv* env, const char* method) : call_(jnihost::gameThread(), env, method) {
         if (call_ && !running())
             jnihost::throwJava(env, "java/lang/IllegalStateException",
                                std::string(method) + ": no game is running (Game.start first)");
@@ -100,10 +99,10 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass, jstring dataDir, jlong seed,
                                                             jGameAssets assets, jGameSound sound) {
-    jnihost::GameCall call(g_thread, env, "Game.start");
+    jnihost::GameCall call(jnihost::gameThread(), env, "Game.start");
     if (!call) return JNI_FALSE;
-    if (running()) {
-        PT_LOGE(kTag, "Game.start: a game is running already");
+    if (jnihost::gameThread().owned()) {
+        PT_LOGE(kTag, "Game.start: a game is running already (Game or HeadlessGame)");
         return JNI_FALSE;
     }
     if (!dataDir || !assets) {
@@ -155,13 +154,13 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
         host::toast(storageWarning);
     }
     running() = std::move(game);
-    g_thread.own(env);
+    jnihost::gameThread().own(env);
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_org_puzzletessra_Game_stop(JNIEnv* env, jclass) {
     // Without a game (a start that failed) there is nothing to stop.
-    jnihost::GameCall call(g_thread, env, "Game.stop");
+    jnihost::GameCall call(jnihost::gameThread(), env, "Game.stop");
     Game* g = call ? running().get() : nullptr;
     if (!g) return;
     // Stopping is a save point: the game saves on the background hook.
@@ -169,7 +168,7 @@ JNIEXPORT void JNICALL Java_org_puzzletessra_Game_stop(JNIEnv* env, jclass) {
         if (engine::Application* app = engine::Application::instance()) app->onBackground();
     tearDown(*g);
     running().reset();
-    g_thread.disown();
+    jnihost::gameThread().disown();
 }
 
 // --- 3. The screen ---

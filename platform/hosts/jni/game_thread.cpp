@@ -46,4 +46,9 @@ void GameThread::own(JNIEnv* env) {
 
 void GameThread::disown() { owner_.store(std::thread::id()); }
 
+GameThread& gameThread() {
+    static GameThread rule;  // trivially safe at exit: no game code in its destructor
+    return rule;
+}
+
 }  // namespace jnihost

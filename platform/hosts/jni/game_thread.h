@@ -3,7 +3,9 @@
 // thread, and never while another of its calls is running. A call that
 // breaks the rule is refused with an IllegalStateException naming the
 // calling thread and the game's, instead of racing the game's state. Once
-// the game stops, any thread may start the next one.
+// the game stops, any thread may start the next one. Both kinds of game
+// share one rule (gameThread()): they share the director, so one game of
+// either kind runs at a time.
 //
 // Owns: which thread owns the game, and whether a call is inside it. Calls
 // from other threads never wait and never block the owner's calls.
@@ -29,6 +31,8 @@ public:
     // longer (the game started / stopped).
     void own(JNIEnv* env);
     void disown();
+    // Whether a game runs (some thread owns it).
+    bool owned() const { return owner_.load() != std::thread::id(); }
 
 private:
     std::atomic<std::thread::id> owner_{};
@@ -36,6 +40,9 @@ private:
     std::mutex nameMutex_;
     std::string ownerName_;  // under nameMutex_
 };
+
+// The rule of every game of the process.
+GameThread& gameThread();
 
 // Enters on construction, leaves on destruction; false when refused.
 class GameCall {

@@ -42,7 +42,6 @@ std::unique_ptr<Game>& running() {
     return *game;
 }
 
-jnihost::GameThread g_thread;
 
 // What the runner printed since the last call; empties the file.
 std::string takeOutput(std::FILE* out) {
@@ -74,10 +73,10 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_org_puzzletessra_HeadlessGame_start(JNIEnv* env, jclass, jstring assetsDir,
                                                                     jlong seed) {
-    jnihost::GameCall call(g_thread, env, "HeadlessGame.start");
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.start");
     if (!call) return JNI_FALSE;
-    if (running()) {
-        PT_LOGE("jni", "HeadlessGame.start: a game is already running");
+    if (jnihost::gameThread().owned()) {
+        PT_LOGE("jni", "HeadlessGame.start: a game is already running (HeadlessGame or Game)");
         return JNI_FALSE;
     }
     if (!assetsDir) {
@@ -106,12 +105,12 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_HeadlessGame_start(JNIEnv* env,
     game->runner = std::make_unique<automation::ScriptRunner>(game->source, *game->target, game->out);
     if (!game->platform->start(AppLifecycle::install())) return JNI_FALSE;
     running() = std::move(game);
-    g_thread.own(env);
+    jnihost::gameThread().own(env);
     return JNI_TRUE;
 }
 
 JNIEXPORT jstring JNICALL Java_org_puzzletessra_HeadlessGame_command(JNIEnv* env, jclass, jstring lines) {
-    jnihost::GameCall call(g_thread, env, "HeadlessGame.command");
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.command");
     if (!call) return nullptr;
     if (!running()) {
         throwState(env, "HeadlessGame.command: no game is running");
@@ -144,10 +143,10 @@ JNIEXPORT jstring JNICALL Java_org_puzzletessra_HeadlessGame_command(JNIEnv* env
 }
 
 JNIEXPORT void JNICALL Java_org_puzzletessra_HeadlessGame_stop(JNIEnv* env, jclass) {
-    jnihost::GameCall call(g_thread, env, "HeadlessGame.stop");
-    if (!call) return;
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.stop");
+    if (!call || !running()) return;
     running().reset();
-    g_thread.disown();
+    jnihost::gameThread().disown();
 }
 
 }  // extern "C"

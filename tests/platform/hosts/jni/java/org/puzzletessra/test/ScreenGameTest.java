@@ -30,6 +30,7 @@ import java.util.concurrent.atomic.AtomicInteger;
 import javax.imageio.ImageIO;
 
 import org.puzzletessra.Game;
+import org.puzzletessra.HeadlessGame;
 import org.puzzletessra.HostBridge;
 import org.puzzletessra.desktop.DesktopHost;
 
@@ -185,6 +186,8 @@ public final class ScreenGameTest {
         isTrue("the game starts", Game.start(data.toString(), SEED, assets, sound));
         Game.surfaceCreated();
         Game.surfaceChanged(WIDTH, HEIGHT, 2.0f);
+        equal("one game at a time: no headless one beside it", false, HeadlessGame.start(args[0], 1));
+        HeadlessGame.stop();  // stops no Game
         t.waitSeconds(3.6);
 
         // The first lesson: the hand shows where the piece goes; drag it there.
