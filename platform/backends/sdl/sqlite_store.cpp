@@ -139,7 +139,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
 
     if (!store->lockFile()) {
         store->anotherCopy_ = true;
-        store->detachedWarning_ = "Another copy of the game is using this data folder: not saving";
+        store->detachedWarning_ = "Another copy of the game uses this folder: not saving";
         if (store->readDetached(path, error)) {
             PT_LOGW(kTag, "%s: another copy of the game holds this file; its data is shown, nothing is saved",
                     path.c_str());
@@ -174,7 +174,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
         // as it is, and this session writes nothing over what it could not read.
         PT_LOGE(kTag, "%s: cannot be read now: %s; it is left as it is and nothing is saved this session",
                 path.c_str(), error.c_str());
-        store->detachedWarning_ = "Not saving: " + file + " cannot be read (" + error + ")";
+        store->detachedWarning_ = "Not saving: " + file + " cannot be read now";
         store->values_.clear();
         return store;
     }
