@@ -1,6 +1,8 @@
 // The challenge mode's state across visits and app starts: what leaving the
 // mode stores, what entering restores, lost games, the save point, damaged
 // stored values, and the game-over test after a restore.
+#include <cstdint>
+
 #include "tests/challenge/challenge_fixture.h"
 
 namespace challengetest {
@@ -111,6 +113,27 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     // A bar beyond its maximum fills with the next points.
     scene->addScore(1);
     EXPECT_EQ(scene->progressInterval, 2);
+    EXPECT_EQ(scene->progress, 0);
+}
+
+// Stored numbers are read into their range, never shown as stored: negative
+// counts and scores as 0, beyond 32 bits as the largest (a REAL 1e300 reads
+// from the store as the largest 64-bit integer; 4294967301 is not 5).
+TEST_F(Saving, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
+    startScene();
+    restartApp([](engine::KeyValueStore& s) {
+        s.setInt("challengeScore", -40);
+        s.setInt("challengeBestScorre", INT64_MAX);
+        s.setInt("challengeTotalBox", -2);
+        s.setInt("challengeBomb", 4294967301LL);
+        s.setInt("challengeColoredBall", -1);
+        s.setInt("challengePro", INT64_MIN);
+    });
+    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->bestScore, INT32_MAX);
+    EXPECT_EQ(scene->totalBoxes, 0);
+    EXPECT_EQ(scene->bombCount, INT32_MAX);
+    EXPECT_EQ(scene->coloredBallCount, 0);
     EXPECT_EQ(scene->progress, 0);
 }
 

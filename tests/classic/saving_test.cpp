@@ -574,6 +574,30 @@ TEST_F(SavingTest, AKillInTheMiddleOfASaveLeavesThePreviousSaveWhole) {
 // Damaged texts
 // ---------------------------------------------------------------------------
 
+// Stored numbers are read into their range, never shown as stored: a
+// negative score or pile as 0, a number beyond 32 bits as the largest.
+TEST_F(SavingTest, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
+    ASSERT_NE(startScene(), nullptr);
+    ASSERT_NE(restartApp([](engine::KeyValueStore& s) {
+                  s.setString("score", "1_-2147483648,2_-9,");
+                  s.setInt("totalBox", -3);
+                  s.setInt("proInterval", -2);
+                  s.setInt("pro", -7);
+                  s.setInt("sliceCount", 4294967301LL);
+                  s.setInt("grandScore", -1);
+              }),
+              nullptr);
+    advance(1.1);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->scores.bestScore, 0);
+    EXPECT_EQ(text("n25"), "0");
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.progress, 0);
+    EXPECT_EQ(scene->dealing.sliceCount, INT32_MAX);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
+}
+
 TEST_F(SavingTest, DamagedBoardTextsRestoreWhatIsWholeAndNeverThrow) {
     // A pattern in several colours and the rows of its text.
     std::vector<std::vector<int>> grid(GameScene::kRows, std::vector<int>(GameScene::kCols, 0));
