@@ -285,14 +285,12 @@ def session(args, mode, bot, s, expected, kill_no, stats):
     while True:
         c = mode.part(s.dump())
         if mode.lost(c):
-            step = mode.dialog_step(c)
-            if step:
-                s.send(*step)
-                continue
-            # The loss is saved with its turn; the game over may store a new best.
-            if expected[0] is not None and c["bestScore" if mode.name == "classic" else "best"] not in expected[0].fresh:
-                expected[0].fresh.add(c["bestScore" if mode.name == "classic" else "best"])
-            s.send("wait 0.5")
+            # A lost game (a restored one may be lost at once) comes back as
+            # a fresh one once a save took the loss or a new game; the game
+            # over may store a new best first.
+            if expected[0] is not None:
+                expected[0].fresh.update({mode.state(c)[2][1]})
+            s.send(*(mode.dialog_step(c) or ["wait 0.5"]))
             continue
         prev = mode.state(c)
         line, outcome = mode.move(bot, c)
