@@ -36,7 +36,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import play_bot  # noqa: E402  (the bot's aiming: where a drag lands a piece)
-from bot_game import load_shapes, rotate  # noqa: E402
+from bot_game import challenge_landing, load_shapes  # noqa: E402
 
 SCHEMA = ("CREATE TABLE kv (key TEXT NOT NULL, type TEXT NOT NULL CHECK (type IN ('bool', 'int', 'text')),"
           " value, PRIMARY KEY (key, type)) WITHOUT ROWID")
@@ -44,6 +44,23 @@ SCHEMA = ("CREATE TABLE kv (key TEXT NOT NULL, type TEXT NOT NULL CHECK (type IN
 
 class Killed(Exception):
     pass
+
+
+def stored(data_dir):
+    """The store's values as the next launch would read them: {(key, type): value}."""
+    db = sqlite3.connect("file:%s?mode=ro" % os.path.join(data_dir, "store.db"), uri=True, timeout=5)
+    try:
+        return {(k, t): v for k, t, v in db.execute("SELECT key, type, value FROM kv")}
+    finally:
+        db.close()
+
+
+def board_of_text(text):
+    """The occupancy of a saved board text (rows ending "_", values ","), or None."""
+    rows = [r for r in text.split("_") if r]
+    if len(rows) < 14:
+        return None
+    return tuple(tuple(1 if v not in ("", "0") else 0 for v in [f for f in row.split(",") if f][:8]) for row in rows[:14])
 
 
 def empty(board):
@@ -73,6 +90,12 @@ class Classic:
 
     def lost(self, c):
         return c["busy"] or bool(c["dialogs"])
+
+    def saved(self, values, state):
+        """Whether the store holds this game's board and score."""
+        scores = dict(p.split("_") for p in str(values.get(("score", "text"), "")).split(",") if p.count("_") == 1)
+        return board_of_text(str(values.get(("backup", "text"), ""))) == occupancy(state[0]) and \
+            scores.get("1") == str(state[2][0]) and not values.get(("dead", "bool"), 0)
 
     def same(self, e, g):
         """A saved tray slot keeps its shape; an empty one gets a newly dealt piece."""
@@ -134,25 +157,19 @@ class Challenge:
     def lost(self, c):
         return c["dead"] or bool(c["dialogs"])
 
+    def saved(self, values, state):
+        return board_of_text(str(values.get(("challengeGameBoard", "text"), ""))) == state[0] and \
+            values.get(("challengeScore", "int")) == state[2][0] and not values.get(("challengeDead", "bool"), 0)
+
     def same(self, e, g):
         return e == g
-
-    def landing(self, board, shape, angle, col):
-        cells = [rotate(angle, r, c) for r, c in self.shapes[shape]]
-        at = [(13 + r, col + c) for r, c in cells]
-        up = max(r for r, _ in at) - 13
-        at = [(r - up, c) for r, c in at]
-        best = None
-        while all(0 <= r < 14 and 0 <= c < 8 and board[r][c] != "#" for r, c in at):
-            best = at
-            at = [(r - 1, c) for r, c in at]
-        return best
 
     def move(self, bot, c):
         cur = c["current"]
         if not cur or c["lifted"] or c["dragging"] or c["teaching"]:
             return None, None
-        cols = [x for x in range(8) if self.landing(c["board"], cur["shape"], cur["rotation"], x)]
+        cols = [x for x in range(8)
+                if challenge_landing(self.shapes[cur["shape"]], c["board"], cur["rotation"], x)]
         if not cols:
             return None, None
         return "shoot %d" % bot.random.choice(cols), None
@@ -258,13 +275,13 @@ class Expected:
     def text(self):
         lines = ["  saved    %s" % describe(e) for e in self.states]
         if self.flight:
-            lines.append("  or the move in flight from the first")
+            lines.append("  or the move in flight from %s" % describe(self.flight[0]))
         if self.fresh:
             lines.append("  or a fresh game with best %s" % sorted(self.fresh))
         return "\n".join(lines)
 
 
-def session(args, mode, bot, s, expected, kill_no, stats):
+def session(mode, bot, s, data_dir, expected, kill_no, stats):
     """Plays one session until killed; `expected[0]` always says what the
     store may hold at this moment."""
     s.send("wait 3.6")
@@ -280,6 +297,10 @@ def session(args, mode, bot, s, expected, kill_no, stats):
         stats["checked"] += 1
         stats["restored boards"] += not empty(got[0])
         # The store holds what it held; the restore changed nothing in it.
+        # A restored game with no move left is lost at once, and the loss
+        # may be saved before this session plays.
+        if mode.lost(c):
+            expected[0].fresh.add(got[2][1])
     elif stats["saves"] > 0:
         expected[0] = Expected(mode, [got])
     while True:
@@ -303,9 +324,15 @@ def session(args, mode, bot, s, expected, kill_no, stats):
             expected[0] = flight
         s.send(line, "wait %g" % mode.settle)
         after = mode.part(s.dump())
-        while not mode.lost(after) and mode.name == "challenge" and (after["lifted"] or not after["current"]):
-            s.send("wait 0.3")
+        # The turn is over once the store holds it: each completed turn is a
+        # save of its own.
+        for _ in range(40):
+            if mode.lost(after) or mode.saved(stored(data_dir), mode.state(after)):
+                break
+            s.send("wait 0.25")
             after = mode.part(s.dump())
+        else:
+            raise SystemExit("kill %d: a turn was never saved: %s" % (kill_no, describe(mode.state(after))))
         stats["saves"] += 1
         state = mode.state(after)
         if mode.lost(after):
@@ -345,7 +372,7 @@ def main():
         s = Session(args, mode, data_dir, rng.randrange(1 << 30))
         s.kill_at(time.monotonic() + rng.uniform(0.05, args.longest))
         try:
-            session(args, mode, bot, s, expected, kill, stats)
+            session(mode, bot, s, data_dir, expected, kill, stats)
         except Killed:
             pass
         verdict = integrity(os.path.join(data_dir, "store.db"))
