@@ -202,6 +202,7 @@ void ChallengeScene::revive() {
             effectCells[r][c]->cleanUp(static_cast<char>(colour));
         }
     dead = false;
+    saveAfterTurn();
 }
 
 void ChallengeScene::showGameOver() {
