@@ -23,6 +23,7 @@
 #include "platform/backends/gl/frame_fit.h"
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/hosts/desktop/overlay.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr const char* kTag = "jni";
 constexpr float kFrameSeconds = 1.0f / 60;
 constexpr float kMaxFrameSeconds = 0.1f;
+// How often the storage line is looked at and failed saves are tried again.
+constexpr float kStorageCheckSeconds = 1.0f;
 
 // --- 1. The running game ---
 
@@ -48,7 +51,43 @@ struct Game {
     gl::PixelRect viewport{0, 0, 720, 1280};  // the game's frame on it
     std::optional<int64_t> lastFrameNanos;
     bool backgrounded = false;
+    // The red line at the bottom while the player's progress is not kept
+    // (the desktop's banner): what start found, else the store's health.
+    desktop_host::Overlay overlay;
+    std::string startWarning;
+    std::string storageLine;  // the one on screen, "" while saving works
+    float sinceStorageCheck = kStorageCheckSeconds;
 };
+
+// Once a second: failed saves are tried again, and the storage line follows
+// the store's health, with a log line when it comes and goes.
+void watchStorage(Game& g, float dt) {
+    g.sinceStorageCheck += dt;
+    if (g.sinceStorageCheck < kStorageCheckSeconds) return;
+    g.sinceStorageCheck = 0;
+    engine::KeyValueStore& store = engine::Director::instance().store();
+    engine::StoreHealth health = store.health();
+    if (health.failing) {
+        store.retrySaving();
+        health = store.health();
+    }
+    std::string line = g.startWarning;
+    if (line.empty() && health.failing) line = health.warning.empty() ? "Progress is not being saved" : health.warning;
+    if (line != g.storageLine) {
+        if (line.empty()) {
+            PT_LOGI(kTag, "storage: saving works again");
+        } else {
+            PT_LOGW(kTag, "storage: %s", line.c_str());
+        }
+        g.storageLine = line;
+    }
+    // Shown again after a scene change took it away.
+    if (line.empty()) {
+        g.overlay.hideBanner();
+    } else {
+        g.overlay.showBanner(line);
+    }
+}
 
 // Not a static object with a destructor: a VM that ends without stop() must
 // not tear the game down in the library's static destruction (see
@@ -85,6 +124,7 @@ void dropRenderer(Game& g, bool contextLost) {
 }
 
 void tearDown(Game& g) {
+    g.overlay.hideBanner();
     dropRenderer(g, false);
     g.inspector.reset();
     engine::Director::reset();
@@ -135,12 +175,13 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
     // The sound log lets state dumps say which sounds started.
     d.setAudio(std::make_unique<automation::SoundLog>(jnihost::makeJavaAudio(env, sound)));
     auto store = sqlite::SqliteStore::open((fs::path(dir) / "store.db").string());
-    std::string storageWarning;
-    if (store->inMemory()) {
-        storageWarning = "Progress will not be saved: " + dir + " cannot be written";
-    } else if (!store->readOnlySource().empty()) {
-        storageWarning = "The data folder is read-only: progress will not be saved";
-    }
+    // Read-only files and another copy on the folder show through the
+    // store's health; a store in memory saves nothing all session.
+    if (store->inMemory()) game->startWarning = "Progress will not be saved: " + dir + " cannot be written";
+    std::string setAsideNotice;
+    if (!store->setAsidePath().empty())
+        setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
+                         fs::path(store->setAsidePath()).filename().string();
     d.setStore(std::move(store));
     game->inspector = automation::makeUiInspector();
     if (!app.onStart()) {
@@ -148,11 +189,7 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
         tearDown(*game);
         return JNI_FALSE;
     }
-    if (!storageWarning.empty()) {
-        // The player is told, through the app's toast, as on the desktop.
-        PT_LOGE(kTag, "%s (%s)", storageWarning.c_str(), dir.c_str());
-        host::toast(storageWarning);
-    }
+    if (!setAsideNotice.empty()) host::toast(setAsideNotice);  // once, through the app
     running() = std::move(game);
     jnihost::gameThread().own(env);
     return JNI_TRUE;
@@ -224,6 +261,7 @@ JNIEXPORT void JNICALL Java_org_puzzletessra_Game_drawFrame(JNIEnv* env, jclass,
     // Each frame's buffer is a new one on a phone: draw all of it, always.
     if (g->renderer) g->renderer->invalidate();
     if (d.isAnimating()) {
+        watchStorage(*g, dt);
         d.mainLoop(dt);
     } else if (g->renderer) {
         // Stopped (in the background): the picture as it stands.

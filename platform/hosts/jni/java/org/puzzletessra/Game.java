@@ -58,9 +58,11 @@ public final class Game {
     /**
      * Starts the game: the player's data folder (created if needed; the
      * game's store is "store.db" in it), the seed of its random draws (0: a
-     * new one), the assets and the sound (null: silent). A folder where the
-     * store cannot be written lets the game start and says so to the player
-     * (HostBridge toast). Throws
+     * new one), the assets and the sound (null: silent). While progress
+     * cannot be kept (a folder that cannot be written, another copy of the
+     * game on the folder, a full disk) the game runs and a red line at the
+     * bottom of its screen says so; failed saves are tried again each
+     * second. Throws
      * IllegalArgumentException for a null data folder or assets; false when
      * the game cannot start (the log says why) or one is running.
      */

@@ -288,10 +288,10 @@ public final class ScreenGameTest {
         t.waitSeconds(0.2);
         Map<String, Object> before = classic();
         isTrue("the board has blocks: " + before.get("board"), before.get("board").toString().contains("#"));
+        isTrue("no storage line while saving works", CoreProbe.centerOf(Check.utf8("host_banner")) == null);
         Game.pause();
         Game.stop();
         isTrue("the store is in the data folder", Files.isRegularFile(data.resolve("store.db")));
-        equal("and the player was not warned about saving", List.of(), host.toasts());
         isTrue("stopping left no sound playing", sound.active.isEmpty());
         equal("and every sound loaded was unloaded", sound.count("load "), sound.count("unload "));
 
@@ -312,6 +312,22 @@ public final class ScreenGameTest {
         isTrue("it saved and asked the host to quit", host.events().contains("onQuit"));
         Game.stop();
         Game.stop();  // an app's onDestroy after the game ended: nothing more
+
+        // Another copy of the game (the desktop program) holds a data folder:
+        // this one plays, saves nothing, and says so on screen.
+        Path held = Files.createTempDirectory("pt-jvm-held-");
+        Process otherCopy = new ProcessBuilder(program, "--headless", "--data-dir", held.toString(), "--script", "-")
+                .redirectErrorStream(true).redirectOutput(out.resolve("other_copy.log").toFile()).start();
+        for (int i = 0; i < 200 && !Files.exists(held.resolve("store.db.lock")); i++) Thread.sleep(50);
+        Thread.sleep(500);  // the lock is taken right after the file appears
+        isTrue("the game starts on a folder another copy holds", Game.start(held.toString(), SEED, assets, sound));
+        Game.surfaceCreated();
+        Game.surfaceChanged(WIDTH, HEIGHT, 2.0f);
+        t.waitSeconds(3.6);
+        isTrue("the red storage line shows", CoreProbe.centerOf(Check.utf8("host_banner")) != null);
+        Game.stop();
+        otherCopy.getOutputStream().close();  // the other copy's script ends
+        equal("the other copy ends normally", 0, otherCopy.waitFor());
         String noGame = null;
         try {
             Game.drawFrame(0);
