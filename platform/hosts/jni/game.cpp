@@ -97,7 +97,6 @@ std::unique_ptr<Game>& running() {
     return *game;
 }
 
-
 // The running game for a call of `method`, or null with an exception pending
 // (wrong thread, no game).
 class Call {
