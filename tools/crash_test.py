@@ -131,6 +131,10 @@ class Classic:
         occ, score, best, _slot = outcome
         return (occupancy(g[0]), g[2][0], g[2][1]) == (occ, score, best)
 
+    def best_after(self, prev, outcome):
+        """The bests a game lost by the move in flight may have stored."""
+        return lambda best: best in (prev[2][1], outcome[2])
+
     def dialog_step(self, c):
         return ["tap @n11", "wait 0.3"] if "rate" in c["dialogs"] else None
 
@@ -179,6 +183,9 @@ class Challenge:
         # current one; the score never falls.
         return g[1][0] == prev[1][1] and g[2][0] >= prev[2][0] and g[2][1] >= prev[2][1] and \
             not (empty(g[0]) and g[2][0] > 0 and g[2][0] == prev[2][0])
+
+    def best_after(self, prev, outcome):
+        return lambda best: best >= prev[2][1]
 
     def dialog_step(self, c):
         return None
@@ -268,14 +275,18 @@ class Expected:
     def accepts(self, got):
         if any(self.mode.same(e, got) for e in self.states):
             return True
+        fresh = empty(got[0]) and got[2][0] == 0
         if self.flight and self.mode.successor(self.flight[0], self.flight[1], got):
             return True
-        return bool(self.fresh) and empty(got[0]) and got[2][0] == 0 and got[2][1] in self.fresh
+        # The move in flight may have lost the game, and its loss been saved.
+        if self.flight and fresh and self.mode.best_after(*self.flight)(got[2][1]):
+            return True
+        return bool(self.fresh) and fresh and got[2][1] in self.fresh
 
     def text(self):
         lines = ["  saved    %s" % describe(e) for e in self.states]
         if self.flight:
-            lines.append("  or the move in flight from %s" % describe(self.flight[0]))
+            lines.append("  or the move in flight (or the loss it saved) from %s" % describe(self.flight[0]))
         if self.fresh:
             lines.append("  or a fresh game with best %s" % sorted(self.fresh))
         return "\n".join(lines)
