@@ -131,8 +131,25 @@ class Classic:
         occ, score, best, _slot = outcome
         return (occupancy(g[0]), g[2][0], g[2][1]) == (occ, score, best)
 
+    def best_after(self, prev, outcome):
+        """The bests a game lost by the move in flight may have stored."""
+        return lambda best: best in (prev[2][1], outcome[2])
+
     def dialog_step(self, c):
         return ["tap @n11", "wait 0.3"] if "rate" in c["dialogs"] else None
+
+    def idle(self, c):
+        return ["wait 0.3"]
+
+    def as_stored(self, values, got):
+        """The restored game as the store holds it: a tray slot saved empty
+        was dealt anew and may be dealt differently next time."""
+        saved = [f for f in str(values.get(("modes", "text"), "")).split(",") if f]
+        tray = tuple(x if len(saved) == 3 and saved[k] not in ("-1", "") else None for k, x in enumerate(got[1]))
+        return got[0], tray, got[2]
+
+    def stored_lost(self, values):
+        return bool(values.get(("dead", "bool"), 0))
 
 
 class Challenge:
@@ -180,6 +197,23 @@ class Challenge:
         return g[1][0] == prev[1][1] and g[2][0] >= prev[2][0] and g[2][1] >= prev[2][1] and \
             not (empty(g[0]) and g[2][0] > 0 and g[2][0] == prev[2][0])
 
+    def best_after(self, prev, outcome):
+        return lambda best: best >= prev[2][1]
+
+    def as_stored(self, values, got):
+        return got
+
+    def stored_lost(self, values):
+        return bool(values.get(("challengeDead", "bool"), 0))
+
+    def idle(self, c):
+        """No column takes the piece as it is turned: turn it (the rotate
+        button, free and not a saved turn); the game is over only when no
+        turn fits either."""
+        if c["current"] and not (c["lifted"] or c["dragging"] or c["teaching"]):
+            return ["tap @n184", "wait 0.3"]
+        return ["wait 0.3"]
+
     def dialog_step(self, c):
         return None
 
@@ -194,6 +228,7 @@ class Session:
                                      stderr=subprocess.DEVNULL, env=env)
         self.buffer = b""
         self.deadline = None
+        self.data_dir = data_dir
 
     def kill_at(self, when):
         self.deadline = when
@@ -268,14 +303,18 @@ class Expected:
     def accepts(self, got):
         if any(self.mode.same(e, got) for e in self.states):
             return True
+        fresh = empty(got[0]) and got[2][0] == 0
         if self.flight and self.mode.successor(self.flight[0], self.flight[1], got):
             return True
-        return bool(self.fresh) and empty(got[0]) and got[2][0] == 0 and got[2][1] in self.fresh
+        # The move in flight may have lost the game, and its loss been saved.
+        if self.flight and fresh and self.mode.best_after(*self.flight)(got[2][1]):
+            return True
+        return bool(self.fresh) and fresh and got[2][1] in self.fresh
 
     def text(self):
         lines = ["  saved    %s" % describe(e) for e in self.states]
         if self.flight:
-            lines.append("  or the move in flight from %s" % describe(self.flight[0]))
+            lines.append("  or the move in flight (or the loss it saved) from %s" % describe(self.flight[0]))
         if self.fresh:
             lines.append("  or a fresh game with best %s" % sorted(self.fresh))
         return "\n".join(lines)
@@ -296,7 +335,13 @@ def session(mode, bot, s, data_dir, expected, kill_no, stats):
                 kill_no, why, describe(got), expected[0].text()))
         stats["checked"] += 1
         stats["restored boards"] += not empty(got[0])
-        # The store holds what it held; the restore changed nothing in it.
+        # From here the store holds the game just restored (a lost one: a
+        # fresh game again), until this session's first save.
+        values = stored(s.data_dir)
+        if mode.stored_lost(values):
+            expected[0] = Expected(mode, fresh={got[2][1]})
+        else:
+            expected[0] = Expected(mode, [mode.as_stored(values, got)])
         # A restored game with no move left is lost at once, and the loss
         # may be saved before this session plays.
         if mode.lost(c):
@@ -316,7 +361,7 @@ def session(mode, bot, s, data_dir, expected, kill_no, stats):
         prev = mode.state(c)
         line, outcome = mode.move(bot, c)
         if not line:
-            s.send("wait 0.3")
+            s.send(*mode.idle(c))
             continue
         before = expected[0]
         flight = Expected(mode, before.states if before else [prev], (prev, outcome), before.fresh if before else ())
