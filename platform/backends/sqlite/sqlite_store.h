@@ -1,5 +1,6 @@
-// The desktop key-value store: engine::KeyValueStore on one SQLite file
-// ("store.db" in the data folder), in WAL mode when the file can be switched.
+// The key-value store of the desktop program and of the game in a Java app:
+// engine::KeyValueStore on one SQLite file ("store.db" in the data folder),
+// in WAL mode when the file can be switched.
 //
 // Schema (inspect a player's data with `sqlite3 store.db 'SELECT * FROM kv'`):
 //
