@@ -2,7 +2,8 @@
 # Installs what is needed, builds the test configuration (AddressSanitizer and
 # UBSan) and runs every test; then the clang builds: the fuzz targets
 # (libFuzzer, AddressSanitizer and UBSan; each over its corpus and 15 s of new
-# inputs) and the threaded tests under ThreadSanitizer.
+# inputs) and the threaded tests under ThreadSanitizer; last, the core and its
+# unit tests cross-compiled for arm64 and run under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/setup.sh
@@ -23,3 +24,5 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 ctest --test-dir build/fuzz --output-on-failure -j "$(nproc)"
 ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -L "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+# The core on arm64 (a phone's processor): about 4 minutes on 2 cores.
+bash tools/arm64_test.sh "$(nproc)"

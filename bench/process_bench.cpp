@@ -54,7 +54,7 @@
 #include <vector>
 
 #include "bench/goal.h"
-#include "platform/backends/sdl/sqlite_store.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 
 namespace fs = std::filesystem;
 
@@ -173,7 +173,7 @@ struct DataDir {
                              ("pt_process_bench_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        if (auto store = sdl::SqliteStore::open((dir / "store.db").string())) store->setInt("teachIndex", 5);
+        if (auto store = sqlite::SqliteStore::open((dir / "store.db").string())) store->setInt("teachIndex", 5);
         path = dir.string();
     }
     ~DataDir() {

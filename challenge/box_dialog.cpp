@@ -36,6 +36,7 @@ const Vec2 kPropButtonTarget{42, 42};
 void ChallengeScene::grantProp(int prop, int amount) {
     int32_t& count = prop == 3 ? bombCount : coloredBallCount;
     count = puzzle::saturatingAmount(int64_t{count} + amount);
+    saveAfterTurn();
 }
 
 void ChallengeScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward,

@@ -263,6 +263,7 @@ void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
 }
 
 void ChallengeScene::checkGameOver() {
+    saveAfterTurn();
     if (dead || !currentPiece) return;
     if (!challenge::noMoveLeft(boardState(), BlockMode::modes[currentPiece->shapeIndex])) return;
     dead = true;

@@ -205,6 +205,7 @@ void ChallengeScene::revive() {
             effectCells[r][c]->cleanUp(static_cast<char>(colour));
         }
     dead = false;
+    saveAfterTurn();
 }
 
 void ChallengeScene::showGameOver() {

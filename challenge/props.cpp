@@ -160,5 +160,6 @@ void ChallengeScene::onUsePropColoredBall() {
                          ++count;
                      }
              s->addScore(count);
+             s->saveAfterTurn();
          })}));
 }

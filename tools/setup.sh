@@ -37,6 +37,9 @@ packages+=(clang libclang-rt-dev)
 # A bare X server (no window manager) for the test of the real window's
 # fullscreen, and libx11-dev for that test to read the window's geometry.
 packages+=(xvfb libx11-dev)
+# The core on arm64 (tools/arm64_test.sh): Debian's aarch64 cross compiler
+# and qemu-user to run its test programs.
+packages+=(g++-aarch64-linux-gnu qemu-user)
 
 missing=()
 for p in "${packages[@]}"; do

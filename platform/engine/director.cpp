@@ -182,6 +182,6 @@ void Director::handleTouch(TouchPhase phase, int id, Vec2 screen) {
     events_.dispatchTouch(phase, id, screenToWorld(screen), screen);
 }
 
-void Director::handleKey(KeyCode code, bool pressed) { events_.dispatchKey(code, pressed); }
+bool Director::handleKey(KeyCode code, bool pressed) { return events_.dispatchKey(code, pressed); }
 
 }  // namespace engine

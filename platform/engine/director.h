@@ -114,7 +114,8 @@ public:
 
     // --- Input from a backend (screen design units, y-down) ---
     void handleTouch(TouchPhase phase, int id, Vec2 screen);
-    void handleKey(KeyCode code, bool pressed);
+    // Whether a key listener heard it.
+    bool handleKey(KeyCode code, bool pressed);
 
     // Called at the end of every frame (a backend's hook for screenshots).
     void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }

@@ -211,16 +211,21 @@ void EventDispatcher::cancelAllTouches() {
     for (auto& [id, t] : active) dispatchTouch(TouchPhase::Cancelled, id, t.location, t.screenLocation);
 }
 
-void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+bool EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     SceneSwitchHold hold;
     InputEvent ev;
+    bool heard = false;
     for (auto& e : inputListenersByPriority(false)) {
         if (e->removed) continue;
         auto& fn = pressed ? e->key.onPressed : e->key.onReleased;
         Ref<RefCounted> keep = keepAlive(e->ownerWeak.get());
-        if (fn) fn(code, ev);
+        if (fn) {
+            fn(code, ev);
+            heard = true;
+        }
         if (ev.stopped) break;
     }
+    return heard;
 }
 
 }  // namespace engine

@@ -83,7 +83,8 @@ public:
 
     // Input from a backend, in world design units (y-up); screen is y-down.
     void dispatchTouch(TouchPhase phase, int id, Vec2 world, Vec2 screen);
-    void dispatchKey(KeyCode code, bool pressed);
+    // Whether a listener had a handler for the key (so a back key was handled).
+    bool dispatchKey(KeyCode code, bool pressed);
     // Cancels every touch in progress (the app went to the background).
     void cancelAllTouches();
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/director.h"
 #include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
@@ -18,6 +19,25 @@ namespace {
 uint64_t nextSerial() {
     static std::atomic<uint64_t> serial{1};
     return serial++;
+}
+
+// Decodes the image at path, read through files (from disk without them);
+// true with w x h RGBA8 pixels in rgba.
+bool decodeImage(const FileUtils* files, const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba) {
+    int n = 0;
+    unsigned char* px = nullptr;
+    if (files) {
+        const std::optional<std::string> bytes = files->readText(path);
+        if (bytes && !bytes->empty())
+            px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                       static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    } else {
+        px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    }
+    if (!px) return false;
+    rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    return true;
 }
 }  // namespace
 
@@ -39,28 +59,31 @@ Ref<Texture> Texture::decode(const uint8_t* data, size_t size) {
     return create(w, h, std::move(rgba));
 }
 
-Ref<Texture> Texture::load(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px) return nullptr;
-    std::vector<uint8_t> rgba(px, px + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(px);
+Ref<Texture> Texture::fromFile(const FileUtils* files, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!decodeImage(files, path, w, h, rgba)) return nullptr;
     Ref<Texture> t = create(w, h, std::move(rgba));
     t->source_ = path;
     return t;
 }
 
+Ref<Texture> Texture::load(const std::string& path) { return fromFile(nullptr, path); }
+
+Ref<Texture> Texture::load(const FileUtils& files, const std::string& path) { return fromFile(&files, path); }
+
 const std::vector<uint8_t>& Texture::pixels() const {
     if (released_) {
         released_ = false;
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(source_.c_str(), &w, &h, &n, 4);
-        if (px && w == w_ && h == h_) {
-            pixels_.assign(px, px + static_cast<size_t>(w) * h * 4);
+        // Through the files that found it, as the first decode was.
+        Director* director = Director::current();
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        if (decodeImage(director ? &director->files() : nullptr, source_, w, h, rgba) && w == w_ && h == h_) {
+            pixels_ = std::move(rgba);
         } else {
             PT_LOGE("texture", "cannot decode %s again; its pixels are gone", source_.c_str());
         }
-        if (px) stbi_image_free(px);
     }
     return pixels_;
 }
@@ -99,19 +122,14 @@ struct TextureCache::Batch {
     std::mutex m;
     std::condition_variable cv;
     std::vector<std::thread> threads;
+    const FileUtils* files = nullptr;  // reads the images; outlives the batch
     std::atomic<bool> stopping{false};  // the cache goes: no new decodes
     bool heldBack = false;  // main thread
 
     bool claim(size_t i) { return !claimed[i].exchange(true); }
     void decode(size_t i) {
         Job& j = jobs[i];
-        int n = 0;
-        unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4);
-        if (px) {
-            j.rgba.assign(px, px + static_cast<size_t>(j.w) * j.h * 4);
-            stbi_image_free(px);
-            j.ok = true;
-        }
+        j.ok = decodeImage(files, j.path, j.w, j.h, j.rgba);
         std::lock_guard<std::mutex> lock(m);
         j.done = true;
         cv.notify_all();
@@ -167,6 +185,7 @@ void TextureCache::preload(const std::vector<std::string>& files, Start start) {
     return;
 #endif
     auto batch = std::make_shared<Batch>();
+    batch->files = &files_;
     for (const std::string& file : files) {
         if (byName_.count(file) || pending_.count(file)) continue;
         std::string path = files_.fullPathFor(file);
@@ -263,7 +282,7 @@ Ref<Texture> TextureCache::get(const std::string& file) {
         byName_[file] = it->second.get();
         return it->second;
     }
-    Ref<Texture> t = Texture::load(path);
+    Ref<Texture> t = Texture::load(files_, path);
     if (!t) {
         PT_LOGE("texture", "cannot decode image: %s", path.c_str());
         return nullptr;
@@ -285,8 +304,12 @@ bool TextureCache::readable(const std::string& file) {
     }
     if (path.empty()) return false;
     if (cache_.count(path)) return true;
+    const std::optional<std::string> bytes = files_.readText(path);
+    if (!bytes || bytes->empty()) return false;
     int w = 0, h = 0, n = 0;
-    return stbi_info(path.c_str(), &w, &h, &n) != 0 && w > 0 && h > 0;
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+                                 &w, &h, &n) != 0 &&
+           w > 0 && h > 0;
 }
 
 void TextureCache::removeUnused() {

@@ -12,6 +12,11 @@
 // be held back until the director has drawn that frame, so their decoding
 // does not slow the window's creation and the first frame on a machine with
 // few cores. Everything else: main thread only.
+//
+// Image files are read through the FileUtils that found them (the cache's,
+// or the running director's for a texture decoded again), so a backend whose
+// assets are not plain files (a Java app's packaged assets) serves images
+// too; decoding threads read through it as well.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +38,8 @@ public:
     static Ref<Texture> create(int w, int h, std::vector<uint8_t> rgba);
     // Decodes an image file (absolute path); null when it cannot be read.
     static Ref<Texture> load(const std::string& path);
+    // The same, reading the file through `files` (a path it gave).
+    static Ref<Texture> load(const FileUtils& files, const std::string& path);
     // Decodes an image held in memory; null when it is not an image.
     static Ref<Texture> decode(const uint8_t* data, size_t size);
 
@@ -58,6 +65,7 @@ public:
 private:
     friend class TextureCache;
     Texture() = default;
+    static Ref<Texture> fromFile(const FileUtils* files, const std::string& path);
     int w_ = 0, h_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable bool released_ = false;

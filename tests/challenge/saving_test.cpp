@@ -1,6 +1,8 @@
 // The challenge mode's state across visits and app starts: what leaving the
 // mode stores, what entering restores, lost games, the save point, damaged
 // stored values, and the game-over test after a restore.
+#include <cstdint>
+
 #include "tests/challenge/challenge_fixture.h"
 
 namespace challengetest {
@@ -14,7 +16,7 @@ const std::string kEmptyBoard = [] {
     return s;
 }();
 
-TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
+TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThem) {
     startScene();
     setPieces(12, 5);
     scene->bombCount = 3;
@@ -22,9 +24,9 @@ TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
     scene->bestScore = 300;
     scene->progress = 40;
     reenter();
-    // Entering read them and erased the board and pieces texts.
-    EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), "");
-    EXPECT_EQ(platform->store().getString("challengeModes", "x"), "");
+    // Entering read them, and they stay until the next save replaces them.
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), kEmptyBoard);
+    EXPECT_EQ(platform->store().getString("challengeModes", "x"), "12,5,");
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
     ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
     EXPECT_EQ(scene->currentPiece->shapeIndex, 12);
@@ -45,19 +47,41 @@ TEST_F(Saving, AGameLostWhenLeavingComesBackFreshWithItsBest) {
     startScene();
     setBoard({"#......."});
     scene->backupData();  // an earlier save with one cell
-    const std::string earlier = platform->store().getString("challengeGameBoard", "");
     scene->score = 90;
     scene->bestScore = 120;
     scene->bombCount = 2;
     scene->dead = true;
     reenter();
-    EXPECT_TRUE(platform->store().getBool("challengeDead", false));
-    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), earlier);  // not read
-    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........")) << "the earlier board is not read";
+    // The fresh game is saved as its first turn ends.
+    EXPECT_FALSE(platform->store().getBool("challengeDead", true));
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
     EXPECT_EQ(scene->score, 0);
     EXPECT_EQ(scene->bombCount, 0);
     EXPECT_EQ(scene->bestScore, 120);
     EXPECT_FALSE(scene->dead);
+}
+
+// Every completed turn is saved as it ends, with no save point: a kill after
+// a shot, and another right after the restore, cost nothing.
+TEST_F(Saving, EveryShotIsSavedAndAKillAfterARestoreCostsNothing) {
+    startScene();
+    setPieces(0, 5);  // a single cell
+    shoot(3);
+    const std::vector<std::string> after = board();
+    ASSERT_NE(after, std::vector<std::string>(14, "........"));
+    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
+    const int current = scene->currentPiece->shapeIndex, next = scene->nextPiece->shapeIndex;
+    const int score = scene->score;
+    for (int kill = 1; kill <= 2; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        restartApp();  // the store as it was: no save point reached
+        EXPECT_EQ(board(), after);
+        ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
+        EXPECT_EQ(scene->currentPiece->shapeIndex, current);
+        EXPECT_EQ(scene->nextPiece->shapeIndex, next);
+        EXPECT_EQ(scene->score, score);
+    }
 }
 
 TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
@@ -89,6 +113,27 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     // A bar beyond its maximum fills with the next points.
     scene->addScore(1);
     EXPECT_EQ(scene->progressInterval, 2);
+    EXPECT_EQ(scene->progress, 0);
+}
+
+// Stored numbers are read into their range, never shown as stored: negative
+// counts and scores as 0, beyond 32 bits as the largest (a REAL 1e300 reads
+// from the store as the largest 64-bit integer; 4294967301 is not 5).
+TEST_F(Saving, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
+    startScene();
+    restartApp([](engine::KeyValueStore& s) {
+        s.setInt("challengeScore", -40);
+        s.setInt("challengeBestScorre", INT64_MAX);
+        s.setInt("challengeTotalBox", -2);
+        s.setInt("challengeBomb", 4294967301LL);
+        s.setInt("challengeColoredBall", -1);
+        s.setInt("challengePro", INT64_MIN);
+    });
+    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->bestScore, INT32_MAX);
+    EXPECT_EQ(scene->totalBoxes, 0);
+    EXPECT_EQ(scene->bombCount, INT32_MAX);
+    EXPECT_EQ(scene->coloredBallCount, 0);
     EXPECT_EQ(scene->progress, 0);
 }
 

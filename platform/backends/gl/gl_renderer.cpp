@@ -119,6 +119,13 @@ GlRenderer::~GlRenderer() {
     deleteTarget(still_.target);
 }
 
+void GlRenderer::abandonContext() {
+    textures_.clear();
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = 0;
+    drawProgram_.id = stencilProgram_.id = 0;
+    current_ = nullptr;
+}
+
 bool GlRenderer::buildProgram(Program& program, bool stencilPass) {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, stencilPass ? kStencilFragmentShader : kFragmentShader);

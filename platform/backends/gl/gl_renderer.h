@@ -114,6 +114,10 @@ public:
     bool lastFrameDrawn() const { return lastDrawn_; }
     // The next render() draws whatever it is given (the window lost its image).
     void invalidate() { shownValid_ = false; }
+    // The context it drew with is gone (a phone's surface lost): forget its
+    // GL objects without deleting them, since the same names may belong to
+    // objects of the context current now. Only destruction may follow.
+    void abandonContext();
 
     // Draws the list into an offscreen target of width x height pixels and
     // reads it back; an empty image (and a logged error) when the target

@@ -22,18 +22,18 @@
 #include "platform/automation/script_runner.h"
 #include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
+#include "platform/backends/gl/frame_fit.h"
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sdl/cursor_renderer.h"
-#include "platform/backends/sdl/frame_fit.h"
 #include "platform/backends/sdl/input.h"
 #include "platform/backends/sdl/mixer_audio.h"
 #include "platform/backends/sdl/paths.h"
 #include "platform/backends/sdl/screenshot.h"
-#include "platform/backends/sdl/sqlite_store.h"
 #include "platform/backends/sdl/temporary_data_dir.h"
 #include "platform/backends/sdl/virtual_finger.h"
 #include "platform/backends/sdl/window.h"
 #include "platform/backends/sdl/window_memory.h"
+#include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -49,7 +49,6 @@ constexpr const char* kProgram = "puzzletessra";
 constexpr long kScreenshotFrames = 240;
 // The game's icon in the assets (the desktop entry uses the same picture).
 constexpr const char* kIconFile = "icon/puzzletessra.png";
-constexpr engine::Color4B kBarColour{7, 12, 34, 255};
 
 #ifdef PT_ASSETS_DIR
 constexpr const char* kSourceAssets = PT_ASSETS_DIR;
@@ -199,9 +198,7 @@ int Program::setUp() {
         }
     }
 
-    // The bars around the game's frame: a near-black navy that sits with the
-    // game's deep blue instead of cutting it off with pure black.
-    d.setClearColor(kBarColour);
+    d.setClearColor(gl::kBarColour);
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {
         complain("no application to run");
@@ -261,7 +258,7 @@ int Program::setUp() {
     // sanitized builds crash at exit whenever the process ran on a
     // restricted set of CPUs (taskset, a container's cpuset), which failed
     // the automated runs under test.
-    auto store = SqliteStore::open((fs::path(dataDir_) / "store.db").string());
+    auto store = sqlite::SqliteStore::open((fs::path(dataDir_) / "store.db").string());
     if (store->inMemory() && storageWarning_.empty()) {
         if (!o_.dataDir.empty()) {
             complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
@@ -272,6 +269,18 @@ int Program::setUp() {
         complain(storageWarning_);
     }
     const bool storeReadOnly = !store->readOnlySource().empty();
+    if (store->anotherCopy())
+        complain("another copy of the game is using " + dataDir_ +
+                 "; this one shows the saved game but saves nothing (close the other copy to play here)");
+    // A damaged store.db was kept aside and a new game started: the player
+    // hears of it once, on screen, not only in the log.
+    std::string setAsideNotice;
+    if (!store->setAsidePath().empty()) {
+        setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
+                         fs::path(store->setAsidePath()).filename().string();
+        complain("the saved data could not be read (see the log above): kept as " + store->setAsidePath() +
+                 "; a new game started");
+    }
     d.setStore(std::move(store));
 
     if (hooks_.installHost) {
@@ -308,6 +317,7 @@ int Program::setUp() {
         PT_LOGW(kTag, "%s (%s)", message.c_str(), dataDir_.c_str());
         if (hooks_.tellPlayer) hooks_.tellPlayer(message);
     }
+    if (!setAsideNotice.empty() && hooks_.tellPlayer) hooks_.tellPlayer(setAsideNotice);
     return 0;
 }
 
@@ -357,7 +367,7 @@ void Program::updateViewport() {
     engine::Director& d = engine::Director::instance();
     d.updateResolution();
     const engine::Size px = window_->drawableSize();
-    renderer_->setViewport(fitFrame(static_cast<int>(px.width), static_cast<int>(px.height)));
+    renderer_->setViewport(gl::fitFrame(static_cast<int>(px.width), static_cast<int>(px.height)));
 }
 
 void Program::updateCursor() {

@@ -14,7 +14,7 @@
 //   - frames are a fixed 1/60 s when the run is automated (headless, script,
 //     screenshot, frame count) so runs repeat exactly; measured otherwise.
 // The window: the game's 9:16 frame is fitted inside it with bars around
-// (frame_fit.h), at every size, after every resize and in fullscreen (F11 or
+// (../gl/frame_fit.h), at every size, after every resize and in fullscreen (F11 or
 // --fullscreen); its size is remembered in the data folder (window_memory.h)
 // unless --window gives one. The keyboard drives a virtual finger
 // (virtual_finger.h) with a cursor drawn over the frame (cursor_renderer.h).

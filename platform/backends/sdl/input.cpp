@@ -5,20 +5,14 @@
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
 
+#include "platform/backends/gl/frame_fit.h"
+
 namespace sdl {
 
 engine::Vec2 PointerMapping::fromWindow(engine::Vec2 p) const {
     const float sx = windowPoints.width > 0 ? drawablePixels.width / windowPoints.width : 1;
     const float sy = windowPoints.height > 0 ? drawablePixels.height / windowPoints.height : 1;
-    // Pixels from the top-left of the drawable, then from the viewport's
-    // top-left (the viewport's GL origin is its bottom-left).
-    const float px = p.x * sx - static_cast<float>(viewport.x);
-    const float top = drawablePixels.height - static_cast<float>(viewport.y + viewport.height);
-    const float py = p.y * sy - top;
-    const float ux = viewport.width > 0 ? visibleDesign.width / static_cast<float>(viewport.width) : 1;
-    const float uy =
-        viewport.height > 0 ? visibleDesign.height / static_cast<float>(viewport.height) : 1;
-    return {px * ux, py * uy};
+    return gl::pixelToDesign({p.x * sx, p.y * sy}, drawablePixels, viewport, visibleDesign);
 }
 
 engine::Vec2 PointerMapping::fromNormalized(float x, float y) const {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backends/sdl/frame_fit.h"
+#include "platform/backends/gl/frame_fit.h"
 #include "platform/engine/log.h"
 
 namespace sdl {
@@ -179,8 +179,8 @@ engine::Size WindowView::frameSize() const {
     // in whole pixels), so the game sees exactly its 720 x 1280 screen.
     const engine::Size px = window_.drawableSize();
     if (px.width <= 0 || px.height <= 0) return {0, 0};
-    const float w = std::min(px.width, px.height * kFrameAspectWidth / kFrameAspectHeight);
-    return {w, w * kFrameAspectHeight / kFrameAspectWidth};
+    const float w = std::min(px.width, px.height * gl::kFrameAspectWidth / gl::kFrameAspectHeight);
+    return {w, w * gl::kFrameAspectHeight / gl::kFrameAspectWidth};
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

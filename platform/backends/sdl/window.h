@@ -90,7 +90,7 @@ private:
 };
 
 // The engine's view of a window: its name is the view's, its frame size the
-// game's portrait frame inside the drawable (frame_fit.h), in pixels.
+// game's portrait frame inside the drawable (../gl/frame_fit.h), in pixels.
 class WindowView : public engine::View {
 public:
     WindowView(std::string name, const Window& window) : View(std::move(name)), window_(window) {}

@@ -16,6 +16,13 @@ WebAudio::WebAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int v
     if (!output_ || !output_->available()) PT_LOGE(kTag, "no audio: the browser offers no Web Audio");
 }
 
+WebAudio::~WebAudio() {
+    if (!output_) return;
+    stopAll();
+    for (const auto& [path, ok] : loaded_)
+        if (ok) output_->unload(path);
+}
+
 std::string WebAudio::resolve(const std::string& file) const {
     if (file.empty()) return {};
     std::string path = resolver_ ? resolver_(file) : file;

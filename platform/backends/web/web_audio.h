@@ -50,6 +50,10 @@ public:
     using Resolver = std::function<std::string(const std::string& file)>;
 
     WebAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int voices = 32);
+    // Leaves nothing behind on the output: every voice stopped, every sound
+    // unloaded (a game that stops inside an app that goes on).
+    ~WebAudio() override;
+    WebAudio(WebAudio&&) = default;
 
     int play2d(const std::string& file, bool loop, float volume,
                const engine::AudioProfile* profile) override;

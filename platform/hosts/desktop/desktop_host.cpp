@@ -161,7 +161,8 @@ void showToast(const std::string& message) {
             g_state->toastTimer = 0;
             g_state->overlay.hideToast();
         },
-        kToastSeconds);
+        // A toast of several lines stays longer: each line is read in turn.
+        kToastSeconds * static_cast<float>(1 + std::count(message.begin(), message.end(), '\n')));
 }
 
 void record(const char* call, const std::string* name = nullptr, const std::string* value = nullptr) {

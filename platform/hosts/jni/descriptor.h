@@ -17,6 +17,7 @@ template <> struct JniCode<void> { static constexpr const char* code = "V"; };
 template <> struct JniCode<jboolean> { static constexpr const char* code = "Z"; };
 template <> struct JniCode<jint> { static constexpr const char* code = "I"; };
 template <> struct JniCode<jlong> { static constexpr const char* code = "J"; };
+template <> struct JniCode<jfloat> { static constexpr const char* code = "F"; };
 template <> struct JniCode<jdouble> { static constexpr const char* code = "D"; };
 template <> struct JniCode<jstring> { static constexpr const char* code = "Ljava/lang/String;"; };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/automation/script_runner.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/log.h"
+#include "platform/hosts/jni/game_thread.h"
 #include "platform/hosts/jni/jni_env.h"
 
 namespace {
@@ -30,7 +32,16 @@ struct Game {
     }
 };
 
-std::unique_ptr<Game> g_game;
+// The running game. Not a static object with a destructor: a VM that ends
+// without stop() (main returns, an uncaught exception) runs the library's
+// static destructors at process exit, after the objects the game's teardown
+// uses are gone, and that crashed the VM. The process's end takes the game's
+// memory instead; stop() is where a game ends.
+std::unique_ptr<Game>& running() {
+    static auto* game = new std::unique_ptr<Game>();
+    return *game;
+}
+
 
 // What the runner printed since the last call; empties the file.
 std::string takeOutput(std::FILE* out) {
@@ -45,10 +56,15 @@ std::string takeOutput(std::FILE* out) {
 }
 
 void throwState(JNIEnv* env, const std::string& message) {
-    if (jclass c = env->FindClass("java/lang/IllegalStateException")) {
-        env->ThrowNew(c, message.c_str());
-        env->DeleteLocalRef(c);
-    }
+    jnihost::throwJava(env, "java/lang/IllegalStateException", message);
+}
+
+// Lines of a failed call that were not run yet are dropped, and the next call
+// gets a fresh runner: one rejected line costs its call, never the game.
+void recover(Game& game) {
+    std::string rest;
+    while (game.source.next(rest) == automation::LineSource::Result::Line) {}
+    game.runner = std::make_unique<automation::ScriptRunner>(game.source, *game.target, game.out);
 }
 
 }  // namespace
@@ -57,13 +73,26 @@ extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_org_puzzletessra_HeadlessGame_start(JNIEnv* env, jclass, jstring assetsDir,
                                                                     jlong seed) {
-    if (g_game) {
-        PT_LOGE("jni", "HeadlessGame.start: a game is already running");
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.start");
+    if (!call) return JNI_FALSE;
+    if (jnihost::gameThread().owned()) {
+        PT_LOGE("jni", "HeadlessGame.start: a game is already running (HeadlessGame or Game)");
+        return JNI_FALSE;
+    }
+    if (!assetsDir) {
+        jnihost::throwJava(env, "java/lang/IllegalArgumentException", "HeadlessGame.start: the assets folder is null");
+        return JNI_FALSE;
+    }
+    const std::string assets = jnihost::toUtf8(env, assetsDir);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        jnihost::throwJava(env, "java/lang/IllegalArgumentException",
+                           "HeadlessGame.start: the assets folder " + assets + " is not a folder");
         return JNI_FALSE;
     }
     auto game = std::make_unique<Game>();
     headless::HeadlessPlatform::Options o;
-    o.assetsDir = jnihost::toUtf8(env, assetsDir);
+    o.assetsDir = assets;
     o.seed = static_cast<uint64_t>(seed);
     game->platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));
     game->out = std::tmpfile();
@@ -75,16 +104,19 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_HeadlessGame_start(JNIEnv* env,
     game->target = std::make_unique<automation::DirectorTarget>(game->inspector.get());
     game->runner = std::make_unique<automation::ScriptRunner>(game->source, *game->target, game->out);
     if (!game->platform->start(AppLifecycle::install())) return JNI_FALSE;
-    g_game = std::move(game);
+    running() = std::move(game);
+    jnihost::gameThread().own(env);
     return JNI_TRUE;
 }
 
 JNIEXPORT jstring JNICALL Java_org_puzzletessra_HeadlessGame_command(JNIEnv* env, jclass, jstring lines) {
-    if (!g_game) {
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.command");
+    if (!call) return nullptr;
+    if (!running()) {
         throwState(env, "HeadlessGame.command: no game is running");
         return nullptr;
     }
-    Game& game = *g_game;
+    Game& game = *running();
     const std::string text = jnihost::toUtf8(env, lines);
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('\n', start);
@@ -99,7 +131,10 @@ JNIEXPORT jstring JNICALL Java_org_puzzletessra_HeadlessGame_command(JNIEnv* env
             continue;
         }
         if (status == automation::ScriptRunner::Status::Failed) {
-            throwState(env, game.runner->error());
+            const std::string error = game.runner->error();
+            recover(game);
+            takeOutput(game.out);
+            throwState(env, error);
             return nullptr;
         }
         break;  // Idle: waiting for the next lines; Finished: "quit"
@@ -107,7 +142,12 @@ JNIEXPORT jstring JNICALL Java_org_puzzletessra_HeadlessGame_command(JNIEnv* env
     return jnihost::newJavaString(env, takeOutput(game.out));
 }
 
-JNIEXPORT void JNICALL Java_org_puzzletessra_HeadlessGame_stop(JNIEnv*, jclass) { g_game.reset(); }
+JNIEXPORT void JNICALL Java_org_puzzletessra_HeadlessGame_stop(JNIEnv* env, jclass) {
+    jnihost::GameCall call(jnihost::gameThread(), env, "HeadlessGame.stop");
+    if (!call || !running()) return;
+    running().reset();
+    jnihost::gameThread().disown();
+}
 
 }  // extern "C"
 

@@ -4,14 +4,20 @@
 // Java program can play it turn by turn and read its state dumps, with every
 // host call going through the JNI backend to the Java host.
 //
-//   HeadlessGame.start(assetsDir, seed)  true when the game started
+//   HeadlessGame.start(assetsDir, seed)  true when the game started; a null
+//                                        or missing folder throws
+//                                        IllegalArgumentException
 //   HeadlessGame.command(lines)          runs the lines (one command each);
 //                                        returns what "dump" lines printed;
 //                                        a failed line throws
-//                                        IllegalStateException
+//                                        IllegalStateException, drops the
+//                                        rest of its call, and the game
+//                                        takes the next call as before
 //   HeadlessGame.stop()                  ends the game
 //
-// The thread that calls them is the game's main thread. One game at a time.
+// The thread that starts the game is its main thread: a call from any other
+// thread throws IllegalStateException naming it (game_thread.h). One game at
+// a time; a VM may end without stop().
 #pragma once
 
 #include <jni.h>

@@ -64,6 +64,36 @@ std::string toUtf8(JNIEnv* env, jstring s) {
     return utf16ToUtf8(text);
 }
 
+void throwJava(JNIEnv* env, const char* className, const std::string& message) {
+    if (jclass c = env->FindClass(className)) {
+        env->ThrowNew(c, message.c_str());
+        env->DeleteLocalRef(c);
+    }
+}
+
+std::string javaThreadName(JNIEnv* env) {
+    std::string name = "?";
+    jclass threadClass = env->FindClass("java/lang/Thread");
+    if (!threadClass) {
+        env->ExceptionClear();
+        return name;
+    }
+    jmethodID current = env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
+    jmethodID getName = env->GetMethodID(threadClass, "getName", "()Ljava/lang/String;");
+    if (current && getName) {
+        jobject thread = env->CallStaticObjectMethod(threadClass, current);
+        if (thread && !env->ExceptionCheck()) {
+            auto text = static_cast<jstring>(env->CallObjectMethod(thread, getName));
+            if (!env->ExceptionCheck()) name = toUtf8(env, text);
+            if (text) env->DeleteLocalRef(text);
+        }
+        if (thread) env->DeleteLocalRef(thread);
+    }
+    env->ExceptionClear();
+    env->DeleteLocalRef(threadClass);
+    return name;
+}
+
 bool takeException(JNIEnv* env, const std::string& context) {
     if (!env->ExceptionCheck()) return false;
     jthrowable thrown = env->ExceptionOccurred();

@@ -32,6 +32,13 @@ jstring newJavaString(JNIEnv* env, const std::string& utf8);
 // The text of s as standard UTF-8; a null String reads as "".
 std::string toUtf8(JNIEnv* env, jstring s);
 
+// Throws a new exception of the class (a JNI path, "java/lang/IllegalStateException")
+// with the message into Java, for when the native returns.
+void throwJava(JNIEnv* env, const char* className, const std::string& message);
+
+// The name of the calling thread's java.lang.Thread ("?" when unknown).
+std::string javaThreadName(JNIEnv* env);
+
 // When an exception is pending: clears it, logs `context` with the
 // exception's text and returns true. Otherwise false.
 bool takeException(JNIEnv* env, const std::string& context);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +289,56 @@ TEST(TexturePreload, ReadableChecksTheHeaderWithoutDecoding) {
         EXPECT_TRUE(textures.readable("good.png")) << "loaded";
     }
     std::filesystem::remove_all(dir);
+}
+
+// Files that are not on disk (a Java app's packaged assets): every image is
+// read through the FileUtils that found it, on the main thread and on the
+// decoding threads, and a released image comes back through it too.
+class MemoryFiles : public FileUtils {
+public:
+    std::string fullPathFor(const std::string& name) const override { return images.count(name) ? name : ""; }
+    std::optional<std::string> readText(const std::string& name) const override {
+        ++reads;
+        auto it = images.find(name);
+        return it == images.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::map<std::string, std::string> images;
+    mutable std::atomic<int> reads{0};
+};
+
+TEST(TextureFiles, ImagesAreReadThroughTheFilesThatFoundThem) {
+    headless::HeadlessPlatform platform;
+    Director& d = platform.director();
+    auto owned = std::make_unique<MemoryFiles>();
+    MemoryFiles& files = *owned;
+    for (const char* f : {"board.png", "crown.png"})
+        files.images[f] = *d.files().readText(std::string("ui/tessra/img/") + f);
+    files.images["broken.png"] = "not a picture";
+    d.setFiles(std::move(owned));
+    TextureCache& textures = d.textures();
+
+    EXPECT_TRUE(textures.readable("crown.png"));
+    EXPECT_FALSE(textures.readable("broken.png"));
+    Ref<Texture> crown = textures.get("crown.png");
+    ASSERT_NE(crown, nullptr) << "not on disk, read through the files";
+    EXPECT_EQ(crown->source(), "crown.png");
+    EXPECT_EQ(textures.get("broken.png"), nullptr);
+
+    textures.preload({"board.png"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (textures.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        platform.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Ref<Texture> board = textures.get("board.png");
+    ASSERT_NE(board, nullptr) << "decoded on a worker, read through the files";
+    EXPECT_GT(board->width(), 0);
+
+    const std::vector<uint8_t> pixels = crown->pixels();
+    const int readsBefore = files.reads;
+    crown->releasePixels();
+    EXPECT_EQ(crown->pixels(), pixels) << "decoded again";
+    EXPECT_EQ(files.reads, readsBefore + 1) << "from the director's files, not the disk";
 }
 
 TEST_F(DrawablesTest, DrawNodeShapesBecomeTrianglesInWorldSpace) {

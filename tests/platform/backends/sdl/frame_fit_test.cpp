@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/backends/sdl/frame_fit.h"
+#include "platform/backends/gl/frame_fit.h"
 #include "platform/backends/sdl/window_memory.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ TEST(SdlFrameFit, TheFrameIsTheLargestCentredPortraitFrame) {
         {"no drawable", 0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const gl::PixelRect r = sdl::fitFrame(c.w, c.h);
+        const gl::PixelRect r = gl::fitFrame(c.w, c.h);
         EXPECT_EQ(r.x, c.want.x) << c.what;
         EXPECT_EQ(r.y, c.want.y) << c.what;
         EXPECT_EQ(r.width, c.want.width) << c.what;

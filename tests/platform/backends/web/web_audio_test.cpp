@@ -107,4 +107,16 @@ TEST_F(WebAudioTest, VoicesAreLimitedAndUncacheStopsWhatPlaysTheFile) {
     EXPECT_TRUE(speaker.voices.empty());
 }
 
+TEST_F(WebAudioTest, AnEngineThatGoesLeavesNothingPlayingOrLoaded) {
+    {
+        auto audio = make();
+        ASSERT_GE(audio.play2d("sfx_drop.mp3", true, 1, nullptr), 0);
+        ASSERT_GE(audio.play2d("sfx_score.mp3", false, 1, nullptr), 0);
+        audio.preload("sfx_drop.mp3");
+        ASSERT_EQ(speaker.voices.size(), 2u);
+    }
+    EXPECT_TRUE(speaker.voices.empty()) << "a looping sound would play on after the game";
+    EXPECT_TRUE(speaker.loaded.empty());
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "host/callbacks.h"
 #include "host/host_sdk.h"
+#include "platform/automation/inspector.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/engine/log.h"
 #include "platform/hosts/jni/jni_backend.h"
@@ -226,4 +227,15 @@ PROBE(jint, cachedLookups)(JNIEnv*, jclass) {
     auto backend = javabridge::currentBackend();
     auto* jni = dynamic_cast<jnihost::JniBackend*>(backend.get());
     return jni ? static_cast<jint>(jni->cachedLookups()) : -1;
+}
+
+// The centre of a named UI object of the running game, in screen design
+// units (as a script's "tap @name" finds it), or null when none shows.
+PROBE(jfloatArray, centerOf)(JNIEnv* env, jclass, jbyteArray name) {
+    const std::optional<engine::Vec2> at = automation::makeUiInspector()->findCenter(bytesToString(env, name));
+    if (!at) return nullptr;
+    jfloatArray out = env->NewFloatArray(2);
+    const jfloat xy[2] = {at->x, at->y};
+    if (out) env->SetFloatArrayRegion(out, 0, 2, xy);
+    return out;
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "host/host_sdk.h"
+#include "platform/hosts/jni/game.h"
 #include "platform/hosts/jni/headless_game.h"
 #include "platform/hosts/jni/natives.h"
 
@@ -32,7 +33,7 @@ struct JavaMethod {
 std::vector<JavaMethod> javapMethods() {
     const std::string command = std::string(PT_JAVAP) + " -s -p -cp " + PT_HOST_CLASSES +
                                 " org.puzzletessra.HostBridge org.puzzletessra.HostActivity"
-                                " org.puzzletessra.HeadlessGame 2>&1";
+                                " org.puzzletessra.HeadlessGame org.puzzletessra.Game 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string output;
@@ -101,9 +102,9 @@ TEST(Signatures, EveryHostMethodTheCoreCallsIsAStaticJavaMethod) {
 
 TEST(Signatures, ExportedNativesMatchTheJavaDeclarationsOneForOne) {
     std::set<JavaMethod> exported;
-    for (const auto* table : {&jnihost::hostBridgeNatives(), &jnihost::headlessGameNatives()})
+    for (const auto* table : {&jnihost::hostBridgeNatives(), &jnihost::headlessGameNatives(), &jnihost::gameNatives()})
         for (const jnihost::NativeMethod& n : *table) exported.insert(JavaMethod{n.cls, n.name, n.descriptor});
-    EXPECT_EQ(exported.size(), 14u);
+    EXPECT_EQ(exported.size(), 28u);
 
     std::set<JavaMethod> declared;
     for (const JavaMethod& m : javapMethods())

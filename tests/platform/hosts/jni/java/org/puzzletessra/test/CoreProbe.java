@@ -6,6 +6,9 @@ package org.puzzletessra.test;
 public final class CoreProbe {
     private CoreProbe() {}
 
+    /** The centre of a named UI object of the running game (design units), or null. */
+    public static native float[] centerOf(byte[] name);
+
     public static native void open();
     public static native void close();
     public static native void pump();
