@@ -265,8 +265,8 @@ void ChallengeScene::createModes(std::function<void()> then) {
                                                                      : kLessonShape;
     currentPiece = BlockMode::create(shape, 1, false);
     if (currentPiece) {
+        // It moves into its slot from where it appears.
         currentPiece->setScale(kRestScale);
-        currentPiece->setPosition(currentHome);
         mainView->addChild(currentPiece);
         currentPiece->moveTo(currentHome);
     }

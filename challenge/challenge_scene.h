@@ -148,6 +148,9 @@ public:
     void onBallClick();
     void onBombClick();
     void onUsePropColoredBall();
+    // After a bomb: the game-over test, when no prop can help any more (no
+    // bomb, no ball, no video for either).
+    void checkStuck();
 
     int32_t coloredBallCount = 0, bombCount = 0;
     bool ballEffectRunning = false;

@@ -79,9 +79,6 @@ void ChallengeScene::restartGame() {
         }
     if (dragging || lifted) endDrag();
     resetData();
-    // Each game judges its losses afresh: a loss below the threshold in the
-    // last game must not take the revive from this one.
-    reviveAvailable = true;
 }
 
 void ChallengeScene::onPreDead() {
@@ -182,8 +179,8 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
     countdown->setPosition({0, 0});
     holder->displayNode()->addChild(countdown);
     if (ui::Object* watch = content->child("n4"))
-        watch->addClickListener([choose, chosen] {
-            if (*chosen) return;
+        watch->addClickListener([choose] {
+            // Every click is counted; only the first one chooses.
             track("revived_click");
             choose(false);
         });

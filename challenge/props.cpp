@@ -63,9 +63,9 @@ void ChallengeScene::bindProps() {
 
 void ChallengeScene::onRotateClick() {
     if (!currentPiece || teaching) return;
-    // A turn still running ends first, so the piece always rests on a
-    // multiple of 90 degrees.
-    if (turnTween) turnTween->kill(true);
+    // Whatever moves the piece ends first (a turn still running, its way
+    // home, its scaling), so it always rests on a multiple of 90 degrees.
+    ui::Tweens::kill(currentPiece.get(), true);
     const float from = currentPiece->rotation();
     Weak<BlockMode> weakPiece(currentPiece.get());
     turnTween = ui::Tweens::to(from, from + 90, kTurnSeconds);
@@ -107,15 +107,21 @@ void ChallengeScene::onBombClick() {
         currentPiece->removeFromParent();
         currentPiece = nullptr;
         Weak<ChallengeScene> self(this);
-        // The piece that slides in may fit nowhere: the same test as after a placement.
+        // No game-over test follows a bomb: a player with more props may use
+        // them. Only when nothing can help any more is the game over.
         createModes([self] {
-            if (ChallengeScene* s = self.get()) s->checkGameOver();
+            if (ChallengeScene* s = self.get()) s->checkStuck();
         });
         bombCount -= 1;
         bindProps();
         return;
     }
     offerTwoForVideo(this, &ChallengeScene::bombCount);
+}
+
+void ChallengeScene::checkStuck() {
+    if (bombCount > 0 || coloredBallCount > 0 || host::hasRewardAd("default")) return;
+    checkGameOver();
 }
 
 void ChallengeScene::onUsePropColoredBall() {

@@ -63,9 +63,9 @@ void ChallengeScene::restoreData() {
     read(secondBox, n.secondBox);
     leftBox.accumulating = true;
     read(leftBox, n.leftBox);
-    // The first-box offer lasts until the bar first fills, that is for the
-    // whole of stage 1; a first visit starts with it.
-    firstBoxGuide = progressInterval == 1;
+    // The first-box offer is dealt by a new game (resetData); a first visit,
+    // with nothing stored yet, starts with it. A restored game never does.
+    firstBoxGuide = n.firstBox.empty();
 }
 
 void ChallengeScene::restoreGameBoard() {
@@ -92,8 +92,9 @@ void ChallengeScene::restoreGameBoard() {
             slot = BlockMode::create(v, 1, false);
             if (!slot) continue;
             slot->setScale(0.4f);
-            ui::Object* at = k == 0 ? nullptr : mainView->child("n185");
-            slot->setPosition(at ? at->position() : currentHome);
+            // The current piece moves into its slot from where it appears.
+            if (k == 1)
+                if (ui::Object* at = mainView->child("n185")) slot->setPosition(at->position());
             mainView->addChild(slot);
             if (k == 0) slot->moveTo(currentHome);
         }

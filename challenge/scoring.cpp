@@ -41,10 +41,6 @@ int32_t saturatingAdd(int32_t a, int64_t b) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-Vec2 mainPointInNode(ui::Component& main, Vec2 uiPoint) {
-    return main.displayNode()->convertToNodeSpace(main.localToWorld(uiPoint));
-}
-
 }  // namespace
 
 void ChallengeScene::addScore(int points) {
@@ -240,5 +236,7 @@ void ChallengeScene::flyBox(Vec2 worldPos) {
 
 void ChallengeScene::showFirstBoxGuide(ui::Object* button) {
     if (!firstBoxGuide || !button) return;
-    puzzle::showHandGuide(*this, *mainView, mainPointInNode(*mainView, button->position()));
+    // The fingertip goes to the origin of the button's display node.
+    engine::Node* main = mainView->displayNode();
+    puzzle::showHandGuide(*this, *mainView, main->convertToNodeSpace(button->displayNode()->convertToWorldSpace({0, 0})));
 }

@@ -3,6 +3,7 @@
 // recorded with the opening.
 #include "tests/challenge/challenge_fixture.h"
 
+#include "platform/engine/sprite.h"
 #include "platform/ui/controller.h"
 
 namespace challengetest {
@@ -11,6 +12,17 @@ namespace {
 using Boxes = ChallengeTest;
 
 std::string barPage(ChallengeScene& s) { return s.mainView->controller("progressbar_box")->selectedPage(); }
+
+// The sprites on the main display node at z-order z (the hand guide: 9999).
+std::vector<engine::Sprite*> spritesAt(ChallengeScene& s, int z) {
+    std::vector<engine::Sprite*> out;
+    for (const auto& n : s.mainView->displayNode()->children())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(n.get()); sprite && n->localZOrder() == z)
+            out.push_back(sprite);
+    return out;
+}
+
+ui::Component* boxDialog(ChallengeScene& s) { return s.popupWindows.windows().back()->contentPane(); }
 
 TEST_F(Boxes, StagesAlternateOneAndTwoBoxesReadyAtTheirMarks) {
     startScene();
@@ -70,6 +82,66 @@ TEST_F(Boxes, AFirstVisitOffersTwoOfTheFirstPropForFreeUntilTheBarFills) {
     EXPECT_FALSE(scene->mainView->child("n33")->visible());
     advance(4);
     EXPECT_EQ(scene->mainView->childByPath("n20.n10")->text(), "2");
+}
+
+TEST_F(Boxes, TheHandGuideHangsFromTheBoxButtonsDisplayNodeOrigin) {
+    startScene();
+    ASSERT_TRUE(scene->firstBoxGuide);
+    scene->addProgress(250);
+    const auto hands = spritesAt(*scene, 9999);
+    ASSERT_EQ(hands.size(), 1u);
+    // The fingertip (the picture's top-left corner) is where the button's
+    // display node has its origin: the button's lower-left corner.
+    const engine::Node* button = scene->mainView->child("n33")->displayNode();
+    const engine::Vec2 origin = button->convertToWorldSpace({0, 0});
+    const engine::Size size = hands[0]->contentSize();
+    const engine::Vec2 tip = hands[0]->convertToWorldSpace({0, size.height});
+    EXPECT_NEAR(tip.x, origin.x, 0.5);
+    EXPECT_NEAR(tip.y, origin.y, 0.5);
+    advance(6);
+    EXPECT_TRUE(spritesAt(*scene, 9999).empty());
+}
+
+TEST_F(Boxes, ARestoredStageOneGameOpensItsBoxesOwnOffer) {
+    startScene();
+    ASSERT_TRUE(scene->firstBoxGuide);  // a first visit starts with the offer
+    scene->firstBox = BoxImpl{};
+    scene->firstBox.firstProp = 4;
+    scene->firstBox.firstCount = 3;
+    scene->firstBox.singleReward = true;
+    scene->addProgress(100);
+    reenter();
+    ASSERT_EQ(scene->progressInterval, 1);
+    EXPECT_FALSE(scene->firstBoxGuide);
+    scene->addProgress(150);
+    ASSERT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_TRUE(spritesAt(*scene, 9999).empty());
+    tapNamed("n33");
+    ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"});
+    ui::Component* dialog = boxDialog(*scene);
+    EXPECT_EQ(dialog->controller("prop_button")->selectedPage(), "up_gold_single");
+    EXPECT_EQ(dialog->childByPath("n14.n9")->text(), "x3");
+    tapNamed("n27");
+    EXPECT_EQ(scene->coloredBallCount, 3);
+}
+
+TEST_F(Boxes, ARewardTakenAfterTheBarMovedOnLeavesTheNewStagesBoxes) {
+    startScene();
+    scene->firstBoxGuide = false;
+    scene->addProgress(250);
+    ASSERT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    tapNamed("n33");
+    ASSERT_EQ(openDialogs(), std::vector<std::string>{"open_box"});
+    scene->addProgress(250);  // points arrive while the dialog is open: stage 2
+    ASSERT_EQ(scene->progressInterval, 2);
+    ASSERT_EQ(scene->totalBoxes, 1);
+    scene->addProgress(350);  // the new stage's first box is ready too
+    ASSERT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    tapNamed("n27");
+    EXPECT_EQ(scene->firstBox.state, BoxImpl::kReady);
+    EXPECT_EQ(scene->secondBox.state, BoxImpl::kLocked);
+    EXPECT_TRUE(scene->mainView->child("n32")->visible());
+    EXPECT_EQ(scene->totalBoxes, 1);
 }
 
 TEST_F(Boxes, TheFreeTakeTheFourTimesVideoAndTheTakeAllVideo) {

@@ -90,6 +90,10 @@ TEST_F(Loss, TheDialogTakesOneChoiceAndALateRewardChangesNothing) {
     tapNamed("n4");
     tapNamed("n4");
     EXPECT_EQ(host.videos.size(), 1u);
+    // Every click is counted, the one that chose and the one that came late.
+    int clicks = 0;
+    for (const auto& e : host.events) clicks += e.name == "revived_click";
+    EXPECT_EQ(clicks, 2);
     // The video never answers: the countdown runs out without effect and the
     // dialog's close button still leads out.
     advance(6);
@@ -123,7 +127,7 @@ TEST_F(Loss, AVideoClosedEarlyOrTheCountdownsEndLeadToGameOver) {
     }
 }
 
-TEST_F(Loss, PlayAgainClearsTheGameKeepsTheBestAndThePiecesAndOffersRevivesAgain) {
+TEST_F(Loss, PlayAgainClearsTheGameAndKeepsTheBestThePiecesAndTheReviveRule) {
     startScene();
     scene->bombCount = 3;
     scene->coloredBallCount = 2;
@@ -145,10 +149,12 @@ TEST_F(Loss, PlayAgainClearsTheGameKeepsTheBestAndThePiecesAndOffersRevivesAgain
     EXPECT_EQ(scene->coloredBallCount, 0);
     EXPECT_EQ(scene->progress, 0);
     EXPECT_EQ(scene->currentPiece->shapeIndex, current);
-    // The new game judges its own losses.
-    EXPECT_TRUE(scene->reviveAvailable);
+    // A new game leaves the revive as the last loss set it: with "has_revive"
+    // on, a game that lost its revive offers none until the scene starts anew.
+    EXPECT_FALSE(scene->reviveAvailable);
     lose(49, 100);
-    EXPECT_TRUE(reviveShown());
+    EXPECT_FALSE(reviveShown());
+    EXPECT_FALSE(scene->reviveAvailable);
 }
 
 TEST_F(GameFlow, PauseOpensUnlessTheGameIsLostAndItsRestartStartsAgain) {

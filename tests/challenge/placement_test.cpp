@@ -215,6 +215,32 @@ TEST_F(Placement, ATurnStartedDuringATurnEndsOnAMultipleOfNinety) {
     EXPECT_EQ(static_cast<int>(scene->currentPiece->rotation()), 90);
 }
 
+TEST_F(Placement, ATurnFinishesEveryTweenOfThePieceFirst) {
+    startScene();
+    setPieces(kBarAcross3, kSingle);
+    carryTo(7);  // off the board: no preview, the release sends it home
+    release();
+    ASSERT_TRUE(ui::Tweens::isTweening(scene->currentPiece.get()));
+    ASSERT_NE(scene->currentPiece->position(), scene->currentHome);
+    tapNamed("n184");
+    // The way home and the shrink ended at once; only the turn runs.
+    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome);
+    EXPECT_FLOAT_EQ(scene->currentPiece->scaleX(), 0.4f);
+    advance(0.5);
+    EXPECT_EQ(static_cast<int>(scene->currentPiece->rotation()), 90);
+}
+
+TEST_F(Placement, ANewPieceMovesIntoItsSlotFromWhereItAppears) {
+    platform->store().setInt("challengeTeachIndex", 1);
+    scene = ChallengeScene::create();
+    ASSERT_TRUE(scene && scene->currentPiece);
+    EXPECT_NE(scene->currentPiece->position(), scene->currentHome);
+    EXPECT_TRUE(ui::Tweens::isTweening(scene->currentPiece.get()));
+    platform->director().runScene(scene);
+    advance(0.2);
+    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome);
+}
+
 TEST_F(Placement, WhenNoColumnTakesTheNextPieceTheGameIsLostOnce) {
     // The single goes into the bottom of column 0 (row 13 stays short of
     // full); the bar of two that follows fits no column in no turn.

@@ -46,15 +46,34 @@ TEST_F(Props, ABombThrowsThePieceAwayAndTheNextSlidesIn) {
     EXPECT_EQ(scene->bombCount, 0);
 }
 
-TEST_F(Props, APieceABombBringsInThatFitsNowhereLosesTheGame) {
-    startScene();
-    setBoard(rows({{12, "#.#.####"}, {13, ".#.#####"}}));
-    scene->bombCount = 1;
-    setPieces(kSingle, kBarAcross2);
-    tapNamed("n20");
-    advance(1);
-    EXPECT_TRUE(scene->dead);
-    EXPECT_EQ(notices(), 1);
+TEST_F(Props, APieceABombBringsInThatFitsNowhereLosesOnlyWhenNoPropCanHelp) {
+    struct Case {
+        const char* what;
+        int bombs, balls;  // after the bomb
+        bool video;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"another bomb", 1, 0, false, false},
+        {"a ball", 0, 1, false, false},
+        {"a video for two more", 0, 0, true, false},
+        {"nothing left to try", 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        host.rewardAd = c.video;
+        setBoard(rows({{12, "#.#.####"}, {13, ".#.#####"}}));
+        scene->bombCount = c.bombs + 1;
+        scene->coloredBallCount = c.balls;
+        scene->bindProps();
+        setPieces(kSingle, kBarAcross2);
+        tapNamed("n20");
+        advance(1);
+        ASSERT_TRUE(scene->currentPiece) << c.what;
+        EXPECT_EQ(scene->currentPiece->shapeIndex, kBarAcross2) << c.what;
+        EXPECT_EQ(scene->dead, c.lost) << c.what;
+        EXPECT_EQ(notices(), c.lost ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F(Props, ABombDuringADragEndsTheDragCleanly) {
