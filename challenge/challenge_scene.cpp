@@ -1,11 +1,10 @@
 // ChallengeScene assembly: creation, the fixed order of init, the board of
 // cells and overlay cells, the piece supply with its fades and slide, the
-// mode-switch splash, the switch back to the classic mode, the save-point
-// listener and destruction.
+// mode-switch splash, the switch back to the classic mode, the save-point and
+// back-key listeners and destruction.
 #include "challenge/challenge_scene.h"
 #include "platform/engine/scene_commands.h"
 
-#include "classic/game_scene.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -49,6 +48,22 @@ Ref<ChallengeScene> ChallengeScene::create() {
 }
 
 ChallengeScene* ChallengeScene::current() { return g_current; }
+
+namespace {
+std::function<void()>& classicOpener() {
+    static std::function<void()> open;
+    return open;
+}
+}  // namespace
+
+void ChallengeScene::setClassicOpener(std::function<void()> open) { classicOpener() = std::move(open); }
+
+bool ChallengeScene::openClassic() {
+    const std::function<void()> open = classicOpener();  // a copy: opening replaces this scene
+    if (!open) return false;
+    open();
+    return true;
+}
 
 bool ChallengeScene::open() {
     Ref<ChallengeScene> s = create();
@@ -112,10 +127,7 @@ bool ChallengeScene::init() {
     if (auto* toClassic = mainView->child<ui::Component>("n187")) {
         if (skeleton::SkeletonNode* icon = loaderSkeleton(toClassic->child("n8")))
             icon->setAnimation(1, "modern1", true);
-        toClassic->addClickListener([] {
-            if (Ref<GameScene> classic = GameScene::getGameScene(true))
-                engine::Director::instance().replaceScene(classic);
-        });
+        toClassic->addClickListener([] { openClassic(); });
     }
 
     // The splash that says which mode this is; on a first visit its end
@@ -160,6 +172,16 @@ bool ChallengeScene::init() {
     engine::EventDispatcher& events = engine::Director::instance().events();
     // Going to the background is a save point for this mode too.
     events.addCustomListener("backup", [this](void*) { backupData(); }, this);
+    // The back key does what it does in the classic mode: the game is saved
+    // and the host asks whether to quit (a desktop key that did nothing
+    // would be a dead key).
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode code, engine::InputEvent&) {
+        if (code != engine::KeyCode::Back) return;
+        backupData();
+        host::onQuit();
+    };
+    events.addKeyListener(std::move(keys), this);
     events.addCustomListener(
         "automation_dump",
         [this](void* data) {

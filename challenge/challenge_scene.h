@@ -67,6 +67,11 @@ public:
     // Replaces the running scene with a new challenge scene (false when it
     // cannot be made).
     static bool open();
+    // How "n187" goes back to the classic mode (the application sets it; this
+    // mode knows nothing of the other one). Empty: the button does nothing.
+    static void setClassicOpener(std::function<void()> open);
+    // Opens the classic mode through the opener; false when there is none.
+    static bool openClassic();
 
     engine::Ref<ui::Root> uiRoot;
     engine::Ref<ui::Component> mainView;  // component "main_new"

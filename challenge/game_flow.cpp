@@ -11,7 +11,6 @@
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/progress_rules.h"
-#include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "host/host_sdk.h"
 #include "platform/engine/director.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/transition.h"
 #include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
+#include "puzzle/sound_toggle.h"
 
 using engine::Ref;
 using engine::Weak;
@@ -230,7 +230,7 @@ void ChallengeScene::showGameOver_(bool) {
                 s->restartGame();
             });
         if (ui::Object* share = content->child("n4")) share->addClickListener([] { host::share(); });
-        GameScene::bindSoundToggle(content->child<ui::Button>("n7"));
+        puzzle::bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
     const int finalScore = score;
@@ -272,7 +272,7 @@ void ChallengeScene::showPause() {
             if (ChallengeScene* s = self.get()) s->restartGame();
         });
     if (ui::Object* share = content->child("n2")) share->addClickListener([] { host::share(); });
-    GameScene::bindSoundToggle(content->child<ui::Button>("n4"));
+    puzzle::bindSoundToggle(content->child<ui::Button>("n4"));
 }
 
 void ChallengeScene::runTeach() {

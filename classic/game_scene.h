@@ -105,13 +105,18 @@ public:
     bool init() override;
     ~GameScene() override;
     void bindBoard();
-    // The mode-switch button "n181": hidden, unless the remote switch
-    // "challenge_entry" is on and the application installed a way into the
-    // challenge mode; then a click on it opens that mode.
+    // The mode-switch button "n181": hidden, unless a way into the challenge
+    // mode is offered (challengeOffered); then a click on it opens that mode.
     void updateModernIcon(bool);
-    // How "n181" opens the challenge mode (the application sets it; the
-    // classic scene knows nothing of the other mode). Empty: no way in.
+    // How "n181" and the game-over screen's invitation open the challenge
+    // mode (the application sets it; the classic scene knows nothing of the
+    // other mode). Empty: no way in.
     static void setChallengeOpener(std::function<void()> open);
+    // A way in is offered: an opener is installed and the remote switch
+    // "challenge_entry" is on.
+    static bool challengeOffered();
+    // Opens the challenge mode through the opener; false when there is none.
+    static bool openChallenge();
     // The running classic scene, or null.
     static GameScene* current();
 
@@ -341,8 +346,6 @@ public:
     void showGameOver();
     void showGameOver_(bool offerRating);
     void bindPause();
-    // The sound toggle of the game-over and pause dialogs.
-    static void bindSoundToggle(ui::Button* toggle);
 
     // ================= Automation (dump.cpp) =================
     // The scene's state as a JSON object (board, tray, score, props, ...).

@@ -1,5 +1,6 @@
 #include "tests/challenge/challenge_fixture.h"
 
+#include "app/app_lifecycle.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/inspect.h"
 #include "platform/ui/loader.h"
@@ -14,6 +15,7 @@ ChallengeTest::~ChallengeTest() {
     platform.reset();
     ui::Loader::setAnimationMaker(nullptr);
     GameScene::setChallengeOpener({});
+    ChallengeScene::setClassicOpener({});
     testsupport::resetGameSingletons();
 }
 
@@ -25,7 +27,7 @@ void ChallengeTest::SetUp() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
-    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
+    AppLifecycle::installModeOpeners();  // the ways between the modes, as start-up installs them
     host.doubles["score_revive"] = 0.5;
     host.bools["has_revive"] = true;
 }

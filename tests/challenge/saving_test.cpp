@@ -92,18 +92,25 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     EXPECT_EQ(scene->progress, 0);
 }
 
-TEST_F(Saving, TheSavePointKeepsAVisitThatIsKilledInTheBackground) {
-    startScene();
-    setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
-    setPieces(3, 4);
-    scene->score = 55;
-    scene->bestScore = 55;
-    platform->director().events().dispatchCustom("backup", nullptr);
-    restartApp();
-    EXPECT_EQ(board()[13], "##......");
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 3);
-    EXPECT_EQ(scene->score, 55);
-    EXPECT_EQ(scene->bestScore, 55);
+TEST_F(Saving, TheSavePointAndTheBackKeyKeepAVisitThatIsKilledThen) {
+    for (bool backKey : {false, true}) {
+        startOver();
+        host.quits = 0;
+        setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
+        setPieces(3, 4);
+        scene->score = 55;
+        scene->bestScore = 55;
+        if (backKey) platform->key(engine::KeyCode::Back);
+        else platform->director().events().dispatchCustom("backup", nullptr);
+        frames(1);
+        // The back key asks to quit, as in the classic mode.
+        EXPECT_EQ(host.quits, backKey ? 1 : 0);
+        restartApp();
+        EXPECT_EQ(board()[13], "##......") << backKey;
+        EXPECT_EQ(scene->currentPiece->shapeIndex, 3) << backKey;
+        EXPECT_EQ(scene->score, 55) << backKey;
+        EXPECT_EQ(scene->bestScore, 55) << backKey;
+    }
 }
 
 TEST_F(Saving, ARestoredPieceThatFitsNowhereLosesTheGame) {

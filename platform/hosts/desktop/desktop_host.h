@@ -27,7 +27,7 @@
 // | "score_revive"                   | double | 0.5     | revive offered once the score reached half the best    |
 // | "has_revive"                     | bool   | true    | at most one revive per game                            |
 // | "box"                            | bool   | true    | unopened boxes go onto the pile when the bar fills     |
-// | "challenge_entry"                | bool   | false   | the classic screen offers the challenge mode ("n181")  |
+// | "challenge_entry"                | bool   | true    | the classic screen offers the challenge mode ("n181")  |
 // | "desktop_video_available"        | bool   | true    | hasRewardAd answers (rewarded videos can be shown)     |
 // | "desktop_interstitial_available" | bool   | true    | hasRewardedInterstitial answers                        |
 // | "desktop_version"                | text   | "1.0.0" | getConfig(8), the version text (no "_" or ",")         |

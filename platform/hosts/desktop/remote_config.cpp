@@ -50,7 +50,7 @@ const std::vector<RemoteConfig::Default>& RemoteConfig::defaults() {
         {"score_revive", Kind::Number, "0.5"},
         {"has_revive", Kind::Bool, "true"},
         {"box", Kind::Bool, "true"},
-        {"challenge_entry", Kind::Bool, "false"},
+        {"challenge_entry", Kind::Bool, "true"},
         {"desktop_video_available", Kind::Bool, "true"},
         {"desktop_interstitial_available", Kind::Bool, "true"},
         {"desktop_version", Kind::Text, "1.0.0"},

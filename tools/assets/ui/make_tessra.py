@@ -230,6 +230,15 @@ def widgets():
             text("title", (72, 4), (156, 80), "", 32),
         ], extends="button", controllers=[BUTTON_STATE])
 
+    # A line of gold text on a dark band that can be pressed: the game-over
+    # screen's invitation to the challenge. The band is 48 high; the button
+    # around it is a full touch target.
+    component("btn_invite", (PANEL_W - 220, 88), [
+        graph("bg", (0, 20), (PANEL_W - 220, 48), col("shadow", 0.5), shape="roundrect", corner=24,
+              gears=[{"controller": "button", "property": "color", "values": {"down": "#1a2a5c"}}]),
+        text("title", (0, 20), (PANEL_W - 220, 48), "", 26, GOLD),
+    ], extends="button", controllers=[BUTTON_STATE])
+
     # Round icon buttons (96 x 96, the whole circle is the touch target).
     for i in ["pause", "share"]:
         component(f"btn_{i}", (96, 96), [
@@ -586,10 +595,8 @@ def game_over():
         use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 560))),
         text("share_label", (SCREEN_W / 2 - 160, y + 610), (140, 34), "Share", 22, TEXT_DIM, bold=False),
         text("sound_label", (SCREEN_W / 2 + 20, y + 610), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
-        graph("daily_bg", (x + 110, y + 652), (PANEL_W - 220, 48), col("shadow", 0.5), shape="roundrect",
-              corner=24, gears=[visible_on("gameover", "default")]),
-        text("daily", (x + 110, y + 652), (PANEL_W - 220, 48), "Today's challenge is waiting", 26, GOLD,
-             gears=[visible_on("gameover", "default")]),
+        use("button", "daily", "btn_invite", (x + 110, y + 632), title="Today's challenge is waiting",
+            gears=[visible_on("gameover", "default")]),
     ]
     dialog("game_over", kids, (x, y), controllers=[{"name": "gameover", "pages": ["default", "normal"]}])
 

@@ -45,6 +45,8 @@ TEST_F(RemoteConfigTest, DefaultsCoverEveryKeyTheGameReads) {
     EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
     EXPECT_TRUE(c.getBool("has_revive"));
     EXPECT_TRUE(c.getBool("box"));
+    // We are the operator here, and we ship both modes.
+    EXPECT_TRUE(c.getBool("challenge_entry"));
     EXPECT_TRUE(c.getBool("desktop_video_available"));
     EXPECT_TRUE(c.getBool("desktop_interstitial_available"));
     EXPECT_EQ(c.getText("desktop_version"), "1.0.0");
@@ -65,6 +67,8 @@ TEST_F(RemoteConfigTest, FileValuesOverrideTheirKeysOnly) {
     EXPECT_EQ(c.getInt("new_experiment"), 17);
     EXPECT_EQ(c.getInt("mode_policy_start"), 200);
     EXPECT_TRUE(errors.empty());
+    ASSERT_TRUE(c.loadText(R"({"challenge_entry": false})", "a test"));
+    EXPECT_FALSE(c.getBool("challenge_entry"));
 }
 
 TEST_F(RemoteConfigTest, UnusableFilesKeepEveryDefaultAndNameTheFile) {
