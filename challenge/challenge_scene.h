@@ -105,6 +105,18 @@ public:
     // The entry column under the current piece's first cell, from where the
     // piece is and the rotation it lands in (may be off the board).
     int entryColumn() const;
+    // The sideways offset of the current piece's first cell from its origin
+    // at full size, turned by `angle`.
+    float firstCellOffset(int angle) const;
+    // How far (screen units, whole) a finger that took the piece from its
+    // slot moves sideways for the first cell, turned by `angle`, to enter
+    // column `col`.
+    float aimTravel(int col, int angle) const;
+    // For the keyboard: where a finger takes the piece (the slot's centre,
+    // screen units), and the finger's x that aims the current piece, turned
+    // by `angle`, at each column it can lie in, left to right.
+    engine::Vec2 grabPoint() const;
+    std::vector<float> aimPoints(int angle) const;
     // The script command "shoot COL" (script_commands.cpp).
     void shootCommand(engine::SceneCommand& command);
     void onTouchBegin(ui::TouchEvent& e);

@@ -57,13 +57,36 @@ int ChallengeScene::entryColumn() const {
     if (!currentPiece || currentPiece->cells.empty()) return -1;
     // The first cell's centre, turned by the rotation the piece lands in (the
     // piece turns clockwise about its origin) and scaled with the piece.
-    const Vec2 local = currentPiece->cells[0]->position();
-    const float a = static_cast<float>(pieceAngle()) * kPi / 180.0f;
-    const float x = local.x * std::cos(a) - local.y * std::sin(a);
-    const float globalX = mainView->localToGlobal(currentPiece->position()).x +
-                          x * currentPiece->scaleX();
+    // A carried piece lands at full size, also while it is still growing to it.
+    const float scale = lifted ? 1.0f : currentPiece->scaleX();
+    const float globalX = mainView->localToGlobal(currentPiece->position()).x + firstCellOffset(pieceAngle()) * scale;
     const float boardX = mainView->localToGlobal(boardOrigin).x;
     return static_cast<int>(std::lround((globalX - boardX) / kPitch));
+}
+
+float ChallengeScene::firstCellOffset(int angle) const {
+    if (!currentPiece || currentPiece->cells.empty()) return 0;
+    const Vec2 local = currentPiece->cells[0]->position();
+    const float a = static_cast<float>(angle) * kPi / 180.0f;
+    return local.x * std::cos(a) - local.y * std::sin(a);
+}
+
+float ChallengeScene::aimTravel(int col, int angle) const {
+    const float home = mainView->localToGlobal(currentHome).x;
+    const float boardX = mainView->localToGlobal(boardOrigin).x;
+    return std::round(boardX + kPitch * static_cast<float>(col) - firstCellOffset(angle) - home);
+}
+
+engine::Vec2 ChallengeScene::grabPoint() const {
+    return {startArea.origin.x + startArea.size.width / 2, startArea.origin.y + startArea.size.height / 2};
+}
+
+std::vector<float> ChallengeScene::aimPoints(int angle) const {
+    std::vector<float> xs;
+    if (!currentPiece) return xs;
+    for (int col : challenge::aimableColumns(BlockMode::modes[currentPiece->shapeIndex], angle))
+        xs.push_back(grabPoint().x + aimTravel(col, angle));
+    return xs;
 }
 
 void ChallengeScene::checkIsIn() {

@@ -260,6 +260,8 @@ void ChallengeScene::showPause() {
     if (!w) return;
     w->show(uiRoot.get());
     ui::Component* content = w->contentPane();
+    // The dialog lists this mode's keys.
+    if (ui::Controller* keys = content->controller("keys")) keys->setSelectedPage("challenge");
     Weak<ChallengeScene> self(this);
     Weak<ui::Window> weakWindow(w.get());
     if (ui::Object* resume = content->child("n8"))

@@ -3,6 +3,8 @@
 // play again, pause, and the first visit's lesson.
 #include "tests/challenge/challenge_fixture.h"
 
+#include "platform/ui/controller.h"
+
 namespace challengetest {
 namespace {
 
@@ -166,6 +168,11 @@ TEST_F(GameFlow, PauseOpensUnlessTheGameIsLostAndItsRestartStartsAgain) {
     scene->score = 30;
     tapNamed("n17");
     ASSERT_EQ(openDialogs(), std::vector<std::string>{"pause"});
+    // The dialog lists this mode's keys.
+    ui::Component* pause = scene->popupWindows.windows().back()->contentPane();
+    EXPECT_EQ(pause->controller("keys")->selectedPage(), "challenge");
+    EXPECT_TRUE(pause->child("keys_challenge")->visible());
+    EXPECT_FALSE(pause->child("keys")->visible());
     tapNamed("n13");
     advance(1);
     EXPECT_TRUE(openDialogs().empty());

@@ -62,6 +62,7 @@ void VirtualFinger::cancel(std::vector<InputAction>& out) {
 
 bool VirtualFinger::handleKey(const SDL_KeyboardEvent& key, const KeyboardLayout& layout,
                               std::vector<InputAction>& out) {
+    if (layout.shooter) return handleShooterKey(key, *layout.shooter, out);
     const SDL_Keycode sym = key.keysym.sym;
     const bool arrow = sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;
     const bool ours = arrow || sym == SDLK_1 || sym == SDLK_2 || sym == SDLK_3 || sym == SDLK_KP_1 ||

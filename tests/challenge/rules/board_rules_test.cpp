@@ -147,6 +147,14 @@ TEST(ChallengeGameOver, OnlyWhenNoColumnTakesAnyTurn) {
     EXPECT_TRUE(challenge::noMoveLeft(board({"########"}, 13), kSingle));
 }
 
+TEST(ChallengeAim, ColumnsWhereTheTurnedShapeLiesOnTheBoard) {
+    using Cols = std::vector<int>;
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 0), (Cols{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 90), (Cols{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 180), (Cols{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(challenge::aimableColumns(kTUp, 0), (Cols{1, 2, 3, 4, 5, 6}));
+}
+
 TEST(ChallengeGameOver, EveryOneOfTheFourTurnsIsTried) {
     // A gap of three at the bottom left with one free cell above its right
     // end: the L fits only lying with its foot up (270 degrees); no other turn

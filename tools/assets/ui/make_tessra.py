@@ -610,11 +610,17 @@ def pause():
         use("button", "n4", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 460))),
         text("share_label", (SCREEN_W / 2 - 160, y + 512), (140, 36), "Share", 24, TEXT_DIM, bold=False),
         text("sound_label", (SCREEN_W / 2 + 20, y + 512), (140, 36), "Sound", 24, TEXT_DIM, bold=False),
-        # The keyboard, for players without a mouse.
+        # The keyboard, for players without a mouse: the mode's own keys
+        # (controller "keys": the challenge scene selects its page).
         text("keys", (x + 40, y + 556), (PANEL_W - 80, 40),
-             "Keys: 1 2 3 pick \u00b7 arrows move \u00b7 Enter drops \u00b7 H R P", 20, TEXT_DIM, bold=False),
+             "Keys: 1 2 3 pick \u00b7 arrows move \u00b7 Enter drops \u00b7 H R P", 20, TEXT_DIM, bold=False,
+             gears=[visible_on("keys", "classic")]),
+        text("keys_challenge", (x + 40, y + 556), (PANEL_W - 80, 40),
+             "Keys: \u2190 \u2192 aim \u00b7 Enter shoots \u00b7 R turn \u00b7 B bomb \u00b7 C ball", 20, TEXT_DIM,
+             bold=False, gears=[visible_on("keys", "challenge")]),
     ]
-    dialog("pause", kids, (x, y), height=PANEL_SHORT_H)
+    dialog("pause", kids, (x, y), height=PANEL_SHORT_H,
+           controllers=[{"name": "keys", "pages": ["classic", "challenge"]}])
 
 
 def rate():
