@@ -42,55 +42,47 @@ void dyingThenGameOver(ChallengeScene* scene) {
 }  // namespace
 
 void ChallengeScene::startGame() {
-    dead = false;
-    reviveAvailable = true;
+    round.dead = false;
+    round.reviveAvailable = true;
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
 }
 
 void ChallengeScene::resetData() {
-    firstBox.reset(true);
-    secondBox.reset(true);
-    leftBox.accumulating = true;
-    leftBox.reset(true);
-    totalBoxes = 0;
-    progress = 0;
-    progressInterval = 1;
+    bar.newGame();
     bindProgress();
-    score = 0;
+    scores.score = 0;
     bindScore();
     updateTotalBoxCount();
     DataUtil::getInstance()->setProp(3, 0);
     DataUtil::getInstance()->setProp(4, 0);
-    coloredBallCount = 0;
-    bombCount = 0;
+    props.clear();
     bindProps();
-    firstBoxGuide = true;
-    dead = false;
+    round.dead = false;
     engine::Director::instance().store().setBool("firstBox", true);
 }
 
 void ChallengeScene::restartGame() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            const int colour = cells[r][c]->colour;
-            cells[r][c]->reset();
-            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         }
-    if (dragging || lifted) endDrag();
+    if (drag.active()) endDrag();
     resetData();
 }
 
 void ChallengeScene::onPreDead() {
-    if (dragging || lifted) endDrag();
-    reviveAvailable = challenge::reviveAfterLoss(reviveAvailable, score, bestScore,
+    if (drag.active()) endDrag();
+    round.reviveAvailable = challenge::reviveAfterLoss(round.reviveAvailable, scores.score, scores.bestScore,
                                                  host::getRemoteConfigDouble("score_revive"),
                                                  host::getRemoteConfigBoolean("has_revive"));
     Weak<ChallengeScene> self(this);
     auto afterNotice = [self] {
         ChallengeScene* s = self.get();
         if (!s) return;
-        if (!s->reviveAvailable) {
+        if (!s->round.reviveAvailable) {
             dyingThenGameOver(s);
         } else if (host::hasRewardedInterstitial()) {
             s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
@@ -107,14 +99,14 @@ void ChallengeScene::onPreDead() {
 void ChallengeScene::showDying(std::function<void()> then) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            effectCells[r][c]->setColor(cells[r][c]->colour);
-            Block* overlay = effectCells[r][c].get();
+            if (!board.at(r, c)->isDropped()) continue;
+            board.overlayAt(r, c)->setColor(board.at(r, c)->colour);
+            Block* overlay = board.overlayAt(r, c);
             Weak<ui::Object> weakView(overlay->view.get());
             // The call is bound to the overlay's view: it goes with it.
             overlay->view->displayNode()->scheduleOnce(
                 [this, r, c, weakView] {
-                    if (weakView.get()) effectCells[r][c]->dying();
+                    if (weakView.get()) board.overlayAt(r, c)->dying();
                 },
                 0.2f * static_cast<float>(r));
         }
@@ -193,12 +185,12 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
 void ChallengeScene::revive() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            const int colour = cells[r][c]->colour;
-            cells[r][c]->reset();
-            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         }
-    dead = false;
+    round.dead = false;
 }
 
 void ChallengeScene::showGameOver() {
@@ -233,15 +225,15 @@ void ChallengeScene::showGameOver_(bool) {
         puzzle::bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
-    const int finalScore = score;
-    if (bestScore < finalScore) bestScore = finalScore;
-    score = 0;
-    engine::Director::instance().store().setInt("challengeBestScorre", bestScore);
+    const int finalScore = scores.score;
+    if (scores.bestScore < finalScore) scores.bestScore = finalScore;
+    scores.score = 0;
+    engine::Director::instance().store().setInt("challengeBestScorre", scores.bestScore);
 
     if (content) {
         Weak<ui::Object> gameField(content->child("n11"));
         Weak<ui::Object> bestField(content->child("n12"));
-        const int best = bestScore;
+        const int best = scores.bestScore;
         ui::Tweens::to(0.0f, 1.0f, 1.0f)
             ->setEase(engine::Ease::None)
             ->setTarget(content)
@@ -254,7 +246,7 @@ void ChallengeScene::showGameOver_(bool) {
 }
 
 void ChallengeScene::showPause() {
-    if (dead) return;
+    if (round.dead) return;
     host::track("pause_click");
     Ref<ui::Window> w = createPopupWindow("pause", {});
     if (!w) return;
@@ -280,32 +272,32 @@ void ChallengeScene::showPause() {
 void ChallengeScene::runTeach() {
     for (int c = 0; c < kCols; ++c) {
         if (c != 4) {
-            cells[0][c]->setDroppable(false, 1);
-            cells[0][c]->showAsFill(0);
+            board.at(0, c)->setDroppable(false, 1);
+            board.at(0, c)->showAsFill(0);
         }
         if (c < 3 || c > 5) {
-            cells[1][c]->setDroppable(false, 1);
-            cells[1][c]->showAsFill(0);
+            board.at(1, c)->setDroppable(false, 1);
+            board.at(1, c)->showAsFill(0);
         }
     }
     cancelTip();
-    tipCells = {cells[0][4].get(), cells[1][3].get(), cells[1][4].get(), cells[1][5].get()};
+    drag.setPreview({board.at(0, 4), board.at(1, 3), board.at(1, 4), board.at(1, 5)});
 
     Weak<ChallengeScene> self(this);
     auto finish = [self] {
         ChallengeScene* s = self.get();
         if (!s) return;
-        s->teaching = false;
-        s->coloredBallCount = 2;
-        s->bombCount = 2;
+        s->round.teaching = false;
+        s->props.coloredBallCount = 2;
+        s->props.bombCount = 2;
         s->bindProps();
     };
     auto shoot = [self] {
         ChallengeScene* s = self.get();
-        if (!s || !s->currentPiece) return;
-        const engine::Vec2 p = s->currentPiece->position();
-        s->currentPiece->setPosition(p.x, p.y - 120);
-        s->currentPiece->setVisible(true);
+        if (!s || !s->supply.current()) return;
+        const engine::Vec2 p = s->supply.current()->position();
+        s->supply.current()->setPosition(p.x, p.y - 120);
+        s->supply.current()->setVisible(true);
         s->runPlacementCycle();
     };
     ui::Transition* t3 = mainView->transition("t3");

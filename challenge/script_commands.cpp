@@ -31,11 +31,11 @@ void ChallengeScene::shootCommand(engine::SceneCommand& c) {
         c.error = "column " + word + " is off the board (0..7)";
         return;
     }
-    if (!currentPiece || currentPiece->cells.empty()) {
+    if (!supply.current() || supply.current()->cells.empty()) {
         c.error = "there is no piece to shoot";
         return;
     }
-    if (dead || teaching || dragging || lifted) {
+    if (round.dead || round.teaching || drag.active()) {
         c.error = "the game is busy (a lesson, a shot in flight or the end of the game)";
         return;
     }
@@ -51,9 +51,9 @@ void ChallengeScene::shootCommand(engine::SceneCommand& c) {
     // The carried piece moves sideways with the finger, one to one.
     const float dx = aimTravel(col, angle);
     const engine::Vec2 start = grabPoint();
-    const engine::Vec2 lifted{start.x, start.y - kLiftMove};
+    const engine::Vec2 lift{start.x, start.y - kLiftMove};
     const engine::Vec2 aim{start.x + dx, start.y - kLiftMove};
 
     using P = engine::TouchPhase;
-    c.touches = {{P::Began, start, 0}, {P::Moved, lifted, 1}, {P::Moved, aim, kGrowFrames}, {P::Ended, aim, 1}};
+    c.touches = {{P::Began, start, 0}, {P::Moved, lift, 1}, {P::Moved, aim, kGrowFrames}, {P::Ended, aim, 1}};
 }

@@ -20,7 +20,7 @@
 //   dump.cpp        the scene's state for automation (script "dump")
 //
 // Owned parts with their own state and store entries:
-//   board_cells.h      `boardCells`: the board's cell views and their overlay cells
+//   puzzle/board_cells.h  `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
 //   tray_pieces.h      `tray`: the three slots, their pieces, holders, home positions, stars
@@ -66,7 +66,6 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
-#include "classic/board_cells.h"
 #include "classic/box_progress.h"
 #include "classic/lesson_state.h"
 #include "classic/piece_drag.h"
@@ -88,6 +87,7 @@
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
 #include "puzzle/board.h"
+#include "puzzle/board_cells.h"
 #include "puzzle/box_impl.h"
 #include "puzzle/popup_windows.h"
 

@@ -92,12 +92,12 @@ TEST_F(Entry, TheWayBackOpensTheClassicModeAndTheGameIsKept) {
     startScene();
     setBoard({"##......"});
     setPieces(7, 9);
-    scene->score = 21;
+    scene->scores.score = 21;
     reenter();  // over to the classic mode with "n187" and back
     EXPECT_EQ(board()[0], "##......");
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 7);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 9);
-    EXPECT_EQ(scene->score, 21);
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 7);
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 9);
+    EXPECT_EQ(scene->scores.score, 21);
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ protected:
     // The columns of the landing preview.
     std::vector<int> previewColumns() const {
         std::vector<int> cols;
-        for (const Block* b : scene->tipCells)
+        for (const Block* b : scene->drag.preview())
             for (int r = 0; r < ChallengeScene::kRows; ++r)
                 for (int c = 0; c < ChallengeScene::kCols; ++c)
-                    if (scene->cells[r][c].get() == b) cols.push_back(c);
+                    if (scene->board.at(r, c) == b) cols.push_back(c);
         return cols;
     }
     sdl::VirtualFinger finger;
@@ -52,7 +52,7 @@ TEST_F(Keyboard, ArrowsAimOneColumnAtATimeWithinTheBoardAndEnterShoots) {
     setPieces(kBarAcross3, kSingle);
     frames(1);
     press(SDLK_RIGHT);
-    ASSERT_TRUE(scene->lifted);
+    ASSERT_TRUE(scene->drag.lifted());
     // The preview shows at once where the piece lands, though it is still
     // growing to its full size.
     const std::vector<int> first = previewColumns();
@@ -69,7 +69,7 @@ TEST_F(Keyboard, ArrowsAimOneColumnAtATimeWithinTheBoardAndEnterShoots) {
     advance(2.5);
     EXPECT_EQ(board()[0], ".....###");
     // Space shoots too, straight up from the slot when the piece is not held.
-    ASSERT_TRUE(scene->currentPiece);
+    ASSERT_TRUE(scene->supply.current());
     press(SDLK_SPACE);
     advance(2.5);
     int cells = 0;
@@ -85,34 +85,34 @@ TEST_F(Keyboard, RTurnsTheHeldPieceEscapePutsItBackAndTheButtonsHaveTheirKeys) {
     press(SDLK_LEFT);
     press(SDLK_r);
     advance(0.2);
-    EXPECT_TRUE(scene->lifted) << "the piece stays held while it turns";
+    EXPECT_TRUE(scene->drag.lifted()) << "the piece stays held while it turns";
     EXPECT_EQ(scene->pieceAngle(), 90);
     const std::vector<int> turned = previewColumns();
     ASSERT_EQ(turned.size(), 3u);
     EXPECT_EQ(turned[0], turned[2]) << "standing up";
     press(SDLK_ESCAPE);
     advance(0.5);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->drag.lifted());
     EXPECT_EQ(board(), std::vector<std::string>(14, "........")) << "Escape shoots nothing";
-    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome);
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home());
 
-    scene->bombCount = 1;
+    scene->props.bombCount = 1;
     scene->bindProps();
     press(SDLK_RIGHT);
     press(SDLK_b);
-    EXPECT_EQ(scene->bombCount, 0);
+    EXPECT_EQ(scene->props.bombCount, 0);
     advance(1);
-    ASSERT_TRUE(scene->currentPiece);
-    EXPECT_EQ(scene->currentPiece->shapeIndex, kSingle);
+    ASSERT_TRUE(scene->supply.current());
+    EXPECT_EQ(scene->supply.current()->shapeIndex, kSingle);
     // After the bomb the keys take the new piece.
     press(SDLK_LEFT);
-    EXPECT_TRUE(scene->lifted);
+    EXPECT_TRUE(scene->drag.lifted());
     press(SDLK_ESCAPE);
 
-    scene->coloredBallCount = 1;
+    scene->props.coloredBallCount = 1;
     scene->bindProps();
     press(SDLK_c);
-    EXPECT_EQ(scene->coloredBallCount, 0);
+    EXPECT_EQ(scene->props.coloredBallCount, 0);
     advance(2);
     press(SDLK_p);
     EXPECT_EQ(openDialogs(), std::vector<std::string>{"pause"});

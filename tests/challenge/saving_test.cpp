@@ -17,25 +17,25 @@ const std::string kEmptyBoard = [] {
 TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
     startScene();
     setPieces(12, 5);
-    scene->bombCount = 3;
-    scene->score = 77;
-    scene->bestScore = 300;
-    scene->progress = 40;
+    scene->props.bombCount = 3;
+    scene->scores.score = 77;
+    scene->scores.bestScore = 300;
+    scene->bar.progress = 40;
     reenter();
     // Entering read them and erased the board and pieces texts.
     EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), "");
     EXPECT_EQ(platform->store().getString("challengeModes", "x"), "");
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 12);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 5);
-    EXPECT_EQ(scene->bombCount, 3);
-    EXPECT_EQ(scene->score, 77);
-    EXPECT_EQ(scene->bestScore, 300);
-    EXPECT_EQ(scene->progress, 40);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 12);
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 5);
+    EXPECT_EQ(scene->props.bombCount, 3);
+    EXPECT_EQ(scene->scores.score, 77);
+    EXPECT_EQ(scene->scores.bestScore, 300);
+    EXPECT_EQ(scene->bar.progress, 40);
 
     // What leaving stores: the empty board's text and the two shapes.
-    scene->currentPiece->shapeIndex = 12;
+    scene->supply.current()->shapeIndex = 12;
     scene->backupData();
     EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
     EXPECT_EQ(platform->store().getString("challengeModes", ""), "12,5,");
@@ -46,25 +46,25 @@ TEST_F(Saving, AGameLostWhenLeavingComesBackFreshWithItsBest) {
     setBoard({"#......."});
     scene->backupData();  // an earlier save with one cell
     const std::string earlier = platform->store().getString("challengeGameBoard", "");
-    scene->score = 90;
-    scene->bestScore = 120;
-    scene->bombCount = 2;
-    scene->dead = true;
+    scene->scores.score = 90;
+    scene->scores.bestScore = 120;
+    scene->props.bombCount = 2;
+    scene->round.dead = true;
     reenter();
     EXPECT_TRUE(platform->store().getBool("challengeDead", false));
     EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), earlier);  // not read
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->bombCount, 0);
-    EXPECT_EQ(scene->bestScore, 120);
-    EXPECT_FALSE(scene->dead);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->props.bombCount, 0);
+    EXPECT_EQ(scene->scores.bestScore, 120);
+    EXPECT_FALSE(scene->round.dead);
 }
 
 TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
     startScene();
     restartApp([](engine::KeyValueStore& s) { s.setString("challengeModes", "-1,7,"); });
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 7);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 7);
 }
 
 TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
@@ -80,16 +80,16 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     });
     // Row 13 has eight values, one of them damaged: that cell stays empty.
     EXPECT_EQ(this->board()[13], "#.#####.");
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_LT(scene->currentPiece->shapeIndex, 34);
-    EXPECT_EQ(scene->progressInterval, 1);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_LT(scene->supply.current()->shapeIndex, 34);
+    EXPECT_EQ(scene->bar.progressInterval, 1);
     EXPECT_EQ(scene->getMaxProgress(), 500);
     // A damaged box is dealt again as the mode's own.
-    EXPECT_TRUE(scene->firstBox.firstProp == 3 || scene->firstBox.firstProp == 4);
+    EXPECT_TRUE(scene->bar.firstBox.firstProp == 3 || scene->bar.firstBox.firstProp == 4);
     // A bar beyond its maximum fills with the next points.
     scene->addScore(1);
-    EXPECT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->bar.progressInterval, 2);
+    EXPECT_EQ(scene->bar.progress, 0);
 }
 
 TEST_F(Saving, TheSavePointAndTheBackKeyKeepAVisitThatIsKilledThen) {
@@ -98,8 +98,8 @@ TEST_F(Saving, TheSavePointAndTheBackKeyKeepAVisitThatIsKilledThen) {
         host.quits = 0;
         setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
         setPieces(3, 4);
-        scene->score = 55;
-        scene->bestScore = 55;
+        scene->scores.score = 55;
+        scene->scores.bestScore = 55;
         if (backKey) platform->key(engine::KeyCode::Back);
         else platform->director().events().dispatchCustom("backup", nullptr);
         frames(1);
@@ -107,9 +107,9 @@ TEST_F(Saving, TheSavePointAndTheBackKeyKeepAVisitThatIsKilledThen) {
         EXPECT_EQ(host.quits, backKey ? 1 : 0);
         restartApp();
         EXPECT_EQ(board()[13], "##......") << backKey;
-        EXPECT_EQ(scene->currentPiece->shapeIndex, 3) << backKey;
-        EXPECT_EQ(scene->score, 55) << backKey;
-        EXPECT_EQ(scene->bestScore, 55) << backKey;
+        EXPECT_EQ(scene->supply.current()->shapeIndex, 3) << backKey;
+        EXPECT_EQ(scene->scores.score, 55) << backKey;
+        EXPECT_EQ(scene->scores.bestScore, 55) << backKey;
     }
 }
 
@@ -121,19 +121,19 @@ TEST_F(Saving, ARestoredPieceThatFitsNowhereLosesTheGame) {
         s.setString("challengeGameBoard", board);
         s.setString("challengeModes", "1,0,");
     });
-    EXPECT_TRUE(scene->dead);
+    EXPECT_TRUE(scene->round.dead);
 }
 
 TEST_F(Saving, AFirstVisitDealsTheModesOwnBoxesAndTheFirstBoxOffer) {
     startScene();
-    for (const BoxImpl* b : {&scene->firstBox, &scene->secondBox, &scene->leftBox})
+    for (const BoxImpl* b : {&scene->bar.firstBox, &scene->bar.secondBox, &scene->bar.leftBox})
         EXPECT_TRUE(b->firstProp == 3 || b->firstProp == 4) << b->firstProp;
-    EXPECT_TRUE(scene->leftBox.accumulating);
-    EXPECT_TRUE(scene->firstBoxGuide);
+    EXPECT_TRUE(scene->bar.leftBox.accumulating);
+    EXPECT_TRUE(scene->bar.firstBoxGuide);
     // Once the bar has filled, a later visit has no offer.
-    scene->progressInterval = 3;
+    scene->bar.progressInterval = 3;
     reenter();
-    EXPECT_FALSE(scene->firstBoxGuide);
+    EXPECT_FALSE(scene->bar.firstBoxGuide);
 }
 
 }  // namespace
