@@ -35,6 +35,7 @@ const Vec2 kPropButtonTarget{42, 42};
 
 void ChallengeScene::grantProp(int prop, int amount) {
     props.grant(prop, amount);
+    saveAfterTurn();
 }
 
 void ChallengeScene::openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward,

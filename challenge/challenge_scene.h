@@ -200,6 +200,10 @@ public:
 
     // ================= Saving (saving.cpp) =================
     void backupData();
+    // The save point after a completed turn (a placement with its clears and
+    // drop, a bomb, a coloured ball, a box's props, a revive): backupData()
+    // at the next frame, once however many ask in a frame.
+    void saveAfterTurn();
     void backupGameBoard();
     void restoreData();
     void restoreGameBoard();

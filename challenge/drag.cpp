@@ -283,6 +283,7 @@ void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
 }
 
 void ChallengeScene::checkGameOver() {
+    saveAfterTurn();
     if (round.dead || !supply.current()) return;
     if (!challenge::noMoveLeft(boardState(), BlockMode::modes[supply.current()->shapeIndex])) return;
     round.dead = true;

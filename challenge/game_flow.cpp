@@ -191,6 +191,7 @@ void ChallengeScene::revive() {
             board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         }
     round.dead = false;
+    saveAfterTurn();
 }
 
 void ChallengeScene::showGameOver() {

@@ -165,5 +165,6 @@ void ChallengeScene::onUsePropColoredBall() {
                          ++count;
                      }
              s->addScore(count);
+             s->saveAfterTurn();
          })}));
 }

@@ -1,9 +1,10 @@
 // Saving and restoring the challenge mode: the numbers and box texts, the
 // "challengeDead" flag, and for a game still in progress the board and the
-// two pieces (in the shared text forms). The scene saves when it is destroyed
-// and at every save point (the app going to the background), each time in
-// one batch; it restores once, while it assembles itself. A lost game comes
-// back as a fresh one.
+// two pieces (in the shared text forms). The scene saves when it is destroyed,
+// at every save point (the app going to the background) and after every
+// completed turn, each time in one batch; it restores once, while it
+// assembles itself, and leaves the saved texts in place until the next save
+// replaces them. A lost game comes back as a fresh one.
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/saved_state.h"
 #include "platform/engine/director.h"
@@ -13,7 +14,11 @@ namespace {
 
 engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 
+constexpr const char* kTurnSaveKey = "challenge_turn_save";
+
 }  // namespace
+
+void ChallengeScene::saveAfterTurn() { scheduleOnce([this] { backupData(); }, 0, kTurnSaveKey); }
 
 void ChallengeScene::backupData() {
     engine::StoreBatch batch(store());
@@ -80,7 +85,6 @@ void ChallengeScene::restoreGameBoard() {
             for (int c = 0; c < kCols; ++c)
                 if (colours[r][c] >= 0) board.at(r, c)->setColor(colours[r][c]);
     }
-    store().setString("challengeGameBoard", "");
     const auto pieces = challenge::readPieces(store().getString("challengeModes", ""),
                                               static_cast<int>(BlockMode::modes.size()));
     if (pieces) {
@@ -99,5 +103,4 @@ void ChallengeScene::restoreGameBoard() {
             if (k == 0) piece->moveTo(supply.home());
         }
     }
-    store().setString("challengeModes", "");
 }

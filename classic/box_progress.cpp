@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "data/stored_number.h"
+
 bool BoxProgress::repair() {
     if (progressInterval >= 1 && progress >= 0) return false;
     progressInterval = std::max(progressInterval, 1);
@@ -29,9 +31,9 @@ void BoxProgress::nextStage() {
 }
 
 void BoxProgress::load(engine::KeyValueStore& store) {
-    progressInterval = static_cast<int32_t>(store.getInt("proInterval", 1));
-    progress = static_cast<int32_t>(store.getInt("pro", 0));
-    totalBoxes = static_cast<int32_t>(store.getInt("totalBox", 0));
+    progressInterval = data_numbers::readCount(store, "proInterval", 1, 1);
+    progress = data_numbers::readCount(store, "pro", 0);
+    totalBoxes = data_numbers::readCount(store, "totalBox", 0);
     firstBox.formatData(store.getString("firstBox", ""));
     secondBox.formatData(store.getString("secondBox", ""));
     leftBox.accumulating = true;

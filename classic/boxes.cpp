@@ -177,6 +177,7 @@ void GameScene::onBoxClick(int which) {
         if (b.state != BoxImpl::kReady) return;
         b.reward();
         s->updateBoxStatus(weakButton.get(), b);
+        s->saveAfterTurn();
     };
     if (which == kSingleBoxTag) {
         // The box of a one-box stage always opens with one reward.
@@ -214,6 +215,7 @@ void GameScene::onPileClick() {
             s->boxes.leftBox.reward();  // its main prop's amount grows and it is dealt again
             s->boxes.totalBoxes = std::max(s->boxes.totalBoxes - 1, 0);
             s->updateTotalBoxCount();
+            s->saveAfterTurn();
         },
         boxes.leftBox, 1, true);
 }

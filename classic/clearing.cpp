@@ -72,6 +72,7 @@ bool GameScene::checkDisLinesAndCleanUp(bool checkAfter) {
     }
     onAddScore(classic::calScore(L), drag.lastDrop(), 0, 10 * L);
     if (checkAfter) checkModes();
+    saveAfterTurn();
     return L > 0;
 }
 

@@ -107,6 +107,7 @@ void GameScene::resetData() {
 void GameScene::restartGame() {
     resetData();
     startGame();
+    saveAfterTurn();
     SlotAudio::shared()->playSound("sound/sfx_ready.mp3", false);
 }
 

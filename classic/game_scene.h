@@ -293,6 +293,11 @@ public:
     // ================= Saving (saving.cpp) =================
     void saveGameData();
     void saveBoard();
+    // The save point after a completed turn (a placement with its clears, a
+    // hammer's falls, a box or the pile taken, a prop received, a revive, a
+    // new game): saveGameData() at the next frame, once however many ask in
+    // a frame, so the turn's whole outcome (a new tray, a loss) is in it.
+    void saveAfterTurn();
     void restoreGameData();
     void restoreBoard();
     void getPreBestScore();

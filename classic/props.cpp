@@ -68,6 +68,7 @@ void GameScene::bindItems() {
 void GameScene::receiveProp(int prop, int amount) {
     props.add(prop, amount);
     updateItems();
+    saveAfterTurn();
 }
 
 void GameScene::updateItems() {

@@ -1,8 +1,10 @@
 // Saving and restoring a classic game: everything of the game goes to the
 // store in one batch (a crash mid-save leaves the previous save whole), the
-// board and the tray as texts; restoring reads them back, and a lost game
-// starts fresh. The older version's record file is read once for its best
-// score and tutorial state.
+// board and the tray as texts, after every completed turn as well as at the
+// lifecycle save points; restoring reads them back and leaves them in place
+// until the next save replaces them, so a crash after a restore costs
+// nothing; a lost game starts fresh. The older version's record file is read
+// once for its best score and tutorial state.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +22,11 @@ namespace {
 
 engine::KeyValueStore& store() { return engine::Director::instance().store(); }
 
+constexpr const char* kTurnSaveKey = "classic_turn_save";
+
 }  // namespace
+
+void GameScene::saveAfterTurn() { scheduleOnce([this] { saveGameData(); }, 0, kTurnSaveKey); }
 
 void GameScene::saveGameData() {
     engine::StoreBatch batch(store());
@@ -66,7 +72,6 @@ void GameScene::restoreBoard() {
     }
     const puzzle::Grid<int> board = puzzle::readBoardText(data->getBackupBoard());
     showSavedBoard(board);
-    data->setBackupBoard("");
     const size_t slots = classic::Tray{}.size();
     if (const auto shapes = puzzle::readPiecesText(store().getString("modes", ""), slots)) {
         for (size_t k = 0; k < slots; ++k) {
@@ -75,7 +80,6 @@ void GameScene::restoreBoard() {
             replacePiece(k, v);
         }
     }
-    store().setString("modes", "");
     round.loadStartTime(store(), Tools::now());
     // The restored board and tray are examined like those after a move: a
     // tray that fits nowhere loses the game, a single placement is hinted.

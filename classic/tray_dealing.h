@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 
+#include "data/stored_number.h"
 #include "platform/engine/store.h"
 
 struct TrayDealing {
@@ -26,9 +27,9 @@ struct TrayDealing {
     // The next helped tray takes shuffled candidates (a new game).
     void shuffleNext() { shuffleNextTray = true; }
     void load(engine::KeyValueStore& store) {
-        sliceCount = static_cast<int32_t>(store.getInt("sliceCount", 0));
-        lastStarScore = static_cast<int32_t>(store.getInt("lastSliceScore", 0));
-        grandScore = static_cast<int32_t>(store.getInt("grandScore", 0));
+        sliceCount = data_numbers::readCount(store, "sliceCount", 0);
+        lastStarScore = data_numbers::readCount(store, "lastSliceScore", 0);
+        grandScore = data_numbers::readCount(store, "grandScore", 0);
     }
     void save(engine::KeyValueStore& store) const {
         store.setInt("sliceCount", sliceCount);

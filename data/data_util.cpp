@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "data/stored_number.h"
 #include "data/text_form.h"
 #include "data/tools.h"
 #include "platform/engine/director.h"
@@ -42,6 +43,10 @@ void DataUtil::load() {
     cacheData = textToMap(s.getString("cache_data", ""), "cache_data");
     props = textToIntMap(s.getString("prop", ""), "prop");
     scores = textToIntMap(s.getString("score", ""), "score");
+    // Prop counts and scores are never negative.
+    for (auto* map : {&props, &scores})
+        for (auto& [id, value] : *map)
+            value = data_numbers::inRange(value, (map == &props ? "prop " : "score ") + std::to_string(id));
     bestScoreReset = s.getBool("bestScoreRest", false);
     finishedDays = Tools::split(s.getString("challengeData", ""), ",");
 }

@@ -27,7 +27,9 @@ std::string RecordStore::pathFor(const std::string& name) {
 std::FILE* RecordStore::openRecordStore(const std::string& name, RMS_Operator mode) {
     std::string path = pathFor(name);
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), mode == 0 ? "rb" : "wb");
+    // Only a regular file is a record: a FIFO or a device under the name
+    // would block or feed the readers for ever.
+    return engine::FileUtils::openRegularFile(path, mode != 0);
 }
 
 bool RecordStore::deleteFile(const std::string& name) {
@@ -39,6 +41,6 @@ bool RecordStore::deleteFile(const std::string& name) {
 bool RecordStore::isExis(const std::string& name) {
     std::string path = pathFor(name);
     if (path.empty()) return false;
-    RecordFile f(std::fopen(path.c_str(), "r"));
+    RecordFile f(engine::FileUtils::openRegularFile(path, false));
     return f != nullptr;
 }

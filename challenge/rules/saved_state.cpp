@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "challenge/rules/progress_rules.h"
+#include "data/stored_number.h"
 #include "puzzle/saved_text.h"
 
 namespace challenge {
 
 namespace {
 
-int readInt(engine::KeyValueStore& store, const char* key, int def) {
-    return static_cast<int>(store.getInt(key, def));
+// Every stored number of the mode is a count or a score: never negative.
+int readInt(engine::KeyValueStore& store, const char* key, int def, int least = 0) {
+    return data_numbers::readCount(store, key, def, least);
 }
 
 }  // namespace
@@ -22,7 +24,7 @@ SavedNumbers readNumbers(engine::KeyValueStore& store) {
     n.score = readInt(store, "challengeScore", 0);
     n.bombCount = readInt(store, "challengeBomb", 0);
     n.coloredBallCount = readInt(store, "challengeColoredBall", 0);
-    n.progressInterval = readInt(store, "challengeProInterval", 1);
+    n.progressInterval = readInt(store, "challengeProInterval", 1, 1);
     n.progress = readInt(store, "challengePro", 0);
     n.totalBoxes = readInt(store, "challengeTotalBox", 0);
     n.firstBox = store.getString("challengeFirstBox", "");

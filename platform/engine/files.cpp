@@ -1,6 +1,10 @@
 // FileUtils on std::filesystem.
 #include "platform/engine/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,6 +65,23 @@ bool FileUtils::removeFile(const std::string& path) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(p, ec))) return false;  // folders are not files
     return fs::remove(p, ec);
+}
+
+std::FILE* FileUtils::openRegularFile(const std::string& path, bool forWriting) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.
+    // Nothing is truncated before the file is known to be a regular one.
+    const int flags = (forWriting ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forWriting && ::ftruncate(fd, 0) != 0) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, forWriting ? "wb" : "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 }  // namespace engine

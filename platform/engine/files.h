@@ -4,6 +4,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // Removes a file (an absolute path, or one relative to the writable
     // folder); returns whether it existed and was removed. Never a folder.
     virtual bool removeFile(const std::string& path);
+    // Opens a regular file as a C stream: for reading ("rb"), or for writing
+    // ("wb": created, or emptied). Anything else under the name (a FIFO, a
+    // device, a folder) is refused, without blocking on it: null, as for a
+    // file that cannot be opened. The caller closes the stream.
+    static std::FILE* openRegularFile(const std::string& path, bool forWriting);
 
 private:
     std::vector<std::string> searchPaths_;

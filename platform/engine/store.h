@@ -7,6 +7,14 @@
 // the writes of the batch become durable together when the outermost batch is
 // committed, and are all dropped if it never is (a crash or kill mid-batch
 // leaves the previous values whole). Reads inside a batch see its writes.
+//
+// Store health: a store whose medium can refuse a save (a full disk, a file
+// another program locked, a browser's storage quota) keeps the values in
+// memory when a save fails, so reads still see them, says so through
+// health(), and tries the whole unsaved state again at the next save and on
+// retrySaving(). A host polls health() and shows health().warning (the red
+// storage line) for as long as failing is true, and takes it away once a
+// save succeeds. Stores that cannot fail keep the defaults.
 // Main thread only.
 #pragma once
 
@@ -15,6 +23,16 @@
 #include <string>
 
 namespace engine {
+
+// Whether what the game saves reaches the store's medium.
+struct StoreHealth {
+    // The last save (a write outside a batch, or the outermost commit) did
+    // not reach the medium; the values are kept in memory until one does.
+    bool failing = false;
+    // What the player is told while failing: one short line, such as
+    // "Progress is not being saved: the disk is full". "" when not failing.
+    std::string warning;
+};
 
 class KeyValueStore {
 public:
@@ -35,6 +53,14 @@ public:
     virtual void beginBatch() = 0;
     virtual void commitBatch() = 0;
     virtual void rollbackBatch() = 0;
+
+    // Save health (above). Never blocks.
+    virtual StoreHealth health() const { return {}; }
+    // Tries the saves that failed once more, without blocking a frame; a
+    // no-op while nothing is unsaved. Hosts call it now and then (about once
+    // a second) while health().failing, so a freed disk or a released lock
+    // is noticed without waiting for the game's next save.
+    virtual void retrySaving() {}
 };
 
 // Opens a batch for its scope. commit() makes it durable; leaving the scope

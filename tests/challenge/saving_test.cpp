@@ -1,6 +1,8 @@
 // The challenge mode's state across visits and app starts: what leaving the
 // mode stores, what entering restores, lost games, the save point, damaged
 // stored values, and the game-over test after a restore.
+#include <cstdint>
+
 #include "tests/challenge/challenge_fixture.h"
 
 namespace challengetest {
@@ -14,7 +16,7 @@ const std::string kEmptyBoard = [] {
     return s;
 }();
 
-TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
+TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThem) {
     startScene();
     setPieces(12, 5);
     scene->props.bombCount = 3;
@@ -22,9 +24,9 @@ TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThemOnce) {
     scene->scores.bestScore = 300;
     scene->bar.progress = 40;
     reenter();
-    // Entering read them and erased the board and pieces texts.
-    EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), "");
-    EXPECT_EQ(platform->store().getString("challengeModes", "x"), "");
+    // Entering read them, and they stay until the next save replaces them.
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), kEmptyBoard);
+    EXPECT_EQ(platform->store().getString("challengeModes", "x"), "12,5,");
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
     ASSERT_TRUE(scene->supply.current() && scene->supply.next());
     EXPECT_EQ(scene->supply.current()->shapeIndex, 12);
@@ -45,19 +47,41 @@ TEST_F(Saving, AGameLostWhenLeavingComesBackFreshWithItsBest) {
     startScene();
     setBoard({"#......."});
     scene->backupData();  // an earlier save with one cell
-    const std::string earlier = platform->store().getString("challengeGameBoard", "");
     scene->scores.score = 90;
     scene->scores.bestScore = 120;
     scene->props.bombCount = 2;
     scene->round.dead = true;
     reenter();
-    EXPECT_TRUE(platform->store().getBool("challengeDead", false));
-    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), earlier);  // not read
-    EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
+    EXPECT_EQ(board(), std::vector<std::string>(14, "........")) << "the earlier board is not read";
+    // The fresh game is saved as its first turn ends.
+    EXPECT_FALSE(platform->store().getBool("challengeDead", true));
+    EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
     EXPECT_EQ(scene->scores.score, 0);
     EXPECT_EQ(scene->props.bombCount, 0);
     EXPECT_EQ(scene->scores.bestScore, 120);
     EXPECT_FALSE(scene->round.dead);
+}
+
+// Every completed turn is saved as it ends, with no save point: a kill after
+// a shot, and another right after the restore, cost nothing.
+TEST_F(Saving, EveryShotIsSavedAndAKillAfterARestoreCostsNothing) {
+    startScene();
+    setPieces(0, 5);  // a single cell
+    shoot(3);
+    const std::vector<std::string> after = board();
+    ASSERT_NE(after, std::vector<std::string>(14, "........"));
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    const int current = scene->supply.current()->shapeIndex, next = scene->supply.next()->shapeIndex;
+    const int score = scene->scores.score;
+    for (int kill = 1; kill <= 2; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        restartApp();  // the store as it was: no save point reached
+        EXPECT_EQ(board(), after);
+        ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+        EXPECT_EQ(scene->supply.current()->shapeIndex, current);
+        EXPECT_EQ(scene->supply.next()->shapeIndex, next);
+        EXPECT_EQ(scene->scores.score, score);
+    }
 }
 
 TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
@@ -89,6 +113,27 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     // A bar beyond its maximum fills with the next points.
     scene->addScore(1);
     EXPECT_EQ(scene->bar.progressInterval, 2);
+    EXPECT_EQ(scene->bar.progress, 0);
+}
+
+// Stored numbers are read into their range, never shown as stored: negative
+// counts and scores as 0, beyond 32 bits as the largest (a REAL 1e300 reads
+// from the store as the largest 64-bit integer; 4294967301 is not 5).
+TEST_F(Saving, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
+    startScene();
+    restartApp([](engine::KeyValueStore& s) {
+        s.setInt("challengeScore", -40);
+        s.setInt("challengeBestScorre", INT64_MAX);
+        s.setInt("challengeTotalBox", -2);
+        s.setInt("challengeBomb", 4294967301LL);
+        s.setInt("challengeColoredBall", -1);
+        s.setInt("challengePro", INT64_MIN);
+    });
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->scores.bestScore, INT32_MAX);
+    EXPECT_EQ(scene->bar.totalBoxes, 0);
+    EXPECT_EQ(scene->props.bombCount, INT32_MAX);
+    EXPECT_EQ(scene->props.coloredBallCount, 0);
     EXPECT_EQ(scene->bar.progress, 0);
 }
 

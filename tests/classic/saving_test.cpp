@@ -377,26 +377,52 @@ TEST_F(SavingTest, EachSavePointWritesTheBoardAndTheTray) {
     EXPECT_EQ(host.quits, 1);
 }
 
-TEST_F(SavingTest, RestoringConsumesTheBoardAndTrayTexts) {
+// Restoring leaves the board and tray texts in place until the next save
+// replaces them: a crash (a power cut, the phone's system ending the game)
+// right after a restore costs nothing, however often it comes.
+TEST_F(SavingTest, RestoringKeepsTheTextsSoACrashAfterARestoreCostsNothing) {
     ASSERT_NE(startScene(), nullptr);
     const GameState s = stateA();
     apply(s);
     saveNow();
+    const std::string boardText = platform->store().getString("backup", "");
+    const std::string modesText = platform->store().getString("modes", "");
     ASSERT_NE(killAndRestart(), nullptr);
     EXPECT_EQ(board(), s.rows);
-    EXPECT_EQ(platform->store().getString("backup", "<absent>"), "");
-    EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");
+    EXPECT_EQ(platform->store().getString("backup", "<absent>"), boardText);
+    EXPECT_EQ(platform->store().getString("modes", "<absent>"), modesText);
 
-    // Killed without a save: the board and tray are gone, the rest stays.
+    // Killed again without a save: the same game comes back whole.
     ASSERT_NE(killAndRestart(), nullptr);
-    EXPECT_EQ(board(), kEmpty);
-    for (int k = 0; k < 3; ++k) EXPECT_NE(scene->tray[k], nullptr) << "slot " << k;
+    EXPECT_EQ(board(), s.rows);
+    EXPECT_EQ(trayShapes(), (std::vector<int>{s.tray[0], s.tray[1], s.tray[2]}));
     EXPECT_EQ(scene->scores.score, s.score);
     EXPECT_EQ(scene->scores.bestScore, s.best);
     EXPECT_EQ(scene->props.hammer, s.hammers);
     EXPECT_EQ(scene->props.rotate, s.rotates);
     EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
     EXPECT_EQ(scene->boxes.progress, s.points);
+}
+
+// Every completed turn is a save point of its own: a game killed after a
+// move, with no lifecycle save point ever reached, comes back as it was.
+TEST_F(SavingTest, EveryCompletedTurnIsSavedWithoutASavePoint) {
+    ASSERT_NE(startScene(), nullptr);
+    setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "###.####"});
+    setTray({0, 4, -1});  // 0: one cell
+    dragTo(0, 13, 3);     // completes row 13: placed, cleared, scored
+    frames(2);
+    ASSERT_GT(scene->scores.score, 0);
+    dragTo(1, 5, 2);
+    frames(2);
+    const std::vector<std::string> after = board();
+    ASSERT_NE(after, kEmpty);
+    const std::vector<int> tray = trayShapes();
+    const int score = scene->scores.score;
+    ASSERT_NE(killAndRestart(), nullptr);
+    EXPECT_EQ(board(), after);
+    EXPECT_EQ(scene->scores.score, score);
+    EXPECT_EQ(trayShapes()[2], tray[2]) << "the piece left in the tray";
 }
 
 TEST_F(SavingTest, AGameLostOnTheGameOverScreenStartsFreshButKeepsTheBest) {
@@ -548,6 +574,30 @@ TEST_F(SavingTest, AKillInTheMiddleOfASaveLeavesThePreviousSaveWhole) {
 // Damaged texts
 // ---------------------------------------------------------------------------
 
+// Stored numbers are read into their range, never shown as stored: a
+// negative score or pile as 0, a number beyond 32 bits as the largest.
+TEST_F(SavingTest, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
+    ASSERT_NE(startScene(), nullptr);
+    ASSERT_NE(restartApp([](engine::KeyValueStore& s) {
+                  s.setString("score", "1_-2147483648,2_-9,");
+                  s.setInt("totalBox", -3);
+                  s.setInt("proInterval", -2);
+                  s.setInt("pro", -7);
+                  s.setInt("sliceCount", 4294967301LL);
+                  s.setInt("grandScore", -1);
+              }),
+              nullptr);
+    advance(1.1);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->scores.bestScore, 0);
+    EXPECT_EQ(text("n25"), "0");
+    EXPECT_EQ(scene->boxes.totalBoxes, 0);
+    EXPECT_EQ(scene->boxes.progressInterval, 1);
+    EXPECT_EQ(scene->boxes.progress, 0);
+    EXPECT_EQ(scene->dealing.sliceCount, INT32_MAX);
+    EXPECT_EQ(scene->dealing.grandScore, 0);
+}
+
 TEST_F(SavingTest, DamagedBoardTextsRestoreWhatIsWholeAndNeverThrow) {
     // A pattern in several colours and the rows of its text.
     std::vector<std::vector<int>> grid(GameScene::kRows, std::vector<int>(GameScene::kCols, 0));
@@ -618,7 +668,7 @@ TEST_F(SavingTest, DamagedBoardTextsRestoreWhatIsWholeAndNeverThrow) {
         SCOPED_TRACE(k.name + ": " + k.text);
         ASSERT_NE(startOn(*base, k.text, ""), nullptr);
         EXPECT_EQ(colours(), k.want);
-        EXPECT_EQ(platform->store().getString("backup", "<absent>"), "");
+        EXPECT_EQ(platform->store().getString("backup", "<absent>"), k.text) << "kept until the next save";
     }
 }
 
@@ -656,7 +706,7 @@ TEST_F(SavingTest, TrayTextsReplaceOnlyTheSlotsTheyName) {
         frames(10);  // a restored piece slides into its slot like a dealt one
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(scene->tray[slot]->position(), scene->tray.home(slot)) << "slot " << slot;
-        EXPECT_EQ(platform->store().getString("modes", "<absent>"), "");
+        EXPECT_EQ(platform->store().getString("modes", "<absent>"), k.text) << "kept until the next save";
     }
 }
 

@@ -186,6 +186,22 @@ TEST_F(DataTest, ABadStoredTextLosesOnlyItsBadPiecesAndIsRewrittenCleanByTheNext
     EXPECT_EQ(store().getString("prop", ""), "1_3,2_1,4_0,");
 }
 
+// Scores and prop counts are never negative: a stored one that is reads as
+// 0 (logged), and the rest of the map is kept.
+TEST_F(DataTest, NegativeStoredScoresAndPropsReadAsZero) {
+    store().setString("score", "1_-2147483648,2_-1,3_40,");
+    store().setString("prop", "1_-3,2_5,");
+    DataUtil& d = data();
+    EXPECT_EQ(d.getScore(1), 0);
+    EXPECT_EQ(d.getScore(2), 0);
+    EXPECT_EQ(d.getScore(3), 40);
+    EXPECT_EQ(d.getProp(1), 0);
+    EXPECT_EQ(d.getProp(2), 5);
+    EXPECT_TRUE(loggedContaining("\"score 1\"", "-2147483648"));
+    EXPECT_TRUE(loggedContaining("\"prop 1\"", "read as 0"));
+    EXPECT_FALSE(loggedContaining("\"score 3\""));
+}
+
 TEST_F(DataTest, EntriesTheTextFormCannotHoldAreRefusedAndChangeNothing) {
     DataUtil& d = data();
     d.updateData("round", "3");

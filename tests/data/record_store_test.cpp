@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +129,25 @@ TEST_F(RecordTest, IsExisCreatesNothingAndDeleteFileRemoves) {
     EXPECT_TRUE(RecordStore::deleteFile("engine_ui_rms"));
     EXPECT_FALSE(RecordStore::isExis("engine_ui_rms"));
     EXPECT_TRUE(writableFiles().empty());
+}
+
+// Something other than a regular file under a record's name (a FIFO no one
+// writes to, a folder): opening refuses it at once instead of blocking
+// start-up for ever, and nothing is made or emptied.
+TEST_F(RecordTest, OnlyRegularFilesAreOpenedAndNothingElseBlocks) {
+    ASSERT_EQ(::mkfifo(recordPath("engine_ui_rms").c_str(), 0644), 0);
+    fs::create_directories(recordPath("folder"));
+    for (const char* name : {"engine_ui_rms", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RecordStore::openRecordStore(name, kRecordRead), nullptr);
+        EXPECT_EQ(RecordStore::openRecordStore(name, kRecordWrite), nullptr);
+        EXPECT_FALSE(RecordStore::isExis(name));
+    }
+    EXPECT_TRUE(fs::is_fifo(recordPath("engine_ui_rms")));
+    writeRecord("plain", {0x01, 0x02});
+    RecordFile f(RecordStore::openRecordStore("plain", kRecordRead));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f.get()), 0x01);
 }
 
 TEST_F(RecordTest, NamesThatCouldLeaveTheWritableFolderAreRefused) {

@@ -280,6 +280,18 @@ int Program::setUp() {
         complain(storageWarning_);
     }
     const bool storeReadOnly = !store->readOnlySource().empty();
+    if (store->anotherCopy())
+        complain("another copy of the game is using " + dataDir_ +
+                 "; this one shows the saved game but saves nothing (close the other copy to play here)");
+    // A damaged store.db was kept aside and a new game started: the player
+    // hears of it once, on screen, not only in the log.
+    std::string setAsideNotice;
+    if (!store->setAsidePath().empty()) {
+        setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
+                         fs::path(store->setAsidePath()).filename().string();
+        complain("the saved data could not be read (see the log above): kept as " + store->setAsidePath() +
+                 "; a new game started");
+    }
     d.setStore(std::move(store));
 
     if (hooks_.installHost) {
@@ -316,6 +328,7 @@ int Program::setUp() {
         PT_LOGW(kTag, "%s (%s)", message.c_str(), dataDir_.c_str());
         if (hooks_.tellPlayer) hooks_.tellPlayer(message);
     }
+    if (!setAsideNotice.empty() && hooks_.tellPlayer) hooks_.tellPlayer(setAsideNotice);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 // The desktop key-value store: engine::KeyValueStore on one SQLite file
-// ("store.db" in the data folder), in WAL mode.
+// ("store.db" in the data folder), in WAL mode when the file can be switched.
 //
 // Schema (inspect a player's data with `sqlite3 store.db 'SELECT * FROM kv'`):
 //
@@ -14,30 +14,55 @@
 // live. `value` has no declared type, so SQLite never converts what is stored
 // (a text "007" stays a text). PRAGMA user_version holds the schema version (1).
 //
-// Durability: every write outside a batch is its own transaction, committed
-// before the call returns. beginBatch() at depth 0 opens BEGIN IMMEDIATE;
-// nested batches only count depth, and the outermost commit (COMMIT) or
-// rollback (ROLLBACK) decides for all of them. Destroying the store with a
-// batch open rolls it back, which is what a kill mid-batch leaves on disk.
-// synchronous=NORMAL: a killed process loses nothing committed; a power cut
-// may lose the last commits but never leaves the file inconsistent.
+// Memory and disk: the whole table (a few dozen rows) is read once at open
+// and every read is answered from memory. A write changes memory and marks
+// the value unsaved; a save writes every unsaved value in one transaction
+// (BEGIN IMMEDIATE ... COMMIT), all or nothing. Every write outside a batch
+// is a save; inside a batch nothing reaches the file until the outermost
+// commit saves the batch whole, and a rollback (or destroying the store, or a
+// kill) drops it. synchronous=NORMAL: a killed process loses nothing
+// committed; a power cut may lose the last commits but never leaves the file
+// inconsistent.
 //
-// Bad files: a database that cannot be opened, is not a database, or fails its
-// integrity check is logged (naming the file and the fault), renamed aside to
-// "<name>.bad-<unix time>" (with its -wal and -shm files) and replaced by a
-// fresh file; if even that fails the store runs in memory for this session.
-// Nothing the player had is ever deleted. A database this process may not
-// write (a read-only file or folder) is never set aside: it is copied into
-// memory, so the game shows what it holds, and nothing is written back.
+// Faults while running never block a frame and never mix saves: the write
+// lock is asked for without waiting, and a save that fails (the file locked
+// by another program, the disk full, an I/O error) is rolled back whole; the
+// values stay in memory, unsaved, health() says so with the player's line,
+// and the next save or retrySaving() writes the whole unsaved state again.
+// A data folder (or store.db) removed while the game runs is noticed at the
+// next save: the folder and a new file are made and the whole state is
+// written there, with a log line.
 //
-// Owns the sqlite3 connection and its prepared statements. It may be opened
-// on another thread (the desktop program does, beside the window's creation);
-// after that, one thread only (the main thread).
-// Must not be used after destruction; Director owns it once installed.
+// One copy of the game per file: open() takes an advisory lock on
+// "store.db.lock" beside the file and holds it while the store lives. A
+// second store on the same file (another copy of the game on the same data
+// folder) reads the values and writes nothing (anotherCopy()).
+//
+// At open: a file that is not a database, is damaged (its integrity check
+// fails) or was written by a newer version is logged (naming the file and
+// the fault), renamed aside to "<name>.bad-<unix time>" (with its -wal and
+// -shm files) and replaced by a fresh file (setAsidePath()). A busy or
+// locked file, a full disk or an I/O error is never damage: nothing is set
+// aside; a file that cannot be read at all is left alone and the session
+// runs in memory without saving. A switch to WAL that fails keeps the
+// journal mode the file has. A database this process may not write (a
+// read-only file or folder) is read and never written (readOnlySource()).
+// A place where no file can be made at all runs in memory (inMemory()).
+// Nothing the player had is ever deleted.
+//
+// Owns the sqlite3 connection, its prepared statements and the lock file's
+// descriptor. One thread only (the main thread). Must not be used after
+// destruction; Director owns it once installed. Destroying it saves what is
+// unsaved (waiting up to a second for a lock, as the game is closing).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "platform/engine/store.h"
 
@@ -49,7 +74,7 @@ namespace sdl {
 class SqliteStore : public engine::KeyValueStore {
 public:
     // Opens (or creates) the database at path; ":memory:" for a private
-    // in-memory database. Never returns null: the fallbacks above apply.
+    // store that keeps nothing. Never returns null: the fallbacks above apply.
     static std::unique_ptr<SqliteStore> open(const std::string& path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -66,37 +91,67 @@ public:
     void beginBatch() override;
     void commitBatch() override;
     void rollbackBatch() override;
+    engine::StoreHealth health() const override;
+    void retrySaving() override;
 
     // The file in use ("" when the store fell back to memory).
     const std::string& path() const { return path_; }
+    // No file could be used at all: the session runs in memory.
     bool inMemory() const { return path_.empty(); }
-    // The read-only file the in-memory store was copied from ("" when none).
+    // The read-only file the values were read from ("" when none).
     const std::string& readOnlySource() const { return readOnlySource_; }
+    // Another store (another copy of the game) holds the file's lock: the
+    // values were read, nothing is written.
+    bool anotherCopy() const { return anotherCopy_; }
     // Where a bad file was moved, "" when none was.
     const std::string& setAsidePath() const { return setAside_; }
     int batchDepth() const { return depth_; }
+    // Values changed since the last save that reached the file.
+    size_t unsavedCount() const { return unsaved_.size(); }
 
 private:
+    enum Kind : int { kBoolKind, kIntKind, kTextKind };
+    using Slot = std::pair<std::string, int>;  // key, Kind
+    using Value = std::variant<int64_t, std::string>;
+    // A change: the new value, or nothing for a removal.
+    using Change = std::optional<Value>;
+
     SqliteStore() = default;
-    bool connect(const std::string& path, std::string& error);
-    bool copyReadOnly(const std::string& path, std::string& error);
+    bool connect(const std::string& path, int& fault, std::string& error);
+    bool load(sqlite3* db, std::string& error);
+    bool readDetached(const std::string& path, std::string& error);
     bool prepareStatements(std::string& error);
-    void disconnectStatements();
     void disconnect();
-    bool exec(const char* sql);
-    bool readValue(const std::string& key, const char* type, sqlite3_stmt*& out);
-    void write(const std::string& key, const char* type, int64_t number);
-    void finishWrite(sqlite3_stmt* stmt, const std::string& key);
+    bool lockFile();
+    void unlockFile();
+    const Value* find(const Slot& slot) const;
+    void change(const Slot& slot, Change value);
+    // Writes every unsaved value in one transaction; false when it failed
+    // (the values stay unsaved and health() says why).
+    bool save();
+    bool writeUnsaved(std::string& error, int& code);
+    // Connects again when the file went (or a reconnection failed before);
+    // false when the file cannot be made.
+    bool ensureFile();
+    void failSaving(int code, const std::string& error);
+    void saved();
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
     std::string setAside_;
     std::string readOnlySource_;
+    bool anotherCopy_ = false;
+    int lockFd_ = -1;
+    std::map<Slot, Value> values_;
+    std::map<Slot, Change> batch_;
+    std::map<Slot, Change> unsaved_;
     int depth_ = 0;
+    // Set when nothing this session can be saved (read-only, another copy,
+    // unreadable, in memory): what the player is told, for the whole session.
+    std::string detachedWarning_;
+    engine::StoreHealth health_;
 };
 
 }  // namespace sdl

@@ -28,6 +28,9 @@ constexpr float kToastSeconds = 2.0f;
 constexpr float kVideoSeconds = 3.0f;
 constexpr const char* kVideoTimer = "desktop_host_video";
 constexpr const char* kBannerTimer = "desktop_host_banner";
+constexpr float kBannerSeconds = 0.25f;
+// Failed saves are tried again every 4 banner ticks, once a second.
+constexpr int kRetryTicks = 4;
 
 using javabridge::Value;
 using javabridge::Void;
@@ -50,6 +53,8 @@ struct State {
     engine::Scheduler::TimerId toastTimer = 0;
     engine::Scheduler::TimerId videoTimer = 0;
     engine::Scheduler::TimerId bannerTimer = 0;
+    int storageTicks = 0;      // banner timer ticks since the last retry of failed saves
+    std::string storageLine;   // the storage line last logged ("" while saving works)
     float videoPlayed = 0;
     Overlay overlay;
 
@@ -156,7 +161,8 @@ void showToast(const std::string& message) {
             g_state->toastTimer = 0;
             g_state->overlay.hideToast();
         },
-        kToastSeconds);
+        // A toast of several lines stays longer: each line is read in turn.
+        kToastSeconds * static_cast<float>(1 + std::count(message.begin(), message.end(), '\n')));
 }
 
 void record(const char* call, const std::string* name = nullptr, const std::string* value = nullptr) {
@@ -230,6 +236,47 @@ void registerMethods() {
     });
 }
 
+// The red storage line: the warning the program gave at start (a folder
+// that cannot be written: nothing is ever kept), else the store's own while
+// its saves fail. "" while saving works.
+std::string currentStorageLine(State& s) {
+    if (!s.options.storageWarning.empty()) return s.options.storageWarning;
+    engine::Director* d = engine::Director::current();
+    if (!d) return "";
+    const engine::StoreHealth health = d->store().health();
+    if (!health.failing) return "";
+    return health.warning.empty() ? "Progress is not being saved" : health.warning;
+}
+
+// Every banner tick: tries failed saves again now and then, says in the log
+// when saving stops or starts working, and shows or hides the line.
+void watchStorage() {
+    if (!g_state) return;
+    State& s = *g_state;
+    engine::Director* d = engine::Director::current();
+    if (d && d->store().health().failing) {
+        if (++s.storageTicks >= kRetryTicks) {
+            s.storageTicks = 0;
+            d->store().retrySaving();
+        }
+    } else {
+        s.storageTicks = 0;
+    }
+    const std::string line = currentStorageLine(s);
+    if (line != s.storageLine) {
+        if (line.empty())
+            PT_LOGI(kTag, "storage: saving works again");
+        else
+            PT_LOGW(kTag, "storage: %s", line.c_str());
+        s.storageLine = line;
+    }
+    if (!s.options.overlays) return;
+    if (line.empty())
+        s.overlay.hideBanner();
+    else
+        s.overlay.showBanner(line);
+}
+
 }  // namespace
 
 bool install(const Options& options) {
@@ -249,19 +296,10 @@ bool install(const Options& options) {
                       : AnalyticsLog((std::filesystem::path(dir) / "analytics.jsonl").string());
 
     registerMethods();
-    if (!options.storageWarning.empty()) {
-        PT_LOGW(kTag, "%s", options.storageWarning.c_str());
-        if (options.overlays) {
-            // The banner stays on every scene the game shows.
-            s.bannerTimer = engine::Director::instance().scheduler().schedule(
-                nullptr, kBannerTimer,
-                [](float) {
-                    if (g_state && !g_state->overlay.bannerShown())
-                        g_state->overlay.showBanner(g_state->options.storageWarning);
-                },
-                0.25f, engine::Scheduler::kRepeatForever, 0);
-        }
-    }
+    // The storage line stays on every scene the game shows for as long as
+    // progress is not kept.
+    s.bannerTimer = engine::Director::instance().scheduler().schedule(
+        nullptr, kBannerTimer, [](float) { watchStorage(); }, kBannerSeconds, engine::Scheduler::kRepeatForever, 0);
     PT_LOGI(kTag, "installed (config %s, analytics %s)",
             options.configFile.empty() ? "defaults" : options.configFile.c_str(), s.analytics.path().c_str());
     return ok;
@@ -305,6 +343,8 @@ bool answerQuit(bool quit) {
 }
 
 bool bannerShown() { return g_state && g_state->overlay.bannerShown(); }
+
+std::string storageLine() { return g_state ? currentStorageLine(*g_state) : std::string(); }
 
 bool videoOpen() { return g_state && g_state->video.has_value(); }
 

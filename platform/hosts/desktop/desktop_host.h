@@ -76,8 +76,9 @@ struct Options {
     // Ask "Quit the game?" before quitting; false quits at once (the browser
     // page shows its own notice when the game asks to quit).
     bool askBeforeQuit = true;
-    // Non-empty when the player's progress cannot be kept: shown as a banner
-    // at the bottom of every screen.
+    // Non-empty when the player's progress can never be kept this session
+    // (a data folder that cannot be written): shown as a banner at the
+    // bottom of every screen for the whole session.
     std::string storageWarning;
     // Where analytics lines go instead of "analytics.jsonl" (a browser's
     // console); each line is one JSON object without its newline.
@@ -110,6 +111,13 @@ bool quitQuestionOpen();
 bool answerQuit(bool quit);
 // The storage banner is on screen.
 bool bannerShown();
+// The storage line the host shows ("" while progress is kept): the fixed
+// Options::storageWarning, else the running store's health().warning while
+// its saves fail (platform/engine/store.h). The host looks four times a
+// second, shows the line on every scene while it is there and takes it away
+// once a save succeeds; while saves fail it calls the store's retrySaving()
+// once a second.
+std::string storageLine();
 
 // --- The open rewarded video, for players, tests and scripts ---
 // The panel's button is named "host_close". pressWatch() ends the video as

@@ -1,5 +1,7 @@
 #include "platform/hosts/desktop/overlay.h"
 
+#include <algorithm>
+
 #include "platform/engine/director.h"
 #include "platform/ui/button.h"
 #include "platform/ui/component.h"
@@ -182,8 +184,11 @@ bool Overlay::showToast(const std::string& text) {
     hideToast();
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
-    constexpr float w = 600, h = 96;
-    auto win = messageStrip("host_toast", text, w, h, ui::Color4B{20, 24, 40, 225}, 24, 32);
+    // One line in the large font; a message of several lines ('\n') in a
+    // smaller one on a taller, wider strip.
+    const auto lines = static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+    const float w = lines > 1 ? 680 : 600, h = lines > 1 ? 40 + 36 * lines : 96;
+    auto win = messageStrip("host_toast", text, w, h, ui::Color4B{20, 24, 40, 225}, 24, lines > 1 ? 26 : 32);
     win->setPosition((root->width() - w) / 2, root->height() * 0.80f - h / 2);
     if (!win->show(root)) return false;
     toast_ = engine::Weak<ui::Window>(win.get());
@@ -266,7 +271,7 @@ void Overlay::closeQuitQuestion() { hideWindow(quit_); }
 bool Overlay::quitQuestionShown() const { return shown(quit_); }
 
 bool Overlay::showBanner(const std::string& text) {
-    if (bannerShown()) return true;
+    if (bannerShown() && bannerText_ == text) return true;
     hideWindow(banner_);
     ui::Root* root = rootForRunningScene();
     if (!root) return false;
@@ -275,8 +280,11 @@ bool Overlay::showBanner(const std::string& text) {
     win->setPosition(0, root->height() - h);
     if (!win->show(root)) return false;
     banner_ = engine::Weak<ui::Window>(win.get());
+    bannerText_ = text;
     return true;
 }
+
+void Overlay::hideBanner() { hideWindow(banner_); }
 
 bool Overlay::bannerShown() const {
     // Shown on the running scene: the one of a scene replaced since does not count.

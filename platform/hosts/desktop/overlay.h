@@ -7,8 +7,8 @@
 //     how far the bar is;
 //   - the quit question ("host_quit", modal): "Quit the game?" with "Quit"
 //     ("host_quit_yes") and "Keep playing" ("host_quit_no");
-//   - the storage banner ("host_banner"): a line at the bottom of the screen
-//     when the player's progress cannot be kept, untouchable.
+//   - the storage banner ("host_banner"): a red line at the bottom of the
+//     screen while the player's progress cannot be kept, untouchable.
 //
 // Modal windows take the keys first: Escape on the video panel closes it,
 // on the quit question quits; any other key, or a tap beside the question,
@@ -50,8 +50,10 @@ public:
     void closeQuitQuestion();
     bool quitQuestionShown() const;
 
-    // Shows the banner in the running scene unless it is already there.
+    // Shows the banner with this text in the running scene unless it is
+    // already there (a banner with another text is replaced).
     bool showBanner(const std::string& text);
+    void hideBanner();
     bool bannerShown() const;
 
 private:
@@ -59,6 +61,7 @@ private:
     engine::Weak<ui::Window> video_;
     engine::Weak<ui::Window> quit_;
     engine::Weak<ui::Window> banner_;
+    std::string bannerText_;
 };
 
 }  // namespace desktop_host

@@ -15,6 +15,7 @@
 
 #include "platform/backends/sdl/cursor_renderer.h"
 #include "platform/backends/sdl/desktop_program.h"
+#include "platform/backends/sdl/sqlite_store.h"
 #include "platform/engine/director.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/texture.h"
@@ -223,6 +224,43 @@ TEST_F(SdlProgram, AnUnwritableDefaultFolderIsShownInTheGame) {
     const std::string state = read(file("state.json"));
     EXPECT_NE(state.find("host_banner"), std::string::npos) << "the banner is on screen";
     EXPECT_NE(state.find("cannot be created"), std::string::npos);
+}
+
+// Two copies on one data folder: the second says so on standard error and in
+// its window, and leaves the first one's data alone.
+TEST_F(SdlProgram, ASecondCopyOnTheSameFolderSaysSoAndWritesNothing) {
+    fs::create_directories(dir / "data");
+    auto first = sdl::SqliteStore::open(file("data/store.db"));  // the first copy, still running
+    first->setString("score", "1_0,2_45,");
+    Outcome r = run("--headless --frames 40 --dump-state '" + file("state.json") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("another copy of the game is using " + file("data")), std::string::npos) << r.err;
+    const std::string state = read(file("state.json"));
+    EXPECT_NE(state.find("host_banner"), std::string::npos) << "the banner is on screen";
+    EXPECT_NE(state.find("Another copy of the game"), std::string::npos);
+    first.reset();
+    auto after = sdl::SqliteStore::open(file("data/store.db"));
+    EXPECT_EQ(after->getString("score", ""), "1_0,2_45,");
+    EXPECT_FALSE(after->has("total_play_imes")) << "the second copy counted no game start";
+}
+
+// A store.db that is not a database: kept aside, and the player is told
+// once, on screen, with the old file's name.
+TEST_F(SdlProgram, AnUnreadableStoreIsKeptAsideAndThePlayerIsTold) {
+    fs::create_directories(dir / "data");
+    write("data/store.db", "not a database at all, just text\n");
+    Outcome r = run("--headless --frames 40 --dump-state '" + file("state.json") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename().string().rfind("store.db.bad-", 0) == 0) kept = e.path().filename().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(read(file("data/" + kept)), "not a database at all, just text\n");
+    EXPECT_NE(r.err.find("kept as " + file("data/" + kept)), std::string::npos) << r.err;
+    const std::string state = read(file("state.json"));
+    EXPECT_NE(state.find("host_toast"), std::string::npos) << state;
+    EXPECT_NE(state.find("a new game started"), std::string::npos);
+    EXPECT_NE(state.find(kept), std::string::npos);
 }
 
 TEST_F(SdlProgram, AFrameCountEndsTheRunAfterExactlyThatManyFrames) {

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <chrono>
 #include <random>
 
 #include <unistd.h>
 
 #include "platform/backends/sdl/sqlite_store.h"
+#include "tests/platform/backends/sdl/full_disk_vfs.h"
 #include "tests/platform/backends/sdl/gl_test_support.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,35 @@ protected:
             &out, nullptr);
         sqlite3_close(db);
         return out;
+    }
+
+    // Another program's connection to the store, holding what it is told.
+    struct Other {
+        sqlite3* db = nullptr;
+        explicit Other(const std::string& file) { sqlite3_open(file.c_str(), &db); }
+        ~Other() { sqlite3_close(db); }
+        bool run(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    };
+
+    // A store file in the rollback-journal mode (made by another program, or
+    // an older copy of the game) holding score 45.
+    void makeRollbackJournalStore() {
+        {
+            auto store = open();
+            store->setInt("score", 45);
+        }
+        Other other(path);
+        ASSERT_TRUE(other.run("PRAGMA journal_mode=DELETE"));
+    }
+
+    static double secondsSince(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    bool anyBadFile() {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".bad-") != std::string::npos) return true;
+        return false;
     }
 
     sdltest::LogCapture log;
@@ -238,6 +269,156 @@ TEST_F(SdlSqliteStore, AnUnusablePlaceRunsInMemory) {
     store->setString("k", "w");
     store->rollbackBatch();
     EXPECT_EQ(store->getString("k", ""), "v");
+}
+
+// Another program holds the write lock while the game saves: the save comes
+// back at once (no wait on the lock), writes nothing of the batch, keeps the
+// values for the game, says so, and once the lock is gone writes the whole
+// batch at the next try. Never a mix of new and old values.
+TEST_F(SdlSqliteStore, ALockedStoreNeitherStallsNorSplitsASave) {
+    auto store = open();
+    store->setInt("score", 10);
+    store->setInt("best", 40);
+    Other other(path);
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE"));
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        engine::StoreBatch batch(*store);
+        store->setInt("score", 200);
+        store->setInt("best", 200);
+        batch.commit();
+    }
+    // Far below the 2 s a lock used to be waited for, per write.
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_EQ(rows(path), (std::vector<std::string>{"best|int|40", "score|int|10"})) << "nothing of the save";
+    EXPECT_EQ(store->getInt("score", 0), 200) << "the game keeps its values";
+    EXPECT_TRUE(store->health().failing);
+    EXPECT_NE(store->health().warning.find("locked"), std::string::npos) << store->health().warning;
+
+    store->retrySaving();  // still locked: still failing, still nothing written
+    EXPECT_TRUE(store->health().failing);
+    ASSERT_TRUE(other.run("COMMIT"));
+    store->retrySaving();
+    EXPECT_FALSE(store->health().failing);
+    EXPECT_EQ(rows(path), (std::vector<std::string>{"best|int|200", "score|int|200"}));
+}
+
+// A store another program keeps locked at start (a rollback-journal file, or
+// one in exclusive locking mode) is busy, not damaged: never set aside, never
+// written over; the session shows what it can and says saves fail.
+TEST_F(SdlSqliteStore, AStoreLockedAtStartIsNeverSetAside) {
+    for (const char* how : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(how);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        makeRollbackJournalStore();
+        Other other(path);
+        ASSERT_TRUE(other.run(how));
+        ASSERT_TRUE(other.run("SELECT * FROM kv")) << "takes the lock";
+        if (std::string(how).find("locking_mode") != std::string::npos)
+            ASSERT_TRUE(other.run("UPDATE kv SET value = value"));
+        {
+            auto store = open();
+            EXPECT_TRUE(store->setAsidePath().empty());
+            EXPECT_FALSE(anyBadFile()) << log.all();
+            EXPECT_TRUE(store->health().failing);
+            store->setInt("score", 1);
+        }
+        other.run("COMMIT");
+        sqlite3_close(other.db);
+        other.db = nullptr;
+        EXPECT_EQ(rows(path), std::vector<std::string>{"score|int|45"});
+    }
+}
+
+// The disk: full when the store opens (a rollback-journal file cannot switch
+// to WAL), and full in the middle of a game; the store keeps working, says
+// saves fail while they do, and saves everything once there is room again.
+TEST_F(SdlSqliteStore, AFullDiskNeverCostsTheStoreAndIsShownWhileItLasts) {
+    makeRollbackJournalStore();
+    sdltest::FullDiskVfs disk;
+    disk.setFull(true);
+    {
+        auto store = open();
+        EXPECT_TRUE(store->setAsidePath().empty()) << log.all();
+        EXPECT_FALSE(anyBadFile());
+        EXPECT_EQ(store->getInt("score", 0), 45) << "the good store is used as it is";
+        bool kept = false;
+        for (const auto& w : log.warnings) kept = kept || w.find("keeping journal mode delete") != std::string::npos;
+        EXPECT_TRUE(kept) << log.all();
+        store->setInt("score", 50);
+        EXPECT_TRUE(store->health().failing);
+        EXPECT_NE(store->health().warning.find("disk is full"), std::string::npos) << store->health().warning;
+        disk.setFull(false);
+        store->setInt("best", 60);  // the next save writes what the full disk refused too
+        EXPECT_FALSE(store->health().failing);
+    }
+    EXPECT_EQ(rows(path), (std::vector<std::string>{"best|int|60", "score|int|50"}));
+
+    // Filling up mid-game, in WAL mode: each failing save is one log line at
+    // most (no repeats, no ROLLBACK complaints), retries while full fail
+    // quietly, and the first save with room writes all.
+    fs::remove(path);
+    auto store = open();
+    store->setInt("score", 1);
+    disk.setFull(true);
+    log.errors.clear();
+    for (int i = 2; i <= 5; ++i) {
+        engine::StoreBatch batch(*store);
+        store->setInt("score", i);
+        store->setString("backup", std::string(static_cast<size_t>(i) * 1000, 'x'));
+        batch.commit();
+        store->retrySaving();
+    }
+    EXPECT_TRUE(store->health().failing);
+    EXPECT_EQ(log.errors.size(), 1u) << log.all();
+    EXPECT_FALSE(log.hasError("ROLLBACK")) << log.all();
+    disk.setFull(false);
+    store->retrySaving();
+    EXPECT_FALSE(store->health().failing);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(rows(path).front().size(), std::string("backup|text|''").size() + 5000);
+    EXPECT_EQ(rows(path).back(), "score|int|5");
+}
+
+// Two copies of the game on one data folder: the first owns it; the second
+// reads it, says so and writes nothing, whatever order they close in.
+TEST_F(SdlSqliteStore, ASecondCopyOnTheSameFileWritesNothing) {
+    auto first = open();
+    first->setInt("best", 45);
+    auto second = open();
+    EXPECT_EQ(second->getInt("best", 0), 45) << "the second copy shows the saved game";
+    EXPECT_TRUE(second->health().failing);
+    EXPECT_NE(second->health().warning.find("Another copy"), std::string::npos) << second->health().warning;
+    EXPECT_FALSE(first->health().failing);
+    second->setInt("best", 8);
+    first->setInt("score", 3);
+    first.reset();
+    second->setInt("best", 9);
+    second.reset();
+    EXPECT_EQ(rows(path), (std::vector<std::string>{"best|int|45", "score|int|3"}));
+    // Once the first is gone, the next copy owns the file.
+    auto third = open();
+    EXPECT_FALSE(third->health().failing);
+    third->setInt("best", 50);
+    EXPECT_EQ(rows(path).front(), "best|int|50");
+}
+
+// The data folder removed while the game runs: the next save notices, makes
+// the folder again and writes the whole state there, and says so in the log.
+TEST_F(SdlSqliteStore, ARemovedFolderIsMadeAgainWithTheWholeState) {
+    auto store = open();
+    store->setInt("best", 300);
+    store->setString("backup", "0,1,");
+    fs::remove_all(dir);
+    store->setInt("score", 7);
+    EXPECT_FALSE(store->health().failing) << log.all();
+    EXPECT_EQ(rows(path), (std::vector<std::string>{"backup|text|'0,1,'", "best|int|300", "score|int|7"}));
+    bool said = false;
+    for (const auto& w : log.warnings) said = said || w.find("removed") != std::string::npos;
+    EXPECT_TRUE(said) << log.all();
+    store.reset();
+    EXPECT_EQ(rows(path).size(), 3u) << "and it stays there at exit";
 }
 
 }  // namespace

@@ -419,6 +419,47 @@ TEST_F(DesktopHostTest, AStorageWarningStaysOnEveryScene) {
     EXPECT_NE(ui::inspect::dumpJson().find("cannot be written"), std::string::npos);
 }
 
+// A store whose saves fail or work as the test says.
+class FlakyStore : public engine::MemoryStore {
+public:
+    engine::StoreHealth health() const override { return state; }
+    void retrySaving() override { ++retries; }
+    engine::StoreHealth state;
+    int retries = 0;
+};
+
+TEST_F(DesktopHostTest, TheStorageLineShowsWhileSavesFailAndGoesWhenOneWorks) {
+    auto owned = std::make_unique<FlakyStore>();
+    FlakyStore& store = *owned;
+    platform.director().setStore(std::move(owned));
+    ASSERT_TRUE(install());
+    platform.advance(0.3);
+    EXPECT_FALSE(desktop_host::bannerShown());
+    EXPECT_EQ(desktop_host::storageLine(), "");
+
+    store.state = {true, "Progress is not being saved: the disk is full"};
+    platform.advance(0.3);
+    ASSERT_TRUE(desktop_host::bannerShown());
+    EXPECT_NE(ui::inspect::dumpJson().find("the disk is full"), std::string::npos);
+    // While failing, the host asks the store to try again about once a second.
+    platform.advance(2.0);
+    EXPECT_GE(store.retries, 1);
+    EXPECT_LE(store.retries, 3);
+    // Another fault: the line follows the store's words.
+    store.state = {true, "Progress is not being saved: store.db is locked by another program"};
+    platform.advance(0.3);
+    EXPECT_NE(ui::inspect::dumpJson().find("locked by another program"), std::string::npos);
+    EXPECT_EQ(ui::inspect::dumpJson().find("the disk is full"), std::string::npos);
+
+    store.state = {};
+    platform.advance(0.3);
+    EXPECT_FALSE(desktop_host::bannerShown());
+    EXPECT_EQ(ui::inspect::findObject("host_banner"), nullptr);
+    const int retries = store.retries;
+    platform.advance(2.0);
+    EXPECT_EQ(store.retries, retries);  // nothing to retry while saves work
+}
+
 TEST_F(DesktopHostTest, UninstallLeavesTheGameWithTheFallbacks) {
     ASSERT_TRUE(install());
     int id = host::requestReward([](bool) {});
