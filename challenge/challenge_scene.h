@@ -170,8 +170,8 @@ public:
     void onBallClick();
     void onBombClick();
     void onUsePropColoredBall();
-    // After a bomb: the game-over test, when no prop can help any more (no
-    // bomb, no ball, no video for either).
+    // After a bomb: the turn's save, and the game-over test when no prop can
+    // help any more (no bomb, no ball, no video for either).
     void checkStuck();
 
     challenge::PropCounts props;  // bombs, balls, a ball on its way

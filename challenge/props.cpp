@@ -119,6 +119,7 @@ void ChallengeScene::onBombClick() {
 }
 
 void ChallengeScene::checkStuck() {
+    saveAfterTurn();  // the bomb's turn is over
     if (props.any() || host::hasRewardAd("default")) return;
     checkGameOver();
 }

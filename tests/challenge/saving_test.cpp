@@ -84,6 +84,19 @@ TEST_F(Saving, EveryShotIsSavedAndAKillAfterARestoreCostsNothing) {
     }
 }
 
+TEST_F(Saving, ABombIsSavedAsItsTurnEnds) {
+    startScene();
+    setPieces(3, 4);
+    scene->props.bombCount = 2;
+    scene->bindProps();
+    tapNamed("n20");
+    advance(1);  // the next piece slid in: the bomb's turn is over
+    ASSERT_EQ(scene->supply.current()->shapeIndex, 4);
+    restartApp();  // no save point reached
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 4);
+    EXPECT_EQ(scene->props.bombCount, 1);
+}
+
 TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
     startScene();
     restartApp([](engine::KeyValueStore& s) { s.setString("challengeModes", "-1,7,"); });
