@@ -122,5 +122,19 @@ TEST_F(Keyboard, RTurnsTheHeldPieceEscapePutsItBackAndTheButtonsHaveTheirKeys) {
     EXPECT_FALSE(layout->shooter);
 }
 
+TEST_F(Keyboard, TheTraysKeysAndAnUnheldEscapeGoToTheGame) {
+    startScene();
+    std::optional<sdl::KeyboardLayout> layout = sdl::challengeKeyboardLayout();
+    ASSERT_TRUE(layout && layout->shooter);
+    for (SDL_Keycode k : {SDLK_UP, SDLK_DOWN, SDLK_TAB, SDLK_1, SDLK_h, SDLK_ESCAPE}) {
+        SDL_KeyboardEvent e{};
+        e.type = SDL_KEYDOWN;
+        e.keysym.sym = k;
+        std::vector<sdl::InputAction> out;
+        EXPECT_FALSE(finger.handleKey(e, *layout, out)) << SDL_GetKeyName(k);
+        EXPECT_TRUE(out.empty()) << SDL_GetKeyName(k);
+    }
+}
+
 }  // namespace
 }  // namespace challengetest
