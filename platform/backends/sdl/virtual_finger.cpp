@@ -62,6 +62,15 @@ void VirtualFinger::cancel(std::vector<InputAction>& out) {
 
 bool VirtualFinger::handleKey(const SDL_KeyboardEvent& key, const KeyboardLayout& layout,
                               std::vector<InputAction>& out) {
+    // An Escape whose press put a piece back keeps its release: the game must
+    // not take that release for the back key.
+    if (key.keysym.sym == SDLK_ESCAPE) {
+        if (key.type == SDL_KEYUP && escapeTaken_) {
+            escapeTaken_ = false;
+            return true;
+        }
+        if (key.type == SDL_KEYDOWN && !key.repeat) escapeTaken_ = held_.has_value();
+    }
     if (layout.shooter) return handleShooterKey(key, *layout.shooter, out);
     const SDL_Keycode sym = key.keysym.sym;
     const bool arrow = sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;

@@ -108,6 +108,7 @@ private:
     std::optional<Held> held_;
     engine::Vec2 at_{360, 640};
     bool cursorShown_ = false;
+    bool escapeTaken_ = false;  // the Escape down now put a piece back
 };
 
 }  // namespace sdl
