@@ -1,6 +1,7 @@
 // Keyboard play on the challenge screen: the keys through the desktop's
 // virtual finger, with the layout the game program reads from the scene,
-// played on the scene as the touches they make.
+// played on the scene as the touches they make (the finger alone:
+// tests/platform/backends/sdl/input_test.cpp).
 #include <SDL2/SDL_events.h>
 
 #include "platform/backends/sdl/challenge_keys.h"
