@@ -1,7 +1,8 @@
 // A whole save point of a game in play (saveGameData: some twenty keys in one
 // batch) on the SQLite store the desktop game uses, and on the in-memory
-// store for comparison. The save runs on the main thread when the app goes to
-// the background, on the back key and when the scene goes.
+// store for comparison. The save runs on the main thread after every
+// completed turn, when the app goes to the background, on the back key and
+// when the scene goes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -37,7 +38,22 @@ void savePoint(benchmark::State& state, bool sqlite) {
         for (int r = 7; r < GameScene::kRows; ++r)
             for (int c = 0; c < GameScene::kCols; ++c)
                 if ((r + c) % 3) scene->cellAt(r, c)->setDroppable(false, 1);
-        for (auto _ : state) scene->saveGameData();
+        if (state.range(0) == 0) {
+            for (auto _ : state) scene->saveGameData();
+        } else {
+            // The save after a turn: the score, a cell of the board and the
+            // bar moved on since the last save; the rest is as it was.
+            int turn = 0;
+            for (auto _ : state) {
+                ++turn;
+                scene->scores.score = turn;
+                scene->boxes.progress = turn % 100;
+                Block* cell = scene->cellAt(turn % GameScene::kRows, (turn / 3) % GameScene::kCols);
+                if (cell->isDropped()) cell->reset();
+                else cell->setDroppable(false, 1);
+                scene->saveGameData();
+            }
+        }
         scene = nullptr;
         platform.director().runScene(engine::Scene::create());
         DataUtil::destroyInstance();
@@ -50,6 +66,8 @@ void SavePointMemory(benchmark::State& state) { savePoint(state, false); }
 
 }  // namespace
 
-BENCHMARK(SavePointSqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SavePointMemory)->Unit(benchmark::kMicrosecond);
+// Arg 0: the same game saved again (a lifecycle save point); 1: the save
+// after a turn, with what a turn changes.
+BENCHMARK(SavePointSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SavePointMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -25,6 +25,21 @@ def rotate(angle, row, col):
     return row, col
 
 
+def challenge_landing(shape_cells, board, angle, col):
+    """Where a challenge piece of these cells, turned by `angle` and entering
+    with its first cell under column `col`, lands when shot up into `board`
+    (rows of '#' and '.'): its cells, or None when it cannot enter there."""
+    cells = [rotate(angle, r, c) for r, c in shape_cells]
+    at = [(13 + r, col + c) for r, c in cells]
+    up = max(r for r, _ in at) - 13
+    at = [(r - up, c) for r, c in at]
+    best = None
+    while all(0 <= r < 14 and 0 <= c < 8 and board[r][c] != "#" for r, c in at):
+        best = at
+        at = [(r - 1, c) for r, c in at]
+    return best
+
+
 def load_shapes(assets):
     """The catalogue's shapes as lists of (row, col) offsets, by index."""
     with open(os.path.join(assets, "ModesRowCol.json")) as f:

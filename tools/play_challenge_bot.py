@@ -20,7 +20,7 @@ when every step was reached, 1 otherwise (the message says which was not).
 import os
 import sys
 
-from bot_game import ScriptedGame, arguments, first_cell_offset, rotate
+from bot_game import ScriptedGame, arguments, challenge_landing, first_cell_offset
 
 LIFT = 120  # a carried piece floats this far above its slot
 # The classic screen's mode switch is on by default ("challenge_entry").
@@ -34,15 +34,7 @@ class Game(ScriptedGame):
 
     # --- the landing rules, as the game plays them ---
     def landing(self, board, shape, angle, col):
-        cells = [rotate(angle, r, c) for r, c in self.shapes[shape]]
-        at = [(13 + r, col + c) for r, c in cells]
-        up = max(r for r, _ in at) - 13
-        at = [(r - up, c) for r, c in at]
-        best = None
-        while all(0 <= r < 14 and 0 <= c < 8 and board[r][c] != "#" for r, c in at):
-            best = at
-            at = [(r - 1, c) for r, c in at]
-        return best
+        return challenge_landing(self.shapes[shape], board, angle, col)
 
     def choose(self, board, shape, to_lose=False):
         """The (rating, turns, column) of the best landing: rows completed

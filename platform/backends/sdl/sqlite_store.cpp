@@ -420,11 +420,20 @@ bool SqliteStore::has(const std::string& key) {
     return false;
 }
 
+bool SqliteStore::unchanged(const Slot& slot, const Change& value) const {
+    // What memory holds is on disk unless it is unsaved: writing the same
+    // value again changes nothing there.
+    if (unsaved_.count(slot)) return false;
+    auto it = values_.find(slot);
+    return value ? it != values_.end() && it->second == *value : it == values_.end();
+}
+
 void SqliteStore::change(const Slot& slot, Change value) {
     if (depth_ > 0) {
         batch_[slot] = std::move(value);
         return;
     }
+    if (unchanged(slot, value)) return;
     if (value)
         values_[slot] = *value;
     else
@@ -461,10 +470,11 @@ void SqliteStore::commitBatch() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
     for (auto& [slot, value] : batch_) {
+        if (unchanged(slot, value)) continue;  // a save rewrites most values as they were
         if (value)
             values_[slot] = *value;
-        else if (values_.erase(slot) == 0 && !unsaved_.count(slot))
-            continue;  // removing what was never there changes nothing
+        else
+            values_.erase(slot);
         unsaved_[slot] = std::move(value);
     }
     batch_.clear();

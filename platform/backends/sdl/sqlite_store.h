@@ -16,7 +16,8 @@
 //
 // Memory and disk: the whole table (a few dozen rows) is read once at open
 // and every read is answered from memory. A write changes memory and marks
-// the value unsaved; a save writes every unsaved value in one transaction
+// the value unsaved (a value written as it already is changes nothing); a
+// save writes every unsaved value in one transaction
 // (BEGIN IMMEDIATE ... COMMIT), all or nothing. Every write outside a batch
 // is a save; inside a batch nothing reaches the file until the outermost
 // commit saves the batch whole, and a rollback (or destroying the store, or a
@@ -126,6 +127,7 @@ private:
     void unlockFile();
     const Value* find(const Slot& slot) const;
     void change(const Slot& slot, Change value);
+    bool unchanged(const Slot& slot, const Change& value) const;
     // Writes every unsaved value in one transaction; false when it failed
     // (the values stay unsaved and health() says why).
     bool save();
