@@ -45,6 +45,20 @@ void AppLifecycle::setFirstScene(SceneFactory factory) {
     firstScene() = factory ? std::move(factory) : SceneFactory(defaultFirstScene);
 }
 
+void AppLifecycle::installModeOpeners() {
+    // The classic mode offers the challenge only when the remote
+    // configuration does too (GameScene::challengeOffered).
+    GameScene::setChallengeOpener([] {
+        if (!ChallengeScene::open()) PT_LOGE("main", "the challenge scene could not be made");
+    });
+    ChallengeScene::setClassicOpener([] {
+        if (engine::Ref<GameScene> classic = GameScene::getGameScene(true))
+            engine::Director::instance().replaceScene(classic);
+        else
+            PT_LOGE("main", "the classic scene could not be made");
+    });
+}
+
 engine::ResolutionPolicy AppLifecycle::policyForRatio(float ratio) {
     if (ratio >= 1.7f) return engine::ResolutionPolicy::FixedWidth;
     if (ratio >= 1.3f) return engine::ResolutionPolicy::FixedHeight;
@@ -83,9 +97,7 @@ bool AppLifecycle::onStart() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
-    // The classic screen's mode switch opens the challenge mode (when the
-    // remote configuration offers it).
-    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
+    installModeOpeners();
     // A game whose first screens cannot load does not start (the backend
     // reports it), rather than waiting on the loading screen for ever.
     if (const std::string broken = checkFirstScreens(); !broken.empty()) {

@@ -45,6 +45,11 @@ public:
     // The scene start-up runs first (the loading screen by default; tests may
     // run another); an empty function restores that default.
     static void setFirstScene(SceneFactory factory);
+    // The ways from one mode to the other: the classic screen's mode switch
+    // and game-over invitation open the challenge mode, the challenge
+    // screen's "n187" the classic one. Start-up installs them; the modes
+    // know nothing of each other.
+    static void installModeOpeners();
 
     // Fixed width for tall screens (height / width >= 1.7) and for squat ones
     // (below 1.3), fixed height between; single-precision comparisons.

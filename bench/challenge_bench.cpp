@@ -72,7 +72,7 @@ void SceneGameOverTest(benchmark::State& state) {
     const std::vector<std::string> rows = worstRows();
     for (int r = 0; r < challenge::kRows; ++r)
         for (int c = 0; c < challenge::kCols; ++c)
-            if (rows[r][c] == '#') scene->cells[r][c]->setDroppable(false, 1);
+            if (rows[r][c] == '#') scene->board.at(r, c)->setDroppable(false, 1);
     const RowColShape& bar5 = ShapeCatalogue::modes.at(10);
     for (auto _ : state) benchmark::DoNotOptimize(challenge::noMoveLeft(scene->boardState(), bar5));
     scene = nullptr;

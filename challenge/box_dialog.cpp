@@ -34,8 +34,7 @@ const Vec2 kPropButtonTarget{42, 42};
 }  // namespace
 
 void ChallengeScene::grantProp(int prop, int amount) {
-    int32_t& count = prop == 3 ? bombCount : coloredBallCount;
-    count = puzzle::saturatingAmount(int64_t{count} + amount);
+    props.grant(prop, amount);
     saveAfterTurn();
 }
 
@@ -65,7 +64,7 @@ void ChallengeScene::openBox(std::function<void(bool)> onResult, BoxImpl box, in
 
     // While the first-box guide is set, every box offers two of its first
     // prop for free.
-    if (firstBoxGuide)
+    if (bar.firstBoxGuide)
         puzzle::bindFreeOffer(*content, box.firstProp, 2, std::move(mode));
     else
         puzzle::bindBoxDialog(*content, box, singleReward, pileBox, std::move(mode));

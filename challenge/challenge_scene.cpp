@@ -1,11 +1,10 @@
 // ChallengeScene assembly: creation, the fixed order of init, the board of
 // cells and overlay cells, the piece supply with its fades and slide, the
-// mode-switch splash, the switch back to the classic mode, the save-point
-// listener and destruction.
+// mode-switch splash, the switch back to the classic mode, the save-point and
+// back-key listeners and destruction.
 #include "challenge/challenge_scene.h"
 #include "platform/engine/scene_commands.h"
 
-#include "classic/game_scene.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
@@ -50,6 +49,22 @@ Ref<ChallengeScene> ChallengeScene::create() {
 
 ChallengeScene* ChallengeScene::current() { return g_current; }
 
+namespace {
+std::function<void()>& classicOpener() {
+    static std::function<void()> open;
+    return open;
+}
+}  // namespace
+
+void ChallengeScene::setClassicOpener(std::function<void()> open) { classicOpener() = std::move(open); }
+
+bool ChallengeScene::openClassic() {
+    const std::function<void()> open = classicOpener();  // a copy: opening replaces this scene
+    if (!open) return false;
+    open();
+    return true;
+}
+
 bool ChallengeScene::open() {
     Ref<ChallengeScene> s = create();
     if (!s) return false;
@@ -75,7 +90,7 @@ bool ChallengeScene::init() {
     uiRoot->addChild(mainView);
 
     if (auto* slot = mainView->child<ui::Component>("n186")) {
-        currentHome = slot->position();
+        supply.setPlaces(slot->position(), positionOf(*mainView, "n185", slot->position()));
         if (ui::Controller* c = slot->controller("three_blocks")) c->setSelectedPage("normal");
     }
     BlockMode::load("ModesRowCol.json");
@@ -87,11 +102,11 @@ bool ChallengeScene::init() {
     teachIndexAtStart = static_cast<int32_t>(store().getInt("challengeTeachIndex", 0));
     // A first visit plays the lesson when the splash ends; until then the
     // lesson piece must stay where it is.
-    teaching = teachIndexAtStart == 0;
+    round.teaching = teachIndexAtStart == 0;
 
     restoreData();
     bindBoard();
-    for (auto& row : cells)
+    for (auto& row : board.cells())
         for (auto& cell : row)
             if (!cell) return false;  // "block" is missing: there is no board to play on
     createModes({});
@@ -112,10 +127,7 @@ bool ChallengeScene::init() {
     if (auto* toClassic = mainView->child<ui::Component>("n187")) {
         if (skeleton::SkeletonNode* icon = loaderSkeleton(toClassic->child("n8")))
             icon->setAnimation(1, "modern1", true);
-        toClassic->addClickListener([] {
-            if (Ref<GameScene> classic = GameScene::getGameScene(true))
-                engine::Director::instance().replaceScene(classic);
-        });
+        toClassic->addClickListener([] { openClassic(); });
     }
 
     // The splash that says which mode this is; on a first visit its end
@@ -124,8 +136,8 @@ bool ChallengeScene::init() {
     auto afterSplash = [self] {
         ChallengeScene* s = self.get();
         if (!s || s->teachIndexAtStart != 0) return;
-        s->teaching = true;
-        if (s->currentPiece) s->currentPiece->setVisible(false);
+        s->round.teaching = true;
+        if (s->supply.current()) s->supply.current()->setVisible(false);
         s->runTeach();
         store().setInt("challengeTeachIndex", 1);
     };
@@ -160,6 +172,16 @@ bool ChallengeScene::init() {
     engine::EventDispatcher& events = engine::Director::instance().events();
     // Going to the background is a save point for this mode too.
     events.addCustomListener("backup", [this](void*) { backupData(); }, this);
+    // The back key does what it does in the classic mode: the game is saved
+    // and the host asks whether to quit (a desktop key that did nothing
+    // would be a dead key).
+    engine::KeyListener keys;
+    keys.onReleased = [this](engine::KeyCode code, engine::InputEvent&) {
+        if (code != engine::KeyCode::Back) return;
+        backupData();
+        host::onQuit();
+    };
+    events.addKeyListener(std::move(keys), this);
     events.addCustomListener(
         "automation_dump",
         [this](void* data) {
@@ -186,9 +208,8 @@ void ChallengeScene::bindBoard() {
         for (int c = 0; c < kCols; ++c) {
             // Each overlay cell is added right after its board cell, so it is
             // drawn above it.
-            cells[r][c] = Block::create();
-            effectCells[r][c] = Block::create();
-            for (Block* b : {cells[r][c].get(), effectCells[r][c].get()}) {
+            board.make(r, c);
+            for (Block* b : {board.at(r, c), board.overlayAt(r, c)}) {
                 if (!b) continue;
                 b->reset();
                 b->setPosition(boardOrigin.x + kPitch * c, boardOrigin.y + kPitch * r);
@@ -199,9 +220,9 @@ void ChallengeScene::bindBoard() {
 }
 
 void ChallengeScene::createModes(std::function<void()> then) {
-    if (currentPiece) return;
-    const Vec2 nextAt = positionOf(*mainView, "n185", currentHome);
-    const Vec2 slideFrom = positionOf(*mainView, "n191", currentHome);
+    if (supply.current()) return;
+    const Vec2 nextAt = supply.nextAt();
+    const Vec2 slideFrom = positionOf(*mainView, "n191", supply.home());
     Weak<ChallengeScene> self(this);
 
     // The new next piece fades in at its place; then `then`.
@@ -214,15 +235,15 @@ void ChallengeScene::createModes(std::function<void()> then) {
         next->setScale(kRestScale);
         next->setPosition(nextAt);
         s->mainView->addChild(next);
-        s->nextPiece = next;
+        s->supply.putNext(next);
         next->displayNode()->runAction(engine::seq({engine::Delay::create(0.1f), engine::fadeIn(0.1f),
                                      engine::Call::create([done] {
                                          if (done) done();
                                      })}));
     };
 
-    if (nextPiece) {
-        Ref<BlockMode> moving = nextPiece;
+    if (supply.next()) {
+        Ref<BlockMode> moving(supply.next());
         Weak<BlockMode> weakMoving(moving.get());
         ui::Tweens::to(1.0f, 0.0f, 0.1f)
             ->setTarget(moving.get())
@@ -234,7 +255,7 @@ void ChallengeScene::createModes(std::function<void()> then) {
                 BlockMode* p = weakMoving.get();
                 if (!s || !p) return;
                 p->setPosition(slideFrom);
-                ui::Tweens::to(slideFrom, s->currentHome, 0.3f)
+                ui::Tweens::to(slideFrom, s->supply.home(), 0.3f)
                     ->setTarget(p)
                     ->onUpdate([weakMoving](ui::Tween& t) {
                         if (BlockMode* q = weakMoving.get()) q->setPosition(t.point());
@@ -250,9 +271,8 @@ void ChallengeScene::createModes(std::function<void()> then) {
                         if (!sc || !q) return;
                         // A bomb may have thrown a piece in meanwhile: only
                         // the piece that slid in takes the empty slot.
-                        if (sc->currentPiece || sc->nextPiece.get() != q) return;
-                        sc->currentPiece = Ref<BlockMode>(q);
-                        sc->nextPiece = nullptr;
+                        if (sc->supply.current() || !sc->supply.isNext(q)) return;
+                        sc->supply.promoteNext();
                         q->displayNode()->setOpacity(255);
                         q->setAlpha(1);
                         makeNext(then);
@@ -263,12 +283,12 @@ void ChallengeScene::createModes(std::function<void()> then) {
 
     const int shape = store().getInt("challengeTeachIndex", 0) != 0 ? BlockMode::randomChallengeMode()
                                                                      : kLessonShape;
-    currentPiece = BlockMode::create(shape, 1, false);
-    if (currentPiece) {
-        currentPiece->setScale(kRestScale);
-        currentPiece->setPosition(currentHome);
-        mainView->addChild(currentPiece);
-        currentPiece->moveTo(currentHome);
+    supply.putCurrent(BlockMode::create(shape, 1, false));
+    if (supply.current()) {
+        // It moves into its slot from where it appears.
+        supply.current()->setScale(kRestScale);
+        mainView->addChild(supply.current());
+        supply.current()->moveTo(supply.home());
     }
     makeNext(then);
 }

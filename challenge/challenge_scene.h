@@ -6,7 +6,7 @@
 // is read and written through saved_state.h.
 //
 // The scene's behaviour is split into one file per concern; this header is
-// the whole interface and state:
+// the whole interface and state. Each group below names its file:
 //   challenge_scene.cpp  assembly (init, bindBoard, the piece supply, listeners)
 //   drag.cpp             the sideways drag, the landing preview, the placement
 //                        cycle (landing, row clearing, bottom drop, game over)
@@ -15,15 +15,29 @@
 //   game_flow.cpp        start, reset, loss, revive, dying, game over, pause, teaching
 //   saving.cpp           backupData / restoreData and the board and pieces texts
 //   box_dialog.cpp       the box dialog and the reward flights
+//   script_commands.cpp  the script command "shoot COL"
 //   dump.cpp             the scene's state for automation (script "dump")
+//
+// Owned parts with their own state:
+//   puzzle/board_cells.h  `board`: the board's cell views and their overlay cells
+//   piece_supply.h        `supply`: the current piece in its slot and the next one
+//   held_piece.h          `drag`: the touch holding the piece, lifted, the preview
+//   bar_boxes.h           `bar`: the bar, its stage, its boxes, the pile, the first-box offer
+//   prop_counts.h         `props`: bombs, coloured balls, a ball on its way
+//   round_state.h         `scores`: score and best; `round`: lost, lesson, revive
+//   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
+// A concern reaches another's part only through that part's queries
+// (supply.current(), drag.lifted(), drag.preview(), bar.fill(), ...) or a
+// named change of the concern that owns it (endDrag(), grantProp(),
+// bindProps(), addScore()); the fields of the plain parts are public for
+// their own concern, saving, the automation dump and the tests' set-ups.
 //
 // Coordinates: UI positions (y-down) of the main component unless a name says
 // world (y-up). Cell (r, c) is centred at boardOrigin + (63 c, 63 r).
 //
-// State is public so the tests and the automation dump can read it; only the
-// scene's own operations change it. Main thread only. Callbacks that can
-// outlive the scene (tweens, actions, dialog handlers, reward listeners) are
-// bound to the scene or a node under it, or check a Weak<ChallengeScene>.
+// Main thread only. Callbacks that can outlive the scene (tweens, actions,
+// dialog handlers, reward listeners) are bound to the scene or a node under
+// it, or check a Weak<ChallengeScene>.
 #pragma once
 
 #include <array>
@@ -41,8 +55,14 @@
 #include "platform/ui/root.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/window.h"
+#include "challenge/bar_boxes.h"
+#include "challenge/held_piece.h"
+#include "challenge/piece_supply.h"
+#include "challenge/prop_counts.h"
+#include "challenge/round_state.h"
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
+#include "puzzle/board_cells.h"
 #include "puzzle/box_impl.h"
 #include "puzzle/popup_windows.h"
 
@@ -61,20 +81,23 @@ public:
     // Refills the supply; `then` runs once the new next piece has appeared.
     // Does nothing (and never runs `then`) while there is a current piece.
     void createModes(std::function<void()> then);
-    bool isEmptyCell(int r, int c) const { return cells[r][c]->isDropped(); }
+    bool isEmptyCell(int r, int c) const { return board.at(r, c)->isDropped(); }
     // The running challenge scene, or null.
     static ChallengeScene* current();
     // Replaces the running scene with a new challenge scene (false when it
     // cannot be made).
     static bool open();
+    // How "n187" goes back to the classic mode (the application sets it; this
+    // mode knows nothing of the other one). Empty: the button does nothing.
+    static void setClassicOpener(std::function<void()> open);
+    // Opens the classic mode through the opener; false when there is none.
+    static bool openClassic();
 
     engine::Ref<ui::Root> uiRoot;
     engine::Ref<ui::Component> mainView;  // component "main_new"
     engine::Vec2 boardOrigin;
-    Grid<std::unique_ptr<Block>> cells;
-    Grid<std::unique_ptr<Block>> effectCells;
-    engine::Ref<BlockMode> currentPiece, nextPiece;
-    engine::Vec2 currentHome;
+    BoardCells board;  // the board's cell views and the overlay cell over each
+    challenge::PieceSupply supply;  // the current piece and the next one
     int32_t teachIndexAtStart = 0;
 
     // ================= Drag and placement (drag.cpp) =================
@@ -100,22 +123,25 @@ public:
     // The entry column under the current piece's first cell, from where the
     // piece is and the rotation it lands in (may be off the board).
     int entryColumn() const;
+    // The sideways offset of the current piece's first cell from its origin
+    // at full size, turned by `angle`.
+    float firstCellOffset(int angle) const;
+    // How far (screen units, whole) a finger that took the piece from its
+    // slot moves sideways for the first cell, turned by `angle`, to enter
+    // column `col`.
+    float aimTravel(int col, int angle) const;
+    // For the keyboard: where a finger takes the piece (the slot's centre,
+    // screen units), and the finger's x that aims the current piece, turned
+    // by `angle`, at each column it can lie in, left to right.
+    engine::Vec2 grabPoint() const;
+    std::vector<float> aimPoints(int angle) const;
     // The script command "shoot COL" (script_commands.cpp).
     void shootCommand(engine::SceneCommand& command);
     void onTouchBegin(ui::TouchEvent& e);
     void onTouchMove(ui::TouchEvent& e);
     void onTouchEnd(ui::TouchEvent& e);
 
-    ui::Object* touchArea = nullptr;  // "n35"
-    engine::Rect startArea;           // global UI rectangle of the slot "n186"
-    std::vector<Block*> tipCells;
-    int32_t dragTouchId = -1;
-    bool dragging = false;
-    bool lifted = false;
-    engine::Vec2 touchStart;  // global UI position where the drag began
-    int32_t targetRow = 0, targetCol = 0;
-    bool dead = false;
-    bool teaching = false;
+    challenge::HeldPiece drag;  // the touch holding the piece, lifted, the preview
 
     // ================= Score, bar, boxes, pile (scoring.cpp) =================
     void addScore(int points);
@@ -131,12 +157,8 @@ public:
     void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
     void onPileClick();
 
-    int32_t score = 0, bestScore = 0;
-    int32_t progress = 0, progressInterval = 1;
-    bool twoBoxes = false;
-    int32_t totalBoxes = 0;
-    bool firstBoxGuide = false;
-    BoxImpl firstBox, secondBox, leftBox;
+    challenge::Scores scores;  // score and best
+    challenge::BarAndBoxes bar;  // the bar, its boxes, the pile, the first-box offer
     ui::ProgressBar* progressBar = nullptr;  // "n4"
     ui::Object* singleBoxButton = nullptr;   // "n33"
     ui::Object* firstBoxButton = nullptr;    // "n32"
@@ -148,9 +170,11 @@ public:
     void onBallClick();
     void onBombClick();
     void onUsePropColoredBall();
+    // After a bomb: the turn's save, and the game-over test when no prop can
+    // help any more (no bomb, no ball, no video for either).
+    void checkStuck();
 
-    int32_t coloredBallCount = 0, bombCount = 0;
-    bool ballEffectRunning = false;
+    challenge::PropCounts props;  // bombs, balls, a ball on its way
     engine::Ref<ui::Tween> turnTween;
 
     // ================= Game flow (game_flow.cpp) =================
@@ -171,7 +195,7 @@ public:
     engine::Ref<ui::Window> createPopupWindow(const std::string& component,
                                               std::function<void()> onClose);
 
-    bool reviveAvailable = false;
+    challenge::ChallengeRound round;  // lost, the lesson, the revive
     puzzle::PopupWindows popupWindows{*this};
 
     // ================= Saving (saving.cpp) =================

@@ -25,14 +25,16 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 void ChallengeScene::bindModes() {
-    touchArea = mainView->child("n35");
+    ui::Object* touchArea = mainView->child("n35");
     if (!touchArea) return;
     touchArea->setTouchable(true);
+    engine::Rect startArea;
     if (ui::Object* slot = mainView->child("n186")) {
         const engine::Size s = slot->size();
-        const Vec2 home = mainView->localToGlobal(currentHome);
+        const Vec2 home = mainView->localToGlobal(supply.home());
         startArea = engine::Rect(home.x - s.width / 2, home.y - s.height / 2, s.width, s.height);
     }
+    drag.setArea(touchArea, startArea);
     touchArea->addTouchListener(ui::TouchPhase::Begin, [this](ui::TouchEvent& e) { onTouchBegin(e); }, 1);
     touchArea->addTouchListener(ui::TouchPhase::Move, [this](ui::TouchEvent& e) { onTouchMove(e); }, 1);
     touchArea->addTouchListener(ui::TouchPhase::End, [this](ui::TouchEvent& e) { onTouchEnd(e); }, 1);
@@ -42,66 +44,88 @@ puzzle::Board ChallengeScene::boardState() const {
     puzzle::Board b;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            if (cells[r][c]->isDropped()) b.set(r, c, cells[r][c]->colour);
+            if (board.at(r, c)->isDropped()) b.set(r, c, board.at(r, c)->colour);
     return b;
 }
 
 int ChallengeScene::pieceAngle() const {
-    if (!currentPiece) return 0;
+    if (!supply.current()) return 0;
     if (turnTween && turnTween->running())
         return static_cast<int>(turnTween->endValue()) % 360;
-    return static_cast<int>(currentPiece->rotation());
+    return static_cast<int>(supply.current()->rotation());
 }
 
 int ChallengeScene::entryColumn() const {
-    if (!currentPiece || currentPiece->cells.empty()) return -1;
+    if (!supply.current() || supply.current()->cells.empty()) return -1;
     // The first cell's centre, turned by the rotation the piece lands in (the
     // piece turns clockwise about its origin) and scaled with the piece.
-    const Vec2 local = currentPiece->cells[0]->position();
-    const float a = static_cast<float>(pieceAngle()) * kPi / 180.0f;
-    const float x = local.x * std::cos(a) - local.y * std::sin(a);
-    const float globalX = mainView->localToGlobal(currentPiece->position()).x +
-                          x * currentPiece->scaleX();
+    // A carried piece lands at full size, also while it is still growing to it.
+    const float scale = drag.lifted() ? 1.0f : supply.current()->scaleX();
+    const float globalX = mainView->localToGlobal(supply.current()->position()).x + firstCellOffset(pieceAngle()) * scale;
     const float boardX = mainView->localToGlobal(boardOrigin).x;
     return static_cast<int>(std::lround((globalX - boardX) / kPitch));
 }
 
+float ChallengeScene::firstCellOffset(int angle) const {
+    if (!supply.current() || supply.current()->cells.empty()) return 0;
+    const Vec2 local = supply.current()->cells[0]->position();
+    const float a = static_cast<float>(angle) * kPi / 180.0f;
+    return local.x * std::cos(a) - local.y * std::sin(a);
+}
+
+float ChallengeScene::aimTravel(int col, int angle) const {
+    const float home = mainView->localToGlobal(supply.home()).x;
+    const float boardX = mainView->localToGlobal(boardOrigin).x;
+    return std::round(boardX + kPitch * static_cast<float>(col) - firstCellOffset(angle) - home);
+}
+
+engine::Vec2 ChallengeScene::grabPoint() const {
+    const engine::Rect& a = drag.startArea();
+    return {a.origin.x + a.size.width / 2, a.origin.y + a.size.height / 2};
+}
+
+std::vector<float> ChallengeScene::aimPoints(int angle) const {
+    std::vector<float> xs;
+    if (!supply.current()) return xs;
+    for (int col : challenge::aimableColumns(BlockMode::modes[supply.current()->shapeIndex], angle))
+        xs.push_back(grabPoint().x + aimTravel(col, angle));
+    return xs;
+}
+
 void ChallengeScene::checkIsIn() {
-    targetRow = kRows - 1;
-    targetCol = 0;
-    if (!currentPiece) return;
+    drag.setTarget(kRows - 1, 0);
+    if (!supply.current()) return;
     const int col = entryColumn();
     if (col < 0 || col >= kCols) return;
-    targetCol = col;
-    const auto landed = challenge::landing(boardState(), BlockMode::modes[currentPiece->shapeIndex],
+    drag.setTarget(kRows - 1, col);
+    const auto landed = challenge::landing(boardState(), BlockMode::modes[supply.current()->shapeIndex],
                                            pieceAngle(), col);
     cancelTip();
+    std::vector<Block*> shown;
     for (const puzzle::Cell& p : landed) {
-        Block* b = cells[p.row][p.col].get();
+        Block* b = board.at(p.row, p.col);
         b->setShadow(1);
-        tipCells.push_back(b);
+        shown.push_back(b);
     }
+    drag.setPreview(std::move(shown));
 }
 
 bool ChallengeScene::checkCanIn(int col, int angle) const {
-    return currentPiece &&
-           challenge::canEnter(boardState(), BlockMode::modes[currentPiece->shapeIndex], angle, col);
+    return supply.current() &&
+           challenge::canEnter(boardState(), BlockMode::modes[supply.current()->shapeIndex], angle, col);
 }
 
 void ChallengeScene::cancelTip() {
-    for (Block* b : tipCells)
+    for (Block* b : drag.takePreview())
         if (!b->isDropped()) b->reset();
-    tipCells.clear();
 }
 
 void ChallengeScene::onTouchBegin(ui::TouchEvent& e) {
     // No drag without a piece to drag: between a placement and the slide of
     // the next piece the slot is empty.
-    if (teaching || dead || dragging || lifted || !currentPiece) return;
-    if (!startArea.contains(e.position)) return;
-    dragTouchId = e.touchId;
-    dragging = true;
-    touchStart = e.position;
+    if (round.teaching || round.dead || drag.dragging() || drag.lifted() || !supply.current()) return;
+    if (!drag.startArea().contains(e.position)) return;
+    drag.begin(e.touchId, e.position);
     e.captureTouch();
     e.stopPropagation();
     if (auto* hint = mainView->child<ui::Component>("n192")) {
@@ -111,28 +135,26 @@ void ChallengeScene::onTouchBegin(ui::TouchEvent& e) {
 }
 
 void ChallengeScene::onTouchMove(ui::TouchEvent& e) {
-    if (!dragging || e.touchId != dragTouchId || !currentPiece) return;
+    if (!drag.heldBy(e.touchId) || !supply.current()) return;
     // The start and every move are taken in the same (global) space.
-    const int dx = static_cast<int>(e.position.x - touchStart.x);
-    if (!lifted) {
-        if (e.position.distance(touchStart) < kLiftDistance) return;
-        lifted = true;
-        currentPiece->setPosition(currentHome.x, currentHome.y - kLift);
-        currentPiece->scaleTo(1.0f);
+    const int dx = static_cast<int>(e.position.x - drag.touchStart().x);
+    if (!drag.lifted()) {
+        if (e.position.distance(drag.touchStart()) < kLiftDistance) return;
+        drag.lift();
+        supply.current()->setPosition(supply.home().x, supply.home().y - kLift);
+        supply.current()->scaleTo(1.0f);
     }
-    currentPiece->setPosition(currentHome.x + static_cast<float>(dx), currentHome.y - kLift);
+    supply.current()->setPosition(supply.home().x + static_cast<float>(dx), supply.home().y - kLift);
     cancelTip();
     checkIsIn();
 }
 
 void ChallengeScene::endDrag() {
     cancelTip();
-    dragging = false;
-    lifted = false;
-    dragTouchId = -1;
-    if (currentPiece) {
-        currentPiece->scaleTo(0.4f);
-        currentPiece->moveTo(currentHome);
+    drag.end();
+    if (supply.current()) {
+        supply.current()->scaleTo(0.4f);
+        supply.current()->moveTo(supply.home());
     }
     if (auto* hint = mainView->child<ui::Component>("n192")) {
         hint->displayNode()->stopAllActions();
@@ -141,21 +163,20 @@ void ChallengeScene::endDrag() {
 }
 
 void ChallengeScene::onTouchEnd(ui::TouchEvent& e) {
-    if (!dragging || e.touchId != dragTouchId) return;
-    dragTouchId = -1;
-    if (lifted && currentPiece) {
-        if (tipCells.empty() || dead) {
-            currentPiece->scaleTo(0.4f);
-            currentPiece->moveTo(currentHome);
+    if (!drag.heldBy(e.touchId)) return;
+    drag.release();
+    if (drag.lifted() && supply.current()) {
+        if (drag.preview().empty() || round.dead) {
+            supply.current()->scaleTo(0.4f);
+            supply.current()->moveTo(supply.home());
             cancelTip();
-            lifted = false;
+            drag.settle();
         } else {
             runPlacementCycle();
         }
-    } else if (lifted) {
-        lifted = false;  // the piece went (a bomb) while it was held
+    } else if (drag.lifted()) {
+        drag.settle();  // the piece went (a bomb) while it was held
     }
-    dragging = false;
     if (auto* hint = mainView->child<ui::Component>("n192")) {
         hint->displayNode()->stopAllActions();
         hint->displayNode()->setOpacity(255);
@@ -163,7 +184,7 @@ void ChallengeScene::onTouchEnd(ui::TouchEvent& e) {
 }
 
 void ChallengeScene::runPlacementCycle() {
-    lifted = true;
+    drag.lift();  // no new drag until the placement is over
     Weak<ChallengeScene> self(this);
     setModeToMap([self] {
         ChallengeScene* s = self.get();
@@ -171,7 +192,7 @@ void ChallengeScene::runPlacementCycle() {
         s->checkDisLines([self] {
             ChallengeScene* sc = self.get();
             if (!sc) return;
-            sc->lifted = false;
+            sc->drag.settle();
             sc->createModes([self] {
                 if (ChallengeScene* g = self.get()) g->checkGameOver();
             });
@@ -180,14 +201,14 @@ void ChallengeScene::runPlacementCycle() {
 }
 
 void ChallengeScene::setModeToMap(std::function<void()> then) {
-    if (!currentPiece) return;
-    const int colour = currentPiece->colour;
-    for (size_t i = 0; i < tipCells.size(); ++i) {
-        Block* b = tipCells[i];
+    if (!supply.current()) return;
+    const int colour = supply.current()->colour;
+    for (size_t i = 0; i < drag.preview().size(); ++i) {
+        Block* b = drag.preview()[i];
         const Vec2 to = b->getPosition();
         Vec2 from = to;
-        if (i < currentPiece->cells.size()) {
-            ui::Object* view = currentPiece->cells[i].get();
+        if (i < supply.current()->cells.size()) {
+            ui::Object* view = supply.current()->cells[i].get();
             from = mainView->globalToLocal(view->localToGlobal({view->width() / 2, view->height() / 2}));
         }
         b->setDroppable(false, colour);
@@ -204,10 +225,9 @@ void ChallengeScene::setModeToMap(std::function<void()> then) {
             });
     }
     SlotAudio::shared()->playSound("sound/sfx_drop.mp3", false);
-    addScore(static_cast<int>(tipCells.size()));
+    addScore(static_cast<int>(drag.preview().size()));
     if (turnTween) turnTween->kill(true);
-    currentPiece->removeFromParent();
-    currentPiece = nullptr;
+    supply.dropCurrent();
     scheduleOnce(
         [this, then] {
             cancelTip();
@@ -219,7 +239,7 @@ void ChallengeScene::setModeToMap(std::function<void()> then) {
 void ChallengeScene::checkDisLines(std::function<void()> then) {
     const std::vector<int> rows = challenge::fullRows(boardState());
     for (int r : rows) {
-        for (int c = 0; c < kCols; ++c) cells[r][c]->cleanUpChallenge();
+        for (int c = 0; c < kCols; ++c) board.at(r, c)->cleanUpChallenge();
         runXiaochuAni(r, 4, 90);
     }
     if (rows.empty()) {
@@ -232,7 +252,7 @@ void ChallengeScene::checkDisLines(std::function<void()> then) {
 
 void ChallengeScene::checkBootomDrop(std::function<void()> then) {
     const std::vector<puzzle::Cell> drop = challenge::dropCells(boardState());
-    for (const puzzle::Cell& p : drop) cells[p.row][p.col]->cleanUp(1);
+    for (const puzzle::Cell& p : drop) board.at(p.row, p.col)->cleanUp(1);
     addScore(challenge::dropScore(static_cast<int>(drop.size())));
     scheduleOnce([then] {
         if (then) then();
@@ -243,7 +263,7 @@ void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
     Ref<skeleton::SkeletonNode> fx =
         skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
     engine::Node* main = mainView->displayNode();
-    engine::Node* cell = cells[row][col]->view->displayNode();
+    engine::Node* cell = board.at(row, col)->view->displayNode();
     Vec2 p = main->convertToNodeSpace(cell->convertToWorldSpace({0, 0}));
     if (angle == 0) p.x += cell->contentSize().width / 2;
     else if (angle == 90) p.y += cell->contentSize().height / 2;
@@ -264,8 +284,8 @@ void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
 
 void ChallengeScene::checkGameOver() {
     saveAfterTurn();
-    if (dead || !currentPiece) return;
-    if (!challenge::noMoveLeft(boardState(), BlockMode::modes[currentPiece->shapeIndex])) return;
-    dead = true;
+    if (round.dead || !supply.current()) return;
+    if (!challenge::noMoveLeft(boardState(), BlockMode::modes[supply.current()->shapeIndex])) return;
+    round.dead = true;
     onPreDead();
 }

@@ -52,26 +52,26 @@ std::string ChallengeScene::dumpState() const {
     for (int r = 0; r < kRows; ++r) {
         std::string row;
         for (int c = 0; c < kCols; ++c) {
-            const Block& b = *cells[r][c];
+            const Block& b = *board.at(r, c);
             row += b.isDropped() ? '#' : b.isShadow() ? '~' : '.';
         }
         w.String(row.c_str());
     }
     w.EndArray();
-    const engine::Vec2 home = mainView->localToGlobal(currentHome);
+    const engine::Vec2 home = mainView->localToGlobal(supply.home());
     w.Key("currentHome");
     w.StartArray();
     w.Double(home.x);
     w.Double(home.y);
     w.EndArray();
-    writePiece(w, "current", currentPiece.get(), pieceAngle());
-    writePiece(w, "next", nextPiece.get(), nextPiece ? static_cast<int>(nextPiece->rotation()) : 0);
+    writePiece(w, "current", supply.current(), pieceAngle());
+    writePiece(w, "next", supply.next(), supply.next() ? static_cast<int>(supply.next()->rotation()) : 0);
     w.Key("preview");
     w.StartArray();
-    for (const Block* b : tipCells) {
+    for (const Block* b : drag.preview()) {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
-                if (cells[r][c].get() == b) {
+                if (board.at(r, c) == b) {
                     w.StartArray();
                     w.Int(r);
                     w.Int(c);
@@ -80,46 +80,46 @@ std::string ChallengeScene::dumpState() const {
     }
     w.EndArray();
     w.Key("score");
-    w.Int(score);
+    w.Int(scores.score);
     w.Key("best");
-    w.Int(bestScore);
+    w.Int(scores.bestScore);
     w.Key("progress");
     w.StartObject();
     w.Key("value");
-    w.Int(progress);
+    w.Int(bar.progress);
     w.Key("stage");
-    w.Int(progressInterval);
+    w.Int(bar.progressInterval);
     w.Key("max");
     w.Int(getMaxProgress());
     w.Key("twoBoxes");
-    w.Bool(twoBoxes);
+    w.Bool(bar.twoBoxes);
     w.Key("firstBox");
-    puzzle::writeBoxJson(w, firstBox);
+    puzzle::writeBoxJson(w, bar.firstBox);
     w.Key("secondBox");
-    puzzle::writeBoxJson(w, secondBox);
+    puzzle::writeBoxJson(w, bar.secondBox);
     w.EndObject();
     w.Key("pile");
-    w.Int(totalBoxes);
+    w.Int(bar.totalBoxes);
     w.Key("pileBox");
-    puzzle::writeBoxJson(w, leftBox);
+    puzzle::writeBoxJson(w, bar.leftBox);
     w.Key("firstBoxGuide");
-    w.Bool(firstBoxGuide);
+    w.Bool(bar.firstBoxGuide);
     w.Key("bombs");
-    w.Int(bombCount);
+    w.Int(props.bombCount);
     w.Key("balls");
-    w.Int(coloredBallCount);
+    w.Int(props.coloredBallCount);
     w.Key("ballRunning");
-    w.Bool(ballEffectRunning);
+    w.Bool(props.ballEffectRunning);
     w.Key("dead");
-    w.Bool(dead);
+    w.Bool(round.dead);
     w.Key("teaching");
-    w.Bool(teaching);
+    w.Bool(round.teaching);
     w.Key("lifted");
-    w.Bool(lifted);
+    w.Bool(drag.lifted());
     w.Key("dragging");
-    w.Bool(dragging);
+    w.Bool(drag.dragging());
     w.Key("reviveAvailable");
-    w.Bool(reviveAvailable);
+    w.Bool(round.reviveAvailable);
     w.Key("dialogs");
     w.StartArray();
     for (const auto& p : popupWindows.windows())

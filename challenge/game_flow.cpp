@@ -11,7 +11,6 @@
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/progress_rules.h"
-#include "classic/game_scene.h"
 #include "data/data_util.h"
 #include "host/host_sdk.h"
 #include "platform/engine/director.h"
@@ -24,6 +23,7 @@
 #include "puzzle/lesson_caption.h"
 #include "puzzle/loss_notice.h"
 #include "puzzle/reward_request.h"
+#include "puzzle/sound_toggle.h"
 
 using engine::Ref;
 using engine::Weak;
@@ -45,58 +45,47 @@ void dyingThenGameOver(ChallengeScene* scene) {
 }  // namespace
 
 void ChallengeScene::startGame() {
-    dead = false;
-    reviveAvailable = true;
+    round.dead = false;
+    round.reviveAvailable = true;
     SlotAudio::shared()->playSound("sound/sfx_start.mp3", false);
 }
 
 void ChallengeScene::resetData() {
-    firstBox.reset(true);
-    secondBox.reset(true);
-    leftBox.accumulating = true;
-    leftBox.reset(true);
-    totalBoxes = 0;
-    progress = 0;
-    progressInterval = 1;
+    bar.newGame();
     bindProgress();
-    score = 0;
+    scores.score = 0;
     bindScore();
     updateTotalBoxCount();
     DataUtil::getInstance()->setProp(3, 0);
     DataUtil::getInstance()->setProp(4, 0);
-    coloredBallCount = 0;
-    bombCount = 0;
+    props.clear();
     bindProps();
-    firstBoxGuide = true;
-    dead = false;
+    round.dead = false;
     engine::Director::instance().store().setBool("firstBox", true);
 }
 
 void ChallengeScene::restartGame() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            const int colour = cells[r][c]->colour;
-            cells[r][c]->reset();
-            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         }
-    if (dragging || lifted) endDrag();
+    if (drag.active()) endDrag();
     resetData();
-    // Each game judges its losses afresh: a loss below the threshold in the
-    // last game must not take the revive from this one.
-    reviveAvailable = true;
 }
 
 void ChallengeScene::onPreDead() {
-    if (dragging || lifted) endDrag();
-    reviveAvailable = challenge::reviveAfterLoss(reviveAvailable, score, bestScore,
+    if (drag.active()) endDrag();
+    round.reviveAvailable = challenge::reviveAfterLoss(round.reviveAvailable, scores.score, scores.bestScore,
                                                  host::getRemoteConfigDouble("score_revive"),
                                                  host::getRemoteConfigBoolean("has_revive"));
     Weak<ChallengeScene> self(this);
     auto afterNotice = [self] {
         ChallengeScene* s = self.get();
         if (!s) return;
-        if (!s->reviveAvailable) {
+        if (!s->round.reviveAvailable) {
             dyingThenGameOver(s);
         } else if (host::hasRewardedInterstitial()) {
             s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
@@ -113,14 +102,14 @@ void ChallengeScene::onPreDead() {
 void ChallengeScene::showDying(std::function<void()> then) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            effectCells[r][c]->setColor(cells[r][c]->colour);
-            Block* overlay = effectCells[r][c].get();
+            if (!board.at(r, c)->isDropped()) continue;
+            board.overlayAt(r, c)->setColor(board.at(r, c)->colour);
+            Block* overlay = board.overlayAt(r, c);
             Weak<ui::Object> weakView(overlay->view.get());
             // The call is bound to the overlay's view: it goes with it.
             overlay->view->displayNode()->scheduleOnce(
                 [this, r, c, weakView] {
-                    if (weakView.get()) effectCells[r][c]->dying();
+                    if (weakView.get()) board.overlayAt(r, c)->dying();
                 },
                 0.2f * static_cast<float>(r));
         }
@@ -185,8 +174,8 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
     countdown->setPosition({0, 0});
     holder->displayNode()->addChild(countdown);
     if (ui::Object* watch = content->child("n4"))
-        watch->addClickListener([choose, chosen] {
-            if (*chosen) return;
+        watch->addClickListener([choose] {
+            // Every click is counted; only the first one chooses.
             track("revived_click");
             choose(false);
         });
@@ -199,12 +188,12 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
 void ChallengeScene::revive() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
-            if (!cells[r][c]->isDropped()) continue;
-            const int colour = cells[r][c]->colour;
-            cells[r][c]->reset();
-            effectCells[r][c]->cleanUp(static_cast<char>(colour));
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
         }
-    dead = false;
+    round.dead = false;
     saveAfterTurn();
 }
 
@@ -237,18 +226,18 @@ void ChallengeScene::showGameOver_(bool) {
                 s->restartGame();
             });
         if (ui::Object* share = content->child("n4")) share->addClickListener([] { host::share(); });
-        GameScene::bindSoundToggle(content->child<ui::Button>("n7"));
+        puzzle::bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
-    const int finalScore = score;
-    if (bestScore < finalScore) bestScore = finalScore;
-    score = 0;
-    engine::Director::instance().store().setInt("challengeBestScorre", bestScore);
+    const int finalScore = scores.score;
+    if (scores.bestScore < finalScore) scores.bestScore = finalScore;
+    scores.score = 0;
+    engine::Director::instance().store().setInt("challengeBestScorre", scores.bestScore);
 
     if (content) {
         Weak<ui::Object> gameField(content->child("n11"));
         Weak<ui::Object> bestField(content->child("n12"));
-        const int best = bestScore;
+        const int best = scores.bestScore;
         ui::Tweens::to(0.0f, 1.0f, 1.0f)
             ->setEase(engine::Ease::None)
             ->setTarget(content)
@@ -261,12 +250,14 @@ void ChallengeScene::showGameOver_(bool) {
 }
 
 void ChallengeScene::showPause() {
-    if (dead) return;
+    if (round.dead) return;
     host::track("pause_click");
     Ref<ui::Window> w = createPopupWindow("pause", {});
     if (!w) return;
     w->show(uiRoot.get());
     ui::Component* content = w->contentPane();
+    // The dialog lists this mode's keys.
+    if (ui::Controller* keys = content->controller("keys")) keys->setSelectedPage("challenge");
     Weak<ChallengeScene> self(this);
     Weak<ui::Window> weakWindow(w.get());
     if (ui::Object* resume = content->child("n8"))
@@ -279,31 +270,31 @@ void ChallengeScene::showPause() {
             if (ChallengeScene* s = self.get()) s->restartGame();
         });
     if (ui::Object* share = content->child("n2")) share->addClickListener([] { host::share(); });
-    GameScene::bindSoundToggle(content->child<ui::Button>("n4"));
+    puzzle::bindSoundToggle(content->child<ui::Button>("n4"));
 }
 
 void ChallengeScene::runTeach() {
     for (int c = 0; c < kCols; ++c) {
         if (c != 4) {
-            cells[0][c]->setDroppable(false, 1);
-            cells[0][c]->showAsFill(0);
+            board.at(0, c)->setDroppable(false, 1);
+            board.at(0, c)->showAsFill(0);
         }
         if (c < 3 || c > 5) {
-            cells[1][c]->setDroppable(false, 1);
-            cells[1][c]->showAsFill(0);
+            board.at(1, c)->setDroppable(false, 1);
+            board.at(1, c)->showAsFill(0);
         }
     }
     cancelTip();
-    tipCells = {cells[0][4].get(), cells[1][3].get(), cells[1][4].get(), cells[1][5].get()};
+    drag.setPreview({board.at(0, 4), board.at(1, 3), board.at(1, 4), board.at(1, 5)});
     puzzle::showLessonCaption(*mainView, "shoot", kTag);
 
     Weak<ChallengeScene> self(this);
     auto finish = [self] {
         ChallengeScene* s = self.get();
         if (!s) return;
-        s->teaching = false;
-        s->coloredBallCount = 2;
-        s->bombCount = 2;
+        s->round.teaching = false;
+        s->props.coloredBallCount = 2;
+        s->props.bombCount = 2;
         s->bindProps();
         // The words stay a moment after the lesson's short play, to be read.
         s->scheduleOnce(
@@ -314,10 +305,10 @@ void ChallengeScene::runTeach() {
     };
     auto shoot = [self] {
         ChallengeScene* s = self.get();
-        if (!s || !s->currentPiece) return;
-        const engine::Vec2 p = s->currentPiece->position();
-        s->currentPiece->setPosition(p.x, p.y - 120);
-        s->currentPiece->setVisible(true);
+        if (!s || !s->supply.current()) return;
+        const engine::Vec2 p = s->supply.current()->position();
+        s->supply.current()->setPosition(p.x, p.y - 120);
+        s->supply.current()->setVisible(true);
         s->runPlacementCycle();
     };
     ui::Transition* t3 = mainView->transition("t3");

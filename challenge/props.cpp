@@ -33,11 +33,11 @@ void showCount(ui::Component& main, const char* button, int count, const char* o
 }
 
 // Two of a prop for a rewarded video, asked for when the player has none.
-void offerTwoForVideo(ChallengeScene* scene, int32_t ChallengeScene::*count) {
+void offerTwoForVideo(ChallengeScene* scene, int32_t challenge::PropCounts::*count) {
     if (!host::hasRewardAd("default")) return;
     puzzle::requestRewardVideo<ChallengeScene>(scene, "default", [count](ChallengeScene& s, bool rewarded) {
         if (!rewarded) return;
-        s.*count += 2;
+        s.props.*count += 2;
         s.bindProps();
     });
 }
@@ -45,8 +45,8 @@ void offerTwoForVideo(ChallengeScene* scene, int32_t ChallengeScene::*count) {
 }  // namespace
 
 void ChallengeScene::bindProps() {
-    showCount(*mainView, "n19", coloredBallCount, "ballOn", "ballOff");
-    showCount(*mainView, "n20", bombCount, "bombOn", "bombOff");
+    showCount(*mainView, "n19", props.coloredBallCount, "ballOn", "ballOff");
+    showCount(*mainView, "n20", props.bombCount, "bombOn", "bombOff");
     if (ui::Object* rotate = mainView->child("n184")) {
         rotate->removeClickListener(kRotateTag);
         rotate->addClickListener([this] { onRotateClick(); }, kRotateTag);
@@ -62,14 +62,14 @@ void ChallengeScene::bindProps() {
 }
 
 void ChallengeScene::onRotateClick() {
-    if (!currentPiece || teaching) return;
-    // A turn still running ends first, so the piece always rests on a
-    // multiple of 90 degrees.
-    if (turnTween) turnTween->kill(true);
-    const float from = currentPiece->rotation();
-    Weak<BlockMode> weakPiece(currentPiece.get());
+    if (!supply.current() || round.teaching) return;
+    // Whatever moves the piece ends first (a turn still running, its way
+    // home, its scaling), so it always rests on a multiple of 90 degrees.
+    ui::Tweens::kill(supply.current(), true);
+    const float from = supply.current()->rotation();
+    Weak<BlockMode> weakPiece(supply.current());
     turnTween = ui::Tweens::to(from, from + 90, kTurnSeconds);
-    turnTween->setTarget(currentPiece.get())
+    turnTween->setTarget(supply.current())
         ->onUpdate([weakPiece](ui::Tween& t) {
             if (BlockMode* p = weakPiece.get()) p->setRotation(t.value());
         })
@@ -78,44 +78,50 @@ void ChallengeScene::onRotateClick() {
                 p->setRotation(static_cast<float>(static_cast<int>(std::fmod(p->rotation(), 360.0f))));
         });
     // The preview shows at once where the turned piece will land.
-    if (lifted) {
+    if (drag.lifted()) {
         cancelTip();
         checkIsIn();
     }
 }
 
 void ChallengeScene::onBallClick() {
-    if (dead || teaching) return;
-    if (coloredBallCount > 0) {
-        if (ballEffectRunning) return;
-        ballEffectRunning = true;
-        coloredBallCount -= 1;
+    if (round.dead || round.teaching) return;
+    if (props.coloredBallCount > 0) {
+        if (props.ballEffectRunning) return;
+        props.ballEffectRunning = true;
+        props.coloredBallCount -= 1;
         onUsePropColoredBall();
         bindProps();
         return;
     }
-    offerTwoForVideo(this, &ChallengeScene::coloredBallCount);
+    offerTwoForVideo(this, &challenge::PropCounts::coloredBallCount);
 }
 
 void ChallengeScene::onBombClick() {
-    if (dead || teaching) return;
-    if (bombCount > 0) {
-        if (!currentPiece) return;
+    if (round.dead || round.teaching) return;
+    if (props.bombCount > 0) {
+        if (!supply.current()) return;
         // A drag holding the piece ends with it.
-        if (dragging || lifted) endDrag();
+        if (drag.active()) endDrag();
         if (turnTween) turnTween->kill(false);
-        currentPiece->removeFromParent();
-        currentPiece = nullptr;
+        supply.dropCurrent();
         Weak<ChallengeScene> self(this);
-        // The piece that slides in may fit nowhere: the same test as after a placement.
+        // No game-over test follows a bomb: a player with more props may use
+        // them. Only when nothing can help any more is the game over.
         createModes([self] {
-            if (ChallengeScene* s = self.get()) s->checkGameOver();
+            if (ChallengeScene* s = self.get()) s->checkStuck();
         });
-        bombCount -= 1;
+        props.bombCount -= 1;
         bindProps();
         return;
     }
-    offerTwoForVideo(this, &ChallengeScene::bombCount);
+    offerTwoForVideo(this, &challenge::PropCounts::bombCount);
+}
+
+void ChallengeScene::checkStuck() {
+    saveAfterTurn();  // the bomb's turn is over
+    if (props.any() || host::hasRewardAd("default")) return;
+    checkGameOver();
 }
 
 void ChallengeScene::onUsePropColoredBall() {
@@ -123,7 +129,7 @@ void ChallengeScene::onUsePropColoredBall() {
     const std::vector<int> rows = challenge::ballRows(grid);
     const int aimRow = challenge::ballAimRow(grid);
     engine::Node* main = mainView->displayNode();
-    engine::Node* aimCell = cells[aimRow][4]->view->displayNode();
+    engine::Node* aimCell = board.at(aimRow, 4)->view->displayNode();
     // The aim point goes through the main node's node-to-world conversion a
     // second time; on a screen whose main node sits at the origin this is the
     // cell's world position.
@@ -142,7 +148,7 @@ void ChallengeScene::onUsePropColoredBall() {
     fx->setCompletionListener([self, weakFx](int, const std::string& name) {
         if (name != "electric5") return;
         engine::Director::instance().scheduler().runOnMainThread([self, weakFx] {
-            if (ChallengeScene* s = self.get()) s->ballEffectRunning = false;
+            if (ChallengeScene* s = self.get()) s->props.ballEffectRunning = false;
             if (skeleton::SkeletonNode* n = weakFx.get()) n->removeFromParent();
         });
     });
@@ -155,8 +161,8 @@ void ChallengeScene::onUsePropColoredBall() {
              int count = 0;
              for (int r : rows)
                  for (int c = 0; c < kCols; ++c)
-                     if (s->cells[r][c]->isDropped()) {
-                         s->cells[r][c]->cleanUpChallenge();
+                     if (s->board.at(r, c)->isDropped()) {
+                         s->board.at(r, c)->cleanUpChallenge();
                          ++count;
                      }
              s->addScore(count);

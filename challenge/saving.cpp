@@ -23,54 +23,54 @@ void ChallengeScene::saveAfterTurn() { scheduleOnce([this] { backupData(); }, 0,
 void ChallengeScene::backupData() {
     engine::StoreBatch batch(store());
     challenge::SavedNumbers n;
-    n.bestScore = bestScore;
-    n.score = score;
-    n.bombCount = bombCount;
-    n.coloredBallCount = coloredBallCount;
-    n.progressInterval = progressInterval;
-    n.progress = progress;
-    n.totalBoxes = totalBoxes;
-    n.firstBox = firstBox.getFormatData();
-    n.secondBox = secondBox.getFormatData();
-    n.leftBox = leftBox.getFormatData();
+    n.bestScore = scores.bestScore;
+    n.score = scores.score;
+    n.bombCount = props.bombCount;
+    n.coloredBallCount = props.coloredBallCount;
+    n.progressInterval = bar.progressInterval;
+    n.progress = bar.progress;
+    n.totalBoxes = bar.totalBoxes;
+    n.firstBox = bar.firstBox.getFormatData();
+    n.secondBox = bar.secondBox.getFormatData();
+    n.leftBox = bar.leftBox.getFormatData();
     challenge::writeNumbers(store(), n);
     backupGameBoard();
     batch.commit();
 }
 
 void ChallengeScene::backupGameBoard() {
-    if (dead) {
+    if (round.dead) {
         // A lost game is saved as lost; the board and pieces texts stay.
         store().setBool("challengeDead", true);
         return;
     }
     store().setBool("challengeDead", false);
     store().setString("challengeGameBoard", puzzle::boardText(boardState()));
-    store().setString("challengeModes", puzzle::piecesText({currentPiece ? currentPiece->shapeIndex : -1,
-                                                             nextPiece ? nextPiece->shapeIndex : -1}));
+    store().setString("challengeModes", puzzle::piecesText({supply.current() ? supply.current()->shapeIndex : -1,
+                                                             supply.next() ? supply.next()->shapeIndex : -1}));
 }
 
 void ChallengeScene::restoreData() {
     const challenge::SavedNumbers n = challenge::readNumbers(store());
-    bestScore = n.bestScore;
-    score = n.score;
-    bombCount = n.bombCount;
-    coloredBallCount = n.coloredBallCount;
-    progressInterval = n.progressInterval;
-    progress = n.progress;
-    totalBoxes = n.totalBoxes;
+    scores.bestScore = n.bestScore;
+    scores.score = n.score;
+    props.bombCount = n.bombCount;
+    props.coloredBallCount = n.coloredBallCount;
+    bar.progressInterval = n.progressInterval;
+    bar.progress = n.progress;
+    bar.totalBoxes = n.totalBoxes;
     // A box text that is absent or damaged deals a box of this mode's own
     // props, also on a first visit.
     auto read = [](BoxImpl& box, const std::string& text) {
         if (!box.formatData(text)) box.reset(true);
     };
-    read(firstBox, n.firstBox);
-    read(secondBox, n.secondBox);
-    leftBox.accumulating = true;
-    read(leftBox, n.leftBox);
-    // The first-box offer lasts until the bar first fills, that is for the
-    // whole of stage 1; a first visit starts with it.
-    firstBoxGuide = progressInterval == 1;
+    read(bar.firstBox, n.firstBox);
+    read(bar.secondBox, n.secondBox);
+    bar.leftBox.accumulating = true;
+    read(bar.leftBox, n.leftBox);
+    // The first-box offer is dealt by a new game (resetData); a first visit,
+    // with nothing stored yet, starts with it. A restored game never does.
+    bar.firstBoxGuide = n.firstBox.empty();
 }
 
 void ChallengeScene::restoreGameBoard() {
@@ -83,7 +83,7 @@ void ChallengeScene::restoreGameBoard() {
         const puzzle::Grid<int> colours = puzzle::readBoardText(boardText);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c)
-                if (colours[r][c] >= 0) cells[r][c]->setColor(colours[r][c]);
+                if (colours[r][c] >= 0) board.at(r, c)->setColor(colours[r][c]);
     }
     const auto pieces = challenge::readPieces(store().getString("challengeModes", ""),
                                               static_cast<int>(BlockMode::modes.size()));
@@ -91,15 +91,16 @@ void ChallengeScene::restoreGameBoard() {
         for (int k = 0; k < 2; ++k) {
             const int v = (*pieces)[k];
             if (v < 0) continue;
-            engine::Ref<BlockMode>& slot = k == 0 ? currentPiece : nextPiece;
-            if (slot) slot->removeFromParent();
-            slot = BlockMode::create(v, 1, false);
-            if (!slot) continue;
-            slot->setScale(0.4f);
-            ui::Object* at = k == 0 ? nullptr : mainView->child("n185");
-            slot->setPosition(at ? at->position() : currentHome);
-            mainView->addChild(slot);
-            if (k == 0) slot->moveTo(currentHome);
+            // The piece made at start leaves the screen for the stored one.
+            engine::Ref<BlockMode> piece = BlockMode::create(v, 1, false);
+            if (k == 0) supply.putCurrent(piece);
+            else supply.putNext(piece);
+            if (!piece) continue;
+            piece->setScale(0.4f);
+            // The current piece moves into its slot from where it appears.
+            if (k == 1) piece->setPosition(supply.nextAt());
+            mainView->addChild(piece);
+            if (k == 0) piece->moveTo(supply.home());
         }
     }
 }

@@ -41,41 +41,37 @@ int32_t saturatingAdd(int32_t a, int64_t b) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-Vec2 mainPointInNode(ui::Component& main, Vec2 uiPoint) {
-    return main.displayNode()->convertToNodeSpace(main.localToWorld(uiPoint));
-}
-
 }  // namespace
 
 void ChallengeScene::addScore(int points) {
-    const int old = score;
-    score = saturatingAdd(score, points);
-    countUp(mainView->child("n25"), old, score);
-    if (bestScore < score) {
-        const int oldBest = bestScore;
-        bestScore = score;
-        countUp(mainView->child("n24"), oldBest, bestScore);
+    const int old = scores.score;
+    scores.score = saturatingAdd(scores.score, points);
+    countUp(mainView->child("n25"), old, scores.score);
+    if (scores.bestScore < scores.score) {
+        const int oldBest = scores.bestScore;
+        scores.bestScore = scores.score;
+        countUp(mainView->child("n24"), oldBest, scores.bestScore);
     }
     addProgress(points);
 }
 
 void ChallengeScene::bindScore() {
-    if (ui::Object* best = mainView->child("n24")) best->setText(std::to_string(bestScore));
-    if (ui::Object* now = mainView->child("n25")) now->setText(std::to_string(score));
+    if (ui::Object* best = mainView->child("n24")) best->setText(std::to_string(scores.bestScore));
+    if (ui::Object* now = mainView->child("n25")) now->setText(std::to_string(scores.score));
 }
 
-int ChallengeScene::getMaxProgress() const { return challenge::maxProgress(progressInterval); }
+int ChallengeScene::getMaxProgress() const { return bar.maxProgress(); }
 
 void ChallengeScene::bindProgress() {
     progressBar = mainView->child<ui::ProgressBar>("n4");
     singleBoxButton = mainView->child("n33");
     firstBoxButton = mainView->child("n32");
     secondBoxButton = mainView->child("n34");
-    challenge::sanitiseBar(progressInterval, progress);
+    challenge::sanitiseBar(bar.progressInterval, bar.progress);
     updateProgressBox();
     if (progressBar) {
         progressBar->setMax(static_cast<float>(getMaxProgress()));
-        progressBar->setValue(static_cast<float>(progress));
+        progressBar->setValue(static_cast<float>(bar.progress));
     }
     struct Binding {
         ui::Object* button;
@@ -92,14 +88,14 @@ void ChallengeScene::bindProgress() {
 }
 
 void ChallengeScene::updateProgressBox() {
-    twoBoxes = challenge::twoBoxStage(progressInterval);
+    bar.refreshStage();
     if (ui::Controller* c = mainView->controller("progressbar_box"))
-        c->setSelectedPage(twoBoxes ? "two_box" : "one_box");
-    if (twoBoxes) {
-        updateBoxStatus(firstBoxButton, firstBox);
-        updateBoxStatus(secondBoxButton, secondBox);
+        c->setSelectedPage(bar.twoBoxes ? "two_box" : "one_box");
+    if (bar.twoBoxes) {
+        updateBoxStatus(firstBoxButton, bar.firstBox);
+        updateBoxStatus(secondBoxButton, bar.secondBox);
     } else {
-        updateBoxStatus(singleBoxButton, firstBox);
+        updateBoxStatus(singleBoxButton, bar.firstBox);
     }
 }
 
@@ -108,10 +104,10 @@ void ChallengeScene::updateBoxStatus(ui::Object* button, const BoxImpl& box) {
 }
 
 void ChallengeScene::addProgress(int points) {
-    progress = saturatingAdd(progress, points);
-    if (progressBar) progressBar->setValue(static_cast<float>(progress));
+    bar.progress = saturatingAdd(bar.progress, points);
+    if (progressBar) progressBar->setValue(static_cast<float>(bar.progress));
     const challenge::BarMarks m =
-        challenge::marksReached(progressInterval, challenge::fillFraction(progress, progressInterval));
+        challenge::marksReached(bar.progressInterval, bar.fill());
 
     auto makeReady = [this](BoxImpl& box, ui::Object* button) {
         box.state = BoxImpl::kReady;
@@ -119,34 +115,31 @@ void ChallengeScene::addProgress(int points) {
         SlotAudio::shared()->playSound("sound/sfx_chestOn.mp3", false);
         track("boxgetnum");
     };
-    if (twoBoxes) {
-        if (m.firstReady && firstBox.state == BoxImpl::kLocked) makeReady(firstBox, firstBoxButton);
-        if (m.secondReady && secondBox.state == BoxImpl::kLocked) makeReady(secondBox, secondBoxButton);
-    } else if (m.firstReady && firstBox.state == BoxImpl::kLocked) {
-        makeReady(firstBox, singleBoxButton);
+    if (bar.twoBoxes) {
+        if (m.firstReady && bar.firstBox.state == BoxImpl::kLocked) makeReady(bar.firstBox, firstBoxButton);
+        if (m.secondReady && bar.secondBox.state == BoxImpl::kLocked) makeReady(bar.secondBox, secondBoxButton);
+    } else if (m.firstReady && bar.firstBox.state == BoxImpl::kLocked) {
+        makeReady(bar.firstBox, singleBoxButton);
         showFirstBoxGuide(singleBoxButton);
     }
     if (!m.full) return;
 
-    firstBoxGuide = false;
+    bar.firstBoxGuide = false;
     engine::Director::instance().store().setBool("firstBox", false);
     auto toPile = [this](const BoxImpl& box, ui::Object* button) {
         if (box.state != BoxImpl::kReady) return;
-        totalBoxes = Tools::saturate(int64_t{totalBoxes} + 1);  // stored: may be at the limit
+        bar.totalBoxes = Tools::saturate(int64_t{bar.totalBoxes} + 1);  // stored: may be at the limit
         flyBox(button ? button->displayNode()->convertToWorldSpace({0, 0}) : Vec2{});
     };
-    if (twoBoxes) {
-        toPile(firstBox, firstBoxButton);
-        toPile(secondBox, secondBoxButton);
+    if (bar.twoBoxes) {
+        toPile(bar.firstBox, firstBoxButton);
+        toPile(bar.secondBox, secondBoxButton);
     } else {
-        toPile(firstBox, singleBoxButton);
+        toPile(bar.firstBox, singleBoxButton);
     }
     // The next stage starts empty: points beyond the maximum are dropped.
-    progressInterval = Tools::saturate(int64_t{progressInterval} + 1);
-    firstBox.reset(true);
-    secondBox.reset(true);
+    bar.nextStage();
     updateProgressBox();
-    progress = 0;
     if (progressBar) {
         progressBar->setMax(static_cast<float>(getMaxProgress()));
         progressBar->setValue(0);
@@ -154,37 +147,37 @@ void ChallengeScene::addProgress(int points) {
 }
 
 void ChallengeScene::onBoxClick(int which) {
-    if (dead) return;
-    BoxImpl ChallengeScene::*box = &ChallengeScene::firstBox;
+    if (round.dead) return;
+    BoxImpl challenge::BarAndBoxes::*box = &challenge::BarAndBoxes::firstBox;
     ui::Object* button = nullptr;
     switch (which) {
         case kSingleBoxTag:
-            if (twoBoxes) return;
+            if (bar.twoBoxes) return;
             button = singleBoxButton;
             break;
         case kFirstBoxTag:
-            if (!twoBoxes) return;
+            if (!bar.twoBoxes) return;
             button = firstBoxButton;
             break;
         case kSecondBoxTag:
-            if (!twoBoxes) return;
-            box = &ChallengeScene::secondBox;
+            if (!bar.twoBoxes) return;
+            box = &challenge::BarAndBoxes::secondBox;
             button = secondBoxButton;
             break;
         default: return;
     }
-    const BoxImpl& b = this->*box;
+    const BoxImpl& b = bar.*box;
     if (b.state != BoxImpl::kReady) return;
     // Points keep arriving while the dialog is open: when the bar has moved
     // on by the time the reward is taken, this click's box is gone and the
     // new stage's box must not be marked opened in its place.
     Weak<ChallengeScene> self(this);
     Weak<ui::Object> weakButton(button);
-    const int stage = progressInterval;
+    const int stage = bar.progressInterval;
     auto onResult = [self, weakButton, box, stage](bool rewarded) {
         ChallengeScene* s = self.get();
-        if (!s || !rewarded || s->progressInterval != stage) return;
-        BoxImpl& opened = s->*box;
+        if (!s || !rewarded || s->bar.progressInterval != stage) return;
+        BoxImpl& opened = s->bar.*box;
         if (opened.state != BoxImpl::kReady) return;
         opened.reward();
         s->updateBoxStatus(weakButton.get(), opened);
@@ -199,29 +192,29 @@ void ChallengeScene::updateTotalBoxCount() {
         PT_LOGE(kTag, "component \"main_new\" of \"tessra\": the pile \"n29\" is missing");
         return;
     }
-    const bool any = totalBoxes > 0;
+    const bool any = bar.totalBoxes > 0;
     pile->setVisible(any);
     pile->setTouchable(any);
     auto* component = pile->as<ui::Component>();
     if (ui::Object* count = component ? component->child("n5") : nullptr)
-        count->setText(std::to_string(totalBoxes));
+        count->setText(std::to_string(bar.totalBoxes));
     pile->removeClickListener(kPileTag);
     pile->addClickListener([this] { onPileClick(); }, kPileTag);
 }
 
 void ChallengeScene::onPileClick() {
-    if (dead || totalBoxes <= 0) return;
+    if (round.dead || bar.totalBoxes <= 0) return;
     Weak<ChallengeScene> self(this);
     openBox(
         [self](bool rewarded) {
             ChallengeScene* s = self.get();
             if (!s || !rewarded) return;
-            s->leftBox.reward();
-            s->totalBoxes = std::max(s->totalBoxes - 1, 0);
+            s->bar.leftBox.reward();
+            s->bar.totalBoxes = std::max(s->bar.totalBoxes - 1, 0);
             s->updateTotalBoxCount();
-            s->leftBox.reset(true);
+            s->bar.leftBox.reset(true);
         },
-        leftBox, 1, true);
+        bar.leftBox, 1, true);
 }
 
 void ChallengeScene::flyBox(Vec2 worldPos) {
@@ -239,6 +232,8 @@ void ChallengeScene::flyBox(Vec2 worldPos) {
 }
 
 void ChallengeScene::showFirstBoxGuide(ui::Object* button) {
-    if (!firstBoxGuide || !button) return;
-    puzzle::showHandGuide(*this, *mainView, mainPointInNode(*mainView, button->position()));
+    if (!bar.firstBoxGuide || !button) return;
+    // The fingertip goes to the origin of the button's display node.
+    engine::Node* main = mainView->displayNode();
+    puzzle::showHandGuide(*this, *mainView, main->convertToNodeSpace(button->displayNode()->convertToWorldSpace({0, 0})));
 }

@@ -9,7 +9,6 @@
 // sideways move, and the release. A shot the game would not take (no piece,
 // the piece cannot enter that column, the game over or a lesson running, a
 // dialog open) fails the line with the reason.
-#include <cmath>
 #include <string>
 
 #include "challenge/challenge_scene.h"
@@ -19,7 +18,6 @@
 namespace {
 constexpr long kGrowFrames = 9;  // the lift's 0.1 s scale to full size, and a margin
 constexpr float kLiftMove = 40;  // more than the 30 units that lift the piece
-constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 void ChallengeScene::shootCommand(engine::SceneCommand& c) {
@@ -33,11 +31,11 @@ void ChallengeScene::shootCommand(engine::SceneCommand& c) {
         c.error = "column " + word + " is off the board (0..7)";
         return;
     }
-    if (!currentPiece || currentPiece->cells.empty()) {
+    if (!supply.current() || supply.current()->cells.empty()) {
         c.error = "there is no piece to shoot";
         return;
     }
-    if (dead || teaching || dragging || lifted) {
+    if (round.dead || round.teaching || drag.active()) {
         c.error = "the game is busy (a lesson, a shot in flight or the end of the game)";
         return;
     }
@@ -50,19 +48,12 @@ void ChallengeScene::shootCommand(engine::SceneCommand& c) {
         c.error = "the piece cannot enter column " + word;
         return;
     }
-    // The first cell's sideways offset from the piece's origin at full size,
-    // turned as the piece lands (entryColumn() reads it the same way); the
-    // carried piece moves sideways with the finger, one to one.
-    const engine::Vec2 local = currentPiece->cells[0]->position();
-    const float a = static_cast<float>(angle) * kPi / 180.0f;
-    const float offset = local.x * std::cos(a) - local.y * std::sin(a);
-    const engine::Vec2 home = mainView->localToGlobal(currentHome);
-    const float boardX = mainView->localToGlobal(boardOrigin).x;
-    const float dx = std::round(boardX + kPitch * static_cast<float>(col) - offset - home.x);
-    const engine::Vec2 start{startArea.origin.x + startArea.size.width / 2, startArea.origin.y + startArea.size.height / 2};
-    const engine::Vec2 lifted{start.x, start.y - kLiftMove};
+    // The carried piece moves sideways with the finger, one to one.
+    const float dx = aimTravel(col, angle);
+    const engine::Vec2 start = grabPoint();
+    const engine::Vec2 lift{start.x, start.y - kLiftMove};
     const engine::Vec2 aim{start.x + dx, start.y - kLiftMove};
 
     using P = engine::TouchPhase;
-    c.touches = {{P::Began, start, 0}, {P::Moved, lifted, 1}, {P::Moved, aim, kGrowFrames}, {P::Ended, aim, 1}};
+    c.touches = {{P::Began, start, 0}, {P::Moved, lift, 1}, {P::Moved, aim, kGrowFrames}, {P::Ended, aim, 1}};
 }

@@ -1,6 +1,6 @@
 // The end of a lost game (the lost-game count, the rating decision, the
-// game-over screen with its counting scores) and the pause dialog, with the
-// sound toggle both dialogs share.
+// game-over screen with its counting scores and, while a way in is offered,
+// the invitation to today's challenge) and the pause dialog.
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +15,7 @@
 #include "host/host_sdk.h"
 #include "platform/ui/controller.h"
 #include "platform/ui/tween.h"
+#include "puzzle/sound_toggle.h"
 
 using engine::Ref;
 using engine::Weak;
@@ -79,8 +80,17 @@ void GameScene::showGameOver_(bool offerRating) {
     if (w) w->show(uiRoot.get());
 
     if (content) {
-        if (std::optional<std::array<int, 3>> d = today(); d && data->isFinished((*d)[0], (*d)[1], (*d)[2])) {
+        // The default page invites to today's challenge: only while it is not
+        // done yet and there is a way in; otherwise the plain game over.
+        const std::optional<std::array<int, 3>> d = today();
+        const bool finished = d && data->isFinished((*d)[0], (*d)[1], (*d)[2]);
+        if (finished || !challengeOffered()) {
             if (ui::Controller* page = content->controller("gameover")) page->setSelectedPage("normal");
+        } else if (ui::Object* invitation = content->child("daily")) {
+            // The lost game is saved as lost when the scene goes: the next
+            // visit of this mode starts a new one.
+            invitation->setTouchable(true);
+            invitation->addClickListener([] { openChallenge(); });
         }
     }
 
@@ -99,7 +109,7 @@ void GameScene::showGameOver_(bool offerRating) {
                 s->restartGame();
             });
         }
-        bindSoundToggle(content->child<ui::Button>("n7"));
+        puzzle::bindSoundToggle(content->child<ui::Button>("n7"));
     }
 
     const int r = scores.finishGame();
@@ -154,28 +164,6 @@ void GameScene::bindPause() {
                 if (GameScene* s = self.get()) host::share(shareLine(s->scores.current()));
             });
         }
-        bindSoundToggle(content->child<ui::Button>("n4"));
-    });
-}
-
-void GameScene::bindSoundToggle(ui::Button* toggle) {
-    if (!toggle) return;
-    SlotAudio* audio = SlotAudio::shared();
-    toggle->setSelected(!audio->effectsOn);
-    Weak<ui::Object> weak(toggle);
-    toggle->addClickListener([weak] {
-        SlotAudio* a = SlotAudio::shared();
-        if (a->effectsOn) {
-            a->setMusicOn(false);
-            a->setSoundOn(false);
-            a->pauseMusic();
-        } else {
-            a->setMusicOn(true);
-            a->setSoundOn(true);
-            a->resumeMusic();
-        }
-        if (ui::Object* o = weak.get()) {
-            if (ui::Button* b = o->as<ui::Button>()) b->setSelected(!a->effectsOn);
-        }
+        puzzle::bindSoundToggle(content->child<ui::Button>("n4"));
     });
 }

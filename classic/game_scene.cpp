@@ -141,17 +141,25 @@ constexpr int kModeSwitchTag = 181;
 
 void GameScene::setChallengeOpener(std::function<void()> open) { challengeOpener() = std::move(open); }
 
+bool GameScene::challengeOffered() {
+    return challengeOpener() && host::getRemoteConfigBoolean("challenge_entry");
+}
+
+bool GameScene::openChallenge() {
+    const std::function<void()> open = challengeOpener();  // a copy: opening replaces this scene
+    if (!open) return false;
+    open();
+    return true;
+}
+
 void GameScene::updateModernIcon(bool) {
     ui::Object* b = mainView->child("n181");
     if (!b) return;
-    const bool offered = challengeOpener() && host::getRemoteConfigBoolean("challenge_entry");
+    const bool offered = challengeOffered();
     b->setVisible(offered);
     b->setTouchable(offered);
     b->removeClickListener(kModeSwitchTag);
-    if (offered)
-        b->addClickListener([] {
-            if (const auto& open = challengeOpener()) open();
-        }, kModeSwitchTag);
+    if (offered) b->addClickListener([] { openChallenge(); }, kModeSwitchTag);
 }
 
 Vec2 GameScene::worldCenterOf(const std::string& child) const {

@@ -21,7 +21,7 @@
 //   script_commands.cpp  the script commands "place" and "fits"
 //
 // Owned parts with their own state and store entries:
-//   board_cells.h      `boardCells`: the board's cell views and their overlay cells
+//   puzzle/board_cells.h  `boardCells`: the board's cell views and their overlay cells
 //   round_state.h      `round`: lost or playing, the revive, the start time, games started
 //   tray_dealing.h     `dealing`: what tray making keeps between trays, its saved counters
 //   tray_pieces.h      `tray`: the three slots, their pieces, holders, home positions, stars
@@ -67,7 +67,6 @@
 #include <vector>
 
 #include "classic/rules/sim_grid.h"
-#include "classic/board_cells.h"
 #include "classic/box_progress.h"
 #include "classic/lesson_state.h"
 #include "classic/piece_drag.h"
@@ -90,6 +89,7 @@
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
 #include "puzzle/board.h"
+#include "puzzle/board_cells.h"
 #include "puzzle/box_impl.h"
 #include "puzzle/popup_windows.h"
 
@@ -107,13 +107,18 @@ public:
     bool init() override;
     ~GameScene() override;
     void bindBoard();
-    // The mode-switch button "n181": hidden, unless the remote switch
-    // "challenge_entry" is on and the application installed a way into the
-    // challenge mode; then a click on it opens that mode.
+    // The mode-switch button "n181": hidden, unless a way into the challenge
+    // mode is offered (challengeOffered); then a click on it opens that mode.
     void updateModernIcon(bool);
-    // How "n181" opens the challenge mode (the application sets it; the
-    // classic scene knows nothing of the other mode). Empty: no way in.
+    // How "n181" and the game-over screen's invitation open the challenge
+    // mode (the application sets it; the classic scene knows nothing of the
+    // other mode). Empty: no way in.
     static void setChallengeOpener(std::function<void()> open);
+    // A way in is offered: an opener is installed and the remote switch
+    // "challenge_entry" is on.
+    static bool challengeOffered();
+    // Opens the challenge mode through the opener; false when there is none.
+    static bool openChallenge();
     // The running classic scene, or null.
     static GameScene* current();
 
@@ -358,8 +363,6 @@ public:
     void showGameOver();
     void showGameOver_(bool offerRating);
     void bindPause();
-    // The sound toggle of the game-over and pause dialogs.
-    static void bindSoundToggle(ui::Button* toggle);
 
     // ================= Automation (dump.cpp) =================
     // The scene's state as a JSON object (board, tray, score, props, ...).

@@ -20,7 +20,8 @@ const std::vector<RemoteValueRow>& remoteValueTable() {
          "at most one revive a game (false: a revive at every loss that qualifies)"},
         {"box", T::Bool, "true", "boxes not opened when the bar fills go onto the pile"},
         {"challenge_entry", T::Bool, "true",
-         "the classic screen shows the mode switch \"n181\", which opens the challenge mode"},
+         "the classic screen shows the mode switch \"n181\" and the game-over invitation, which open the challenge "
+         "mode"},
         {"desktop_video_available", T::Bool, "true", "`hasRewardAd`: rewarded videos can be shown"},
         {"desktop_interstitial_available", T::Bool, "false",
          "`hasRewardedInterstitial`: rewarded interstitials can be shown (with them the revive's video "

@@ -8,7 +8,7 @@ the rotate button first when a turn lands better), opens ready boxes and pile
 boxes, uses a coloured ball when the bottom rows fill up, revives once
 through the simulated video, loses again, plays again from the game-over
 screen, places a few pieces, goes over to the classic mode and back (through
-the classic screen's mode switch, which the host configuration turns on) and
+the classic screen's mode switch, on by default) and
 checks that the game is where it was.
 
     tools/play_challenge_bot.py --game build/release/puzzletessra --shots /tmp/shots
@@ -23,7 +23,8 @@ import sys
 from bot_game import ScriptedGame, arguments, challenge_landing, first_cell_offset
 
 LIFT = 120  # a carried piece floats this far above its slot
-HOST = {"challenge_entry": True, "desktop_interstitial_available": False}
+# The classic screen's mode switch is on by default ("challenge_entry").
+HOST = {"desktop_interstitial_available": False}
 
 
 class Game(ScriptedGame):

@@ -52,6 +52,16 @@ std::vector<Cell> landing(const Board& board, const RowColShape& shape, int angl
     return best;
 }
 
+std::vector<int> aimableColumns(const RowColShape& shape, int angle) {
+    std::vector<int> cols;
+    for (int col = 0; col < kCols; ++col) {
+        bool inside = true;
+        for (const Cell& p : entryCells(shape, angle, col)) inside = inside && p.col >= 0 && p.col < kCols;
+        if (inside) cols.push_back(col);
+    }
+    return cols;
+}
+
 bool noMoveLeft(const Board& board, const RowColShape& shape) {
     for (int col = 0; col < kCols; ++col)
         for (int angle : {0, 90, 180, 270})

@@ -27,6 +27,10 @@ using puzzle::kRows;
 // its lowest cell is in row 13. In shape order.
 std::vector<Cell> entryCells(const RowColShape& shape, int angle, int entryCol);
 
+// The entry columns in which the turned shape lies within the board's
+// columns (free or not), left to right.
+std::vector<int> aimableColumns(const RowColShape& shape, int angle);
+
 // Whether the turned shape can enter in `entryCol`: its entry cells all lie
 // on the board and are free. Only the entry position is tested.
 bool canEnter(const Board& board, const RowColShape& shape, int angle, int entryCol);

@@ -243,6 +243,8 @@ std::vector<Lookup> lookups() {
         {"game_over", "n7", Want::CheckButton},
         {"game_over", "n11", Want::Text},
         {"game_over", "n12", Want::Text},
+        {"game_over", "daily", Want::Button},
+        {"pause", "", Want::Composite, {{"keys", {"classic", "challenge"}}}},
         {"pause", "n8", Want::Button},
         {"pause", "n13", Want::Button},
         {"pause", "n2", Want::Button},

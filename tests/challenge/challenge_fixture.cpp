@@ -1,5 +1,6 @@
 #include "tests/challenge/challenge_fixture.h"
 
+#include "app/app_lifecycle.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/inspect.h"
 #include "platform/ui/loader.h"
@@ -14,6 +15,7 @@ ChallengeTest::~ChallengeTest() {
     platform.reset();
     ui::Loader::setAnimationMaker(nullptr);
     GameScene::setChallengeOpener({});
+    ChallengeScene::setClassicOpener({});
     testsupport::resetGameSingletons();
 }
 
@@ -25,7 +27,7 @@ void ChallengeTest::SetUp() {
     ui::Loader::setAnimationMaker([](const ui::PackageItem& item) -> engine::Ref<engine::Node> {
         return skeleton::SkeletonNode::create(item.file, item.atlas, 1.0f);
     });
-    GameScene::setChallengeOpener([] { ChallengeScene::open(); });
+    AppLifecycle::installModeOpeners();  // the ways between the modes, as start-up installs them
     host.doubles["score_revive"] = 0.5;
     host.bools["has_revive"] = true;
 }
@@ -85,8 +87,8 @@ void ChallengeTest::setBoard(const std::vector<std::string>& rows) {
     for (int r = 0; r < ChallengeScene::kRows; ++r)
         for (int c = 0; c < ChallengeScene::kCols; ++c) {
             const bool on = r < static_cast<int>(rows.size()) && rows[r][c] == '#';
-            if (on) scene->cells[r][c]->setDroppable(false, 1);
-            else scene->cells[r][c]->reset();
+            if (on) scene->board.at(r, c)->setDroppable(false, 1);
+            else scene->board.at(r, c)->reset();
         }
 }
 
@@ -94,33 +96,33 @@ std::vector<std::string> ChallengeTest::board() const {
     std::vector<std::string> out;
     for (int r = 0; r < ChallengeScene::kRows; ++r) {
         std::string row;
-        for (int c = 0; c < ChallengeScene::kCols; ++c) row += scene->cells[r][c]->isDropped() ? '#' : '.';
+        for (int c = 0; c < ChallengeScene::kCols; ++c) row += scene->board.at(r, c)->isDropped() ? '#' : '.';
         out.push_back(row);
     }
     return out;
 }
 
 void ChallengeTest::setPieces(int current, int next) {
-    auto replace = [this](engine::Ref<BlockMode>& slot, int shape, engine::Vec2 at) {
-        if (slot) slot->removeFromParent();
-        slot = BlockMode::create(shape, 1, false);
-        slot->setScale(0.4f);
-        slot->setPosition(at);
-        scene->mainView->addChild(slot);
+    auto make = [this](int shape, engine::Vec2 at) {
+        engine::Ref<BlockMode> piece = BlockMode::create(shape, 1, false);
+        piece->setScale(0.4f);
+        piece->setPosition(at);
+        scene->mainView->addChild(piece);
+        return piece;
     };
-    replace(scene->currentPiece, current, scene->currentHome);
-    if (next >= 0) replace(scene->nextPiece, next, scene->mainView->child("n185")->position());
+    scene->supply.putCurrent(make(current, scene->supply.home()));
+    if (next >= 0) scene->supply.putNext(make(next, scene->supply.nextAt()));
 }
 
-engine::Vec2 ChallengeTest::slotCenter() const { return scene->mainView->localToGlobal(scene->currentHome); }
+engine::Vec2 ChallengeTest::slotCenter() const { return scene->mainView->localToGlobal(scene->supply.home()); }
 
 void ChallengeTest::carryTo(int col) {
     const engine::Vec2 start = slotCenter();
     platform->touchDown(0, start);
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(8);
-    ASSERT_TRUE(scene->currentPiece);
-    ui::Object* first = scene->currentPiece->cells[0].get();
+    ASSERT_TRUE(scene->supply.current());
+    ui::Object* first = scene->supply.current()->cells[0].get();
     const float cellX = first->localToGlobal({first->width() / 2, first->height() / 2}).x;
     const float want = scene->mainView->localToGlobal(scene->cellCenter(0, col)).x;
     platform->touchMove(0, {start.x + (want - cellX), start.y - 40});

@@ -59,16 +59,48 @@ TEST_F(Entry, TheLoadingScreenOpensTheModeItWasAskedFor) {
     }
 }
 
+TEST_F(Entry, BothWaysWorkAgainAndAgainAlsoAfterStartingInTheChallenge) {
+    struct Reset {
+        ~Reset() { LoadingScene::setStartMode(LoadingScene::Mode::Classic); }
+    } reset;
+    host.bools["challenge_entry"] = true;
+    platform->store().setInt("challengeTeachIndex", 1);
+    platform->store().setInt("teachIndex", 5);
+    LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
+    platform->director().runScene(LoadingScene::create());
+    advance(3.5);
+    ASSERT_TRUE(ChallengeScene::current());
+    for (int trip = 0; trip < 3; ++trip) {
+        advance(2);  // the splash
+        tapNamed("n187");
+        frames(2);
+        ASSERT_TRUE(GameScene::current()) << trip;
+        ASSERT_FALSE(ChallengeScene::current()) << trip;
+        advance(1);
+        if (trip < 2) {
+            tapNamed("n181");
+        } else {
+            // The last way in: the game-over screen's invitation.
+            GameScene::current()->showGameOver_(false);
+            advance(0.5);
+            tapNamed("daily");
+        }
+        frames(2);
+        ASSERT_TRUE(ChallengeScene::current()) << trip;
+        ASSERT_FALSE(GameScene::current()) << trip;
+    }
+}
+
 TEST_F(Entry, TheWayBackOpensTheClassicModeAndTheGameIsKept) {
     startScene();
     setBoard({"##......"});
     setPieces(7, 9);
-    scene->score = 21;
+    scene->scores.score = 21;
     reenter();  // over to the classic mode with "n187" and back
     EXPECT_EQ(board()[0], "##......");
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 7);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 9);
-    EXPECT_EQ(scene->score, 21);
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 7);
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 9);
+    EXPECT_EQ(scene->scores.score, 21);
 }
 
 }  // namespace

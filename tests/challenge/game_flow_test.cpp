@@ -3,6 +3,8 @@
 // play again, pause, and the first visit's lesson.
 #include "tests/challenge/challenge_fixture.h"
 
+#include "platform/ui/controller.h"
+
 namespace challengetest {
 namespace {
 
@@ -20,12 +22,12 @@ class Loss : public ChallengeTest {
 protected:
     // Plays the last move with the given score and best; returns after the notice.
     void lose(int score, int best) {
-        scene->score = score;
-        scene->bestScore = best;
+        scene->scores.score = score;
+        scene->scores.bestScore = best;
         setBoard(kLastMove);
         setPieces(kSingle, kBarAcross2);
         shoot(0);
-        ASSERT_TRUE(scene->dead);
+        ASSERT_TRUE(scene->round.dead);
         advance(3);  // the notice and the wait after it
     }
     bool gameOverShown() const {
@@ -55,7 +57,7 @@ TEST_F(Loss, AReviveIsOfferedFromHalfTheBestUp) {
     for (const Case& c : cases) {
         startOver();
         lose(c.score, c.best);
-        EXPECT_EQ(scene->reviveAvailable, c.offered) << c.what;
+        EXPECT_EQ(scene->round.reviveAvailable, c.offered) << c.what;
         EXPECT_EQ(reviveShown(), c.offered) << c.what;
         if (!c.offered) {
             advance(4.5);  // the dying sweep, then the game-over screen
@@ -72,11 +74,11 @@ TEST_F(Loss, AReviveEmptiesTheBoardAndTheNextLossIsJudgedAgain) {
     ASSERT_FALSE(host.videos.empty());
     host.finishLatestVideo(true);
     frames(3);
-    EXPECT_FALSE(scene->dead);
+    EXPECT_FALSE(scene->round.dead);
     EXPECT_FALSE(reviveShown());
     advance(1);
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 100);
+    EXPECT_EQ(scene->scores.score, 100);
     // Another loss at half the best: offered again.
     lose(99, 200);
     EXPECT_TRUE(reviveShown());
@@ -90,6 +92,10 @@ TEST_F(Loss, TheDialogTakesOneChoiceAndALateRewardChangesNothing) {
     tapNamed("n4");
     tapNamed("n4");
     EXPECT_EQ(host.videos.size(), 1u);
+    // Every click is counted, the one that chose and the one that came late.
+    int clicks = 0;
+    for (const auto& e : host.events) clicks += e.name == "revived_click";
+    EXPECT_EQ(clicks, 2);
     // The video never answers: the countdown runs out without effect and the
     // dialog's close button still leads out.
     advance(6);
@@ -101,7 +107,7 @@ TEST_F(Loss, TheDialogTakesOneChoiceAndALateRewardChangesNothing) {
     EXPECT_TRUE(gameOverShown());
     host.finishLatestVideo(true);
     frames(3);
-    EXPECT_TRUE(scene->dead);
+    EXPECT_TRUE(scene->round.dead);
 }
 
 TEST_F(Loss, AVideoClosedEarlyOrTheCountdownsEndLeadToGameOver) {
@@ -119,51 +125,58 @@ TEST_F(Loss, AVideoClosedEarlyOrTheCountdownsEndLeadToGameOver) {
         EXPECT_FALSE(reviveShown()) << viaCountdown;
         advance(5);
         EXPECT_TRUE(gameOverShown()) << viaCountdown;
-        EXPECT_TRUE(scene->dead) << viaCountdown;
+        EXPECT_TRUE(scene->round.dead) << viaCountdown;
     }
 }
 
-TEST_F(Loss, PlayAgainClearsTheGameKeepsTheBestAndThePiecesAndOffersRevivesAgain) {
+TEST_F(Loss, PlayAgainClearsTheGameAndKeepsTheBestThePiecesAndTheReviveRule) {
     startScene();
-    scene->bombCount = 3;
-    scene->coloredBallCount = 2;
-    scene->progress = 120;
+    scene->props.bombCount = 3;
+    scene->props.coloredBallCount = 2;
+    scene->bar.progress = 120;
     lose(40, 100);  // below half: no revive in this game
-    EXPECT_FALSE(scene->reviveAvailable);
+    EXPECT_FALSE(scene->round.reviveAvailable);
     advance(5);
     ASSERT_TRUE(gameOverShown());
     EXPECT_EQ(platform->store().getInt("challengeBestScorre", 0), 100);
-    const int current = scene->currentPiece->shapeIndex;
+    const int current = scene->supply.current()->shapeIndex;
     tapNamed("n9");
     advance(1);
     EXPECT_FALSE(gameOverShown());
-    EXPECT_FALSE(scene->dead);
+    EXPECT_FALSE(scene->round.dead);
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->bestScore, 100);
-    EXPECT_EQ(scene->bombCount, 0);
-    EXPECT_EQ(scene->coloredBallCount, 0);
-    EXPECT_EQ(scene->progress, 0);
-    EXPECT_EQ(scene->currentPiece->shapeIndex, current);
-    // The new game judges its own losses.
-    EXPECT_TRUE(scene->reviveAvailable);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->scores.bestScore, 100);
+    EXPECT_EQ(scene->props.bombCount, 0);
+    EXPECT_EQ(scene->props.coloredBallCount, 0);
+    EXPECT_EQ(scene->bar.progress, 0);
+    EXPECT_EQ(scene->supply.current()->shapeIndex, current);
+    // A new game leaves the revive as the last loss set it: with "has_revive"
+    // on, a game that lost its revive offers none until the scene starts anew.
+    EXPECT_FALSE(scene->round.reviveAvailable);
     lose(49, 100);
-    EXPECT_TRUE(reviveShown());
+    EXPECT_FALSE(reviveShown());
+    EXPECT_FALSE(scene->round.reviveAvailable);
 }
 
 TEST_F(GameFlow, PauseOpensUnlessTheGameIsLostAndItsRestartStartsAgain) {
     startScene();
-    scene->dead = true;
+    scene->round.dead = true;
     tapNamed("n17");
     EXPECT_TRUE(openDialogs().empty());
-    scene->dead = false;
-    scene->score = 30;
+    scene->round.dead = false;
+    scene->scores.score = 30;
     tapNamed("n17");
     ASSERT_EQ(openDialogs(), std::vector<std::string>{"pause"});
+    // The dialog lists this mode's keys.
+    ui::Component* pause = scene->popupWindows.windows().back()->contentPane();
+    EXPECT_EQ(pause->controller("keys")->selectedPage(), "challenge");
+    EXPECT_TRUE(pause->child("keys_challenge")->visible());
+    EXPECT_FALSE(pause->child("keys")->visible());
     tapNamed("n13");
     advance(1);
     EXPECT_TRUE(openDialogs().empty());
-    EXPECT_EQ(scene->score, 0);
+    EXPECT_EQ(scene->scores.score, 0);
 }
 
 TEST_F(GameFlow, TheFirstVisitsLessonClearsTwoRowsAndGivesTwoOfEachProp) {
@@ -173,14 +186,14 @@ TEST_F(GameFlow, TheFirstVisitsLessonClearsTwoRowsAndGivesTwoOfEachProp) {
     platform->director().runScene(scene);
     frames(1);
     // The lesson piece waits for the lesson: no drag during the splash.
-    EXPECT_TRUE(scene->teaching);
-    ASSERT_TRUE(scene->currentPiece);
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 16);
+    EXPECT_TRUE(scene->round.teaching);
+    ASSERT_TRUE(scene->supply.current());
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 16);
     const engine::Vec2 start = slotCenter();
     platform->touchDown(0, start);
     platform->touchMove(0, start + engine::Vec2{0, -60});
     frames(1);
-    EXPECT_FALSE(scene->dragging);
+    EXPECT_FALSE(scene->drag.dragging());
     platform->touchUp(0, start + engine::Vec2{0, -60});
     advance(2.0);  // the splash ends, the lesson prepares its rows
     EXPECT_EQ(platform->store().getInt("challengeTeachIndex", 0), 1);
@@ -191,14 +204,14 @@ TEST_F(GameFlow, TheFirstVisitsLessonClearsTwoRowsAndGivesTwoOfEachProp) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->as<ui::Component>()->child("caption")->text(), "Slide the piece under a column\nand let go");
     advance(4);
-    EXPECT_FALSE(scene->teaching);
+    EXPECT_FALSE(scene->round.teaching);
     advance(2.5);
     EXPECT_EQ(scene->mainView->child("lesson_caption"), nullptr);
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    EXPECT_EQ(scene->score, 34);
-    EXPECT_EQ(scene->coloredBallCount, 2);
-    EXPECT_EQ(scene->bombCount, 2);
-    EXPECT_TRUE(scene->currentPiece);
+    EXPECT_EQ(scene->scores.score, 34);
+    EXPECT_EQ(scene->props.coloredBallCount, 2);
+    EXPECT_EQ(scene->props.bombCount, 2);
+    EXPECT_TRUE(scene->supply.current());
 }
 
 }  // namespace

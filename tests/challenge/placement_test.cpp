@@ -19,10 +19,10 @@ std::vector<std::string> rows(std::initializer_list<std::pair<int, const char*>>
 
 std::vector<std::pair<int, int>> previewCells(const ChallengeScene& s) {
     std::vector<std::pair<int, int>> out;
-    for (const Block* b : s.tipCells)
+    for (const Block* b : s.drag.preview())
         for (int r = 0; r < 14; ++r)
             for (int c = 0; c < 8; ++c)
-                if (s.cells[r][c].get() == b) out.push_back({r, c});
+                if (s.board.at(r, c) == b) out.push_back({r, c});
     return out;
 }
 
@@ -46,11 +46,11 @@ TEST_F(Placement, ThePieceRisesToTheHighestReachablePlaceAndTheNextSlidesIn) {
         setPieces(c.shape, kSingle);
         shoot(c.col);
         EXPECT_EQ(board(), c.after) << c.what;
-        EXPECT_EQ(scene->score, c.points) << c.what;
-        ASSERT_TRUE(scene->currentPiece) << c.what;
-        EXPECT_EQ(scene->currentPiece->shapeIndex, kSingle) << c.what;
-        EXPECT_TRUE(scene->nextPiece) << c.what;
-        EXPECT_FALSE(scene->lifted) << c.what;
+        EXPECT_EQ(scene->scores.score, c.points) << c.what;
+        ASSERT_TRUE(scene->supply.current()) << c.what;
+        EXPECT_EQ(scene->supply.current()->shapeIndex, kSingle) << c.what;
+        EXPECT_TRUE(scene->supply.next()) << c.what;
+        EXPECT_FALSE(scene->drag.lifted()) << c.what;
     }
 }
 
@@ -69,17 +69,17 @@ TEST_F(Placement, NoPreviewWhenTheEntryIsBlockedOrOffTheBoardAndReleaseSendsTheP
         setBoard(c.before);
         setPieces(c.shape, kSingle);
         carryTo(c.col);
-        EXPECT_TRUE(scene->lifted) << c.what;
-        EXPECT_TRUE(scene->tipCells.empty()) << c.what;
+        EXPECT_TRUE(scene->drag.lifted()) << c.what;
+        EXPECT_TRUE(scene->drag.preview().empty()) << c.what;
         release();
         advance(1);
         EXPECT_EQ(board(), c.before) << c.what;
-        EXPECT_EQ(scene->score, 0) << c.what;
-        EXPECT_FALSE(scene->lifted) << c.what;
-        ASSERT_TRUE(scene->currentPiece);
-        EXPECT_EQ(scene->currentPiece->shapeIndex, c.shape) << c.what;
-        EXPECT_EQ(scene->currentPiece->position(), scene->currentHome) << c.what;
-        EXPECT_FLOAT_EQ(scene->currentPiece->scaleX(), 0.4f) << c.what;
+        EXPECT_EQ(scene->scores.score, 0) << c.what;
+        EXPECT_FALSE(scene->drag.lifted()) << c.what;
+        ASSERT_TRUE(scene->supply.current());
+        EXPECT_EQ(scene->supply.current()->shapeIndex, c.shape) << c.what;
+        EXPECT_EQ(scene->supply.current()->position(), scene->supply.home()) << c.what;
+        EXPECT_FLOAT_EQ(scene->supply.current()->scaleX(), 0.4f) << c.what;
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Placement, RowClearsAndTheBottomDropScoreOnTheBoard) {
     setPieces(kSingle, kSingle);
     shoot(7);
     EXPECT_EQ(board(), rows({{0, "#......."}, {1, ".#......"}, {2, "..#....#"}}));
-    EXPECT_EQ(scene->score, 1 + 10 + 18);
+    EXPECT_EQ(scene->scores.score, 1 + 10 + 18);
 
     // Rows 0..11 each hold a cell; a bar standing in column 7 completes rows
     // 12 and 13 at once: 30, and nothing lies below the first empty row.
@@ -108,7 +108,7 @@ TEST_F(Placement, RowClearsAndTheBottomDropScoreOnTheBoard) {
     want.push_back("........");
     want.push_back("........");
     EXPECT_EQ(board(), want);
-    EXPECT_EQ(scene->score, 2 + 30);
+    EXPECT_EQ(scene->scores.score, 2 + 30);
 }
 
 TEST_F(Placement, ATapOrADragStartedOutsideTheSlotChangesNothing) {
@@ -116,16 +116,16 @@ TEST_F(Placement, ATapOrADragStartedOutsideTheSlotChangesNothing) {
     setPieces(kBarDown2, kSingle);
     platform->tap(slotCenter());
     frames(2);
-    EXPECT_FALSE(scene->dragging);
-    EXPECT_FALSE(scene->lifted);
-    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome);
+    EXPECT_FALSE(scene->drag.dragging());
+    EXPECT_FALSE(scene->drag.lifted());
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home());
 
     const engine::Vec2 outside = slotCenter() + engine::Vec2{-250, 0};
     platform->touchDown(0, outside);
     platform->touchMove(0, outside + engine::Vec2{0, -80});
     frames(2);
-    EXPECT_FALSE(scene->dragging);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->drag.dragging());
+    EXPECT_FALSE(scene->drag.lifted());
     platform->touchUp(0, outside + engine::Vec2{0, -80});
     frames(1);
 }
@@ -135,17 +135,17 @@ TEST_F(Placement, TheFirstMoveNeitherJumpsNorLiftsEarly) {
     // are measured in one space, so 20 units up is still a tap and 40 lift
     // the piece straight up.
     startScene();
-    ASSERT_NE(scene->touchArea->position().y, 0);
+    ASSERT_NE(scene->drag.area()->position().y, 0);
     setPieces(kBarDown2, kSingle);
     const engine::Vec2 start = slotCenter();
     platform->touchDown(0, start);
     platform->touchMove(0, start + engine::Vec2{0, -20});
     frames(1);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->drag.lifted());
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(1);
-    EXPECT_TRUE(scene->lifted);
-    EXPECT_EQ(scene->currentPiece->position(), scene->currentHome + engine::Vec2(0, -120));
+    EXPECT_TRUE(scene->drag.lifted());
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home() + engine::Vec2(0, -120));
     platform->touchUp(0, start + engine::Vec2{0, -40});
     frames(1);
 }
@@ -157,16 +157,16 @@ TEST_F(Placement, NoDragWhileTheSlotIsEmptyBetweenPlacements) {
     release();
     // The piece is on the board; the next one has not slid in yet.
     advance(0.7);
-    EXPECT_FALSE(scene->currentPiece);
-    EXPECT_FALSE(scene->lifted);
+    EXPECT_FALSE(scene->supply.current());
+    EXPECT_FALSE(scene->drag.lifted());
     const engine::Vec2 start = slotCenter();
     platform->touchDown(0, start);
     platform->touchMove(0, start + engine::Vec2{0, -60});
     frames(1);
-    EXPECT_FALSE(scene->dragging);
+    EXPECT_FALSE(scene->drag.dragging());
     platform->touchUp(0, start + engine::Vec2{0, -60});
     advance(1);
-    EXPECT_TRUE(scene->currentPiece);
+    EXPECT_TRUE(scene->supply.current());
 }
 
 TEST_F(Placement, ThePreviewAlwaysShowsTheTurnThatWillLand) {
@@ -181,11 +181,11 @@ TEST_F(Placement, ThePreviewAlwaysShowsTheTurnThatWillLand) {
     tapNamedWithSecondFinger("n184");
     frames(2);
     EXPECT_EQ(scene->pieceAngle(), 90);
-    EXPECT_NE(static_cast<int>(scene->currentPiece->rotation()), 90);  // still turning
+    EXPECT_NE(static_cast<int>(scene->supply.current()->rotation()), 90);  // still turning
     EXPECT_EQ(previewCells(*scene), (Cells{{0, 3}, {1, 3}, {2, 3}}));
     // Once the turn is over, the first cell is where the preview said.
     frames(10);
-    ui::Object* first = scene->currentPiece->cells[0].get();
+    ui::Object* first = scene->supply.current()->cells[0].get();
     const float x = first->localToGlobal({first->width() / 2, first->height() / 2}).x;
     EXPECT_NEAR(x, scene->mainView->localToGlobal(scene->cellCenter(0, 3)).x, 1.0f);
     // Turned again and released at once: the piece lands as shown.
@@ -208,11 +208,37 @@ TEST_F(Placement, ATurnStartedDuringATurnEndsOnAMultipleOfNinety) {
         frames(2);  // mid-turn
     }
     advance(0.5);
-    EXPECT_EQ(static_cast<int>(scene->currentPiece->rotation()), 270);
+    EXPECT_EQ(static_cast<int>(scene->supply.current()->rotation()), 270);
     EXPECT_EQ(scene->pieceAngle(), 270);
     for (int i = 0; i < 2; ++i) tapNamed("n184");
     advance(0.5);
-    EXPECT_EQ(static_cast<int>(scene->currentPiece->rotation()), 90);
+    EXPECT_EQ(static_cast<int>(scene->supply.current()->rotation()), 90);
+}
+
+TEST_F(Placement, ATurnFinishesEveryTweenOfThePieceFirst) {
+    startScene();
+    setPieces(kBarAcross3, kSingle);
+    carryTo(7);  // off the board: no preview, the release sends it home
+    release();
+    ASSERT_TRUE(ui::Tweens::isTweening(scene->supply.current()));
+    ASSERT_NE(scene->supply.current()->position(), scene->supply.home());
+    tapNamed("n184");
+    // The way home and the shrink ended at once; only the turn runs.
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home());
+    EXPECT_FLOAT_EQ(scene->supply.current()->scaleX(), 0.4f);
+    advance(0.5);
+    EXPECT_EQ(static_cast<int>(scene->supply.current()->rotation()), 90);
+}
+
+TEST_F(Placement, ANewPieceMovesIntoItsSlotFromWhereItAppears) {
+    platform->store().setInt("challengeTeachIndex", 1);
+    scene = ChallengeScene::create();
+    ASSERT_TRUE(scene && scene->supply.current());
+    EXPECT_NE(scene->supply.current()->position(), scene->supply.home());
+    EXPECT_TRUE(ui::Tweens::isTweening(scene->supply.current()));
+    platform->director().runScene(scene);
+    advance(0.2);
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home());
 }
 
 TEST_F(Placement, WhenNoColumnTakesTheNextPieceTheGameIsLostOnce) {
@@ -222,7 +248,7 @@ TEST_F(Placement, WhenNoColumnTakesTheNextPieceTheGameIsLostOnce) {
     setBoard(rows({{12, "#.#.####"}, {13, ".#.#####"}}));
     setPieces(kSingle, kBarAcross2);
     shoot(0);
-    EXPECT_TRUE(scene->dead);
+    EXPECT_TRUE(scene->round.dead);
     EXPECT_EQ(notices(), 1);
     scene->checkGameOver();
     frames(1);

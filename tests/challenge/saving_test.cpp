@@ -19,25 +19,25 @@ const std::string kEmptyBoard = [] {
 TEST_F(Saving, LeavingStoresBoardAndPiecesAndEnteringRestoresThem) {
     startScene();
     setPieces(12, 5);
-    scene->bombCount = 3;
-    scene->score = 77;
-    scene->bestScore = 300;
-    scene->progress = 40;
+    scene->props.bombCount = 3;
+    scene->scores.score = 77;
+    scene->scores.bestScore = 300;
+    scene->bar.progress = 40;
     reenter();
     // Entering read them, and they stay until the next save replaces them.
     EXPECT_EQ(platform->store().getString("challengeGameBoard", "x"), kEmptyBoard);
     EXPECT_EQ(platform->store().getString("challengeModes", "x"), "12,5,");
     EXPECT_EQ(board(), std::vector<std::string>(14, "........"));
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 12);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 5);
-    EXPECT_EQ(scene->bombCount, 3);
-    EXPECT_EQ(scene->score, 77);
-    EXPECT_EQ(scene->bestScore, 300);
-    EXPECT_EQ(scene->progress, 40);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 12);
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 5);
+    EXPECT_EQ(scene->props.bombCount, 3);
+    EXPECT_EQ(scene->scores.score, 77);
+    EXPECT_EQ(scene->scores.bestScore, 300);
+    EXPECT_EQ(scene->bar.progress, 40);
 
     // What leaving stores: the empty board's text and the two shapes.
-    scene->currentPiece->shapeIndex = 12;
+    scene->supply.current()->shapeIndex = 12;
     scene->backupData();
     EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
     EXPECT_EQ(platform->store().getString("challengeModes", ""), "12,5,");
@@ -47,19 +47,19 @@ TEST_F(Saving, AGameLostWhenLeavingComesBackFreshWithItsBest) {
     startScene();
     setBoard({"#......."});
     scene->backupData();  // an earlier save with one cell
-    scene->score = 90;
-    scene->bestScore = 120;
-    scene->bombCount = 2;
-    scene->dead = true;
+    scene->scores.score = 90;
+    scene->scores.bestScore = 120;
+    scene->props.bombCount = 2;
+    scene->round.dead = true;
     reenter();
     EXPECT_EQ(board(), std::vector<std::string>(14, "........")) << "the earlier board is not read";
     // The fresh game is saved as its first turn ends.
     EXPECT_FALSE(platform->store().getBool("challengeDead", true));
     EXPECT_EQ(platform->store().getString("challengeGameBoard", ""), kEmptyBoard);
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->bombCount, 0);
-    EXPECT_EQ(scene->bestScore, 120);
-    EXPECT_FALSE(scene->dead);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->props.bombCount, 0);
+    EXPECT_EQ(scene->scores.bestScore, 120);
+    EXPECT_FALSE(scene->round.dead);
 }
 
 // Every completed turn is saved as it ends, with no save point: a kill after
@@ -70,25 +70,38 @@ TEST_F(Saving, EveryShotIsSavedAndAKillAfterARestoreCostsNothing) {
     shoot(3);
     const std::vector<std::string> after = board();
     ASSERT_NE(after, std::vector<std::string>(14, "........"));
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    const int current = scene->currentPiece->shapeIndex, next = scene->nextPiece->shapeIndex;
-    const int score = scene->score;
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    const int current = scene->supply.current()->shapeIndex, next = scene->supply.next()->shapeIndex;
+    const int score = scene->scores.score;
     for (int kill = 1; kill <= 2; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         restartApp();  // the store as it was: no save point reached
         EXPECT_EQ(board(), after);
-        ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-        EXPECT_EQ(scene->currentPiece->shapeIndex, current);
-        EXPECT_EQ(scene->nextPiece->shapeIndex, next);
-        EXPECT_EQ(scene->score, score);
+        ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+        EXPECT_EQ(scene->supply.current()->shapeIndex, current);
+        EXPECT_EQ(scene->supply.next()->shapeIndex, next);
+        EXPECT_EQ(scene->scores.score, score);
     }
+}
+
+TEST_F(Saving, ABombIsSavedAsItsTurnEnds) {
+    startScene();
+    setPieces(3, 4);
+    scene->props.bombCount = 2;
+    scene->bindProps();
+    tapNamed("n20");
+    advance(1);  // the next piece slid in: the bomb's turn is over
+    ASSERT_EQ(scene->supply.current()->shapeIndex, 4);
+    restartApp();  // no save point reached
+    EXPECT_EQ(scene->supply.current()->shapeIndex, 4);
+    EXPECT_EQ(scene->props.bombCount, 1);
 }
 
 TEST_F(Saving, APiecesTextKeepsASlotForMinusOne) {
     startScene();
     restartApp([](engine::KeyValueStore& s) { s.setString("challengeModes", "-1,7,"); });
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_EQ(scene->nextPiece->shapeIndex, 7);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_EQ(scene->supply.next()->shapeIndex, 7);
 }
 
 TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
@@ -104,16 +117,16 @@ TEST_F(Saving, DamagedValuesReadAsTheClassicModeReadsItsOwn) {
     });
     // Row 13 has eight values, one of them damaged: that cell stays empty.
     EXPECT_EQ(this->board()[13], "#.#####.");
-    ASSERT_TRUE(scene->currentPiece && scene->nextPiece);
-    EXPECT_LT(scene->currentPiece->shapeIndex, 34);
-    EXPECT_EQ(scene->progressInterval, 1);
+    ASSERT_TRUE(scene->supply.current() && scene->supply.next());
+    EXPECT_LT(scene->supply.current()->shapeIndex, 34);
+    EXPECT_EQ(scene->bar.progressInterval, 1);
     EXPECT_EQ(scene->getMaxProgress(), 500);
     // A damaged box is dealt again as the mode's own.
-    EXPECT_TRUE(scene->firstBox.firstProp == 3 || scene->firstBox.firstProp == 4);
+    EXPECT_TRUE(scene->bar.firstBox.firstProp == 3 || scene->bar.firstBox.firstProp == 4);
     // A bar beyond its maximum fills with the next points.
     scene->addScore(1);
-    EXPECT_EQ(scene->progressInterval, 2);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->bar.progressInterval, 2);
+    EXPECT_EQ(scene->bar.progress, 0);
 }
 
 // Stored numbers are read into their range, never shown as stored: negative
@@ -129,26 +142,33 @@ TEST_F(Saving, StoredNumbersOutOfRangeReadAsTheirNearestLimit) {
         s.setInt("challengeColoredBall", -1);
         s.setInt("challengePro", INT64_MIN);
     });
-    EXPECT_EQ(scene->score, 0);
-    EXPECT_EQ(scene->bestScore, INT32_MAX);
-    EXPECT_EQ(scene->totalBoxes, 0);
-    EXPECT_EQ(scene->bombCount, INT32_MAX);
-    EXPECT_EQ(scene->coloredBallCount, 0);
-    EXPECT_EQ(scene->progress, 0);
+    EXPECT_EQ(scene->scores.score, 0);
+    EXPECT_EQ(scene->scores.bestScore, INT32_MAX);
+    EXPECT_EQ(scene->bar.totalBoxes, 0);
+    EXPECT_EQ(scene->props.bombCount, INT32_MAX);
+    EXPECT_EQ(scene->props.coloredBallCount, 0);
+    EXPECT_EQ(scene->bar.progress, 0);
 }
 
-TEST_F(Saving, TheSavePointKeepsAVisitThatIsKilledInTheBackground) {
-    startScene();
-    setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
-    setPieces(3, 4);
-    scene->score = 55;
-    scene->bestScore = 55;
-    platform->director().events().dispatchCustom("backup", nullptr);
-    restartApp();
-    EXPECT_EQ(board()[13], "##......");
-    EXPECT_EQ(scene->currentPiece->shapeIndex, 3);
-    EXPECT_EQ(scene->score, 55);
-    EXPECT_EQ(scene->bestScore, 55);
+TEST_F(Saving, TheSavePointAndTheBackKeyKeepAVisitThatIsKilledThen) {
+    for (bool backKey : {false, true}) {
+        startOver();
+        host.quits = 0;
+        setBoard({"", "", "", "", "", "", "", "", "", "", "", "", "", "##......"});
+        setPieces(3, 4);
+        scene->scores.score = 55;
+        scene->scores.bestScore = 55;
+        if (backKey) platform->key(engine::KeyCode::Back);
+        else platform->director().events().dispatchCustom("backup", nullptr);
+        frames(1);
+        // The back key asks to quit, as in the classic mode.
+        EXPECT_EQ(host.quits, backKey ? 1 : 0);
+        restartApp();
+        EXPECT_EQ(board()[13], "##......") << backKey;
+        EXPECT_EQ(scene->supply.current()->shapeIndex, 3) << backKey;
+        EXPECT_EQ(scene->scores.score, 55) << backKey;
+        EXPECT_EQ(scene->scores.bestScore, 55) << backKey;
+    }
 }
 
 TEST_F(Saving, ARestoredPieceThatFitsNowhereLosesTheGame) {
@@ -159,19 +179,19 @@ TEST_F(Saving, ARestoredPieceThatFitsNowhereLosesTheGame) {
         s.setString("challengeGameBoard", board);
         s.setString("challengeModes", "1,0,");
     });
-    EXPECT_TRUE(scene->dead);
+    EXPECT_TRUE(scene->round.dead);
 }
 
 TEST_F(Saving, AFirstVisitDealsTheModesOwnBoxesAndTheFirstBoxOffer) {
     startScene();
-    for (const BoxImpl* b : {&scene->firstBox, &scene->secondBox, &scene->leftBox})
+    for (const BoxImpl* b : {&scene->bar.firstBox, &scene->bar.secondBox, &scene->bar.leftBox})
         EXPECT_TRUE(b->firstProp == 3 || b->firstProp == 4) << b->firstProp;
-    EXPECT_TRUE(scene->leftBox.accumulating);
-    EXPECT_TRUE(scene->firstBoxGuide);
+    EXPECT_TRUE(scene->bar.leftBox.accumulating);
+    EXPECT_TRUE(scene->bar.firstBoxGuide);
     // Once the bar has filled, a later visit has no offer.
-    scene->progressInterval = 3;
+    scene->bar.progressInterval = 3;
     reenter();
-    EXPECT_FALSE(scene->firstBoxGuide);
+    EXPECT_FALSE(scene->bar.firstBoxGuide);
 }
 
 }  // namespace

@@ -126,25 +126,50 @@ TEST_P(CountUp, ScoresCountUpAndANewBestIsStored) {
 INSTANTIATE_TEST_SUITE_P(GameOver, CountUp,
                          ::testing::Values(CountCase{120, 100, 120}, CountCase{30, 100, 100}));
 
-class FinishedDay : public GameOver, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(FinishedDay, ShowsTheNormalPageOnlyOnAFinishedDay) {
-    const bool finished = GetParam();
+TEST_F(GameOver, TheChallengeInvitationShowsAndOpensOnlyWhenThereIsAWayIn) {
+    struct Case {
+        const char* what;
+        bool finished, opener, entry;
+        bool invited;
+    };
+    // The finished day stays in the store: it comes last.
+    const Case cases[] = {
+        {"not done today, a way in", false, true, true, true},
+        {"the remote switch off", false, true, false, false},
+        {"no opener installed", false, false, true, false},
+        {"done today", true, true, true, false},
+    };
     const std::time_t noon = 1767787200;
     Tools::setClock([noon] { return noon; });
     std::tm local{};
     localtime_r(&noon, &local);
-    start();
-    if (finished) DataUtil::getInstance()->setFinish(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    scene->showGameOver_(false);
-    ui::Window* w = dialog("game_over");
-    ASSERT_NE(w, nullptr);
-    ui::Controller* page = w->contentPane()->controller("gameover");
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->selectedPage() == "normal", finished);
+    bool first = true;
+    for (const Case& c : cases) {
+        int opened = 0;
+        GameScene::setChallengeOpener(c.opener ? std::function<void()>([&opened] { ++opened; })
+                                               : std::function<void()>());
+        host.bools["challenge_entry"] = c.entry;
+        if (first) start();
+        else restartApp();
+        first = false;
+        DataUtil::getInstance()->updateRateStar(5);
+        if (c.finished) DataUtil::getInstance()->setFinish(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        scene->showGameOver_(false);
+        ui::Window* w = dialog("game_over");
+        ASSERT_NE(w, nullptr) << c.what;
+        ui::Controller* page = w->contentPane()->controller("gameover");
+        ASSERT_NE(page, nullptr) << c.what;
+        EXPECT_EQ(page->selectedPage() == "normal", !c.invited) << c.what;
+        advance(0.5);  // the dialog's entrance
+        // A tap where the invitation is (hidden on the plain page).
+        ui::Object* daily = w->contentPane()->child("daily");
+        ASSERT_NE(daily, nullptr);
+        platform->tap(daily->localToGlobal({daily->width() / 2, daily->height() / 2}));
+        frames(1);
+        EXPECT_EQ(opened, c.invited ? 1 : 0) << c.what;
+        GameScene::setChallengeOpener({});
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(GameOver, FinishedDay, ::testing::Bool());
 
 // ---------------------------------------------------------------- play again, share
 

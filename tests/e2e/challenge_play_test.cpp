@@ -33,9 +33,9 @@ protected:
     // chosen column.
     bool playOneMove(bool toLose = false) {
         ChallengeScene* g = game();
-        if (!g || !g->currentPiece || g->dead || g->lifted) return false;
+        if (!g || !g->supply.current() || g->round.dead || g->drag.lifted()) return false;
         const puzzle::Board board = g->boardState();
-        const RowColShape& shape = BlockMode::modes[g->currentPiece->shapeIndex];
+        const RowColShape& shape = BlockMode::modes[g->supply.current()->shapeIndex];
         const int now = g->pieceAngle();
         int bestTurns = -1, bestCol = 0;
         long bestRating = 0;
@@ -62,10 +62,10 @@ protected:
         if (bestTurns < 0) return false;
         for (int t = 0; t < bestTurns; ++t) play({"tap @n184", "wait 0.15"});
         g = game();
-        const Vec2 local = g->currentPiece->cells[0]->position();
+        const Vec2 local = g->supply.current()->cells[0]->position();
         const float a = engine::degToRad(static_cast<float>(g->pieceAngle()));
         const float firstX = local.x * std::cos(a) - local.y * std::sin(a);
-        const Vec2 home = g->mainView->localToGlobal(g->currentHome);
+        const Vec2 home = g->mainView->localToGlobal(g->supply.home());
         const float want = g->mainView->localToGlobal(g->cellCenter(0, bestCol)).x;
         const Vec2 end{want - firstX, home.y - 60};
         play({"drag " + pt(home) + " " + pt(end) + " 0.4", "wait 2.2"});
@@ -77,26 +77,26 @@ TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBa
     ASSERT_TRUE(platform->start(AppLifecycle::install()));
     play({"wait 3.3"});
     ASSERT_NE(game(), nullptr) << "the loading screen opens the challenge scene";
-    EXPECT_TRUE(game()->teaching);
+    EXPECT_TRUE(game()->round.teaching);
     play({"wait 6"});
-    ASSERT_FALSE(game()->teaching);
-    EXPECT_EQ(game()->score, 34);
-    EXPECT_EQ(game()->bombCount, 2);
-    EXPECT_EQ(game()->coloredBallCount, 2);
+    ASSERT_FALSE(game()->round.teaching);
+    EXPECT_EQ(game()->scores.score, 34);
+    EXPECT_EQ(game()->props.bombCount, 2);
+    EXPECT_EQ(game()->props.coloredBallCount, 2);
 
     bool boxOpened = false;
     int losses = 0;
     for (int turn = 0; turn < 600 && losses < 2; ++turn) {
         ChallengeScene* g = game();
         ASSERT_NE(g, nullptr);
-        if (g->dead) {
+        if (g->round.dead) {
             play({"wait 3"});
             ASSERT_TRUE(windowOpen("continue")) << "every loss offers a revive at a threshold of 0";
             ++losses;
             if (losses == 1) {
                 play({"tap @n4", "wait 1", "wait 3.2"});  // the video plays to its end (3 s)
-                waitForVideoResult([this] { return !game()->dead; });
-                ASSERT_FALSE(game()->dead) << "the video revives";
+                waitForVideoResult([this] { return !game()->round.dead; });
+                ASSERT_FALSE(game()->round.dead) << "the video revives";
                 EXPECT_EQ(game()->boardState(), puzzle::Board{}) << "a revive empties the board";
                 play({"wait 1"});
             } else {
@@ -104,16 +104,16 @@ TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBa
             }
             continue;
         }
-        if (!boxOpened && g->firstBox.state == BoxImpl::kReady) {
-            const int bombs = g->bombCount, balls = g->coloredBallCount;
-            const int prop = g->firstBox.firstProp;
+        if (!boxOpened && g->bar.firstBox.state == BoxImpl::kReady) {
+            const int bombs = g->props.bombCount, balls = g->props.coloredBallCount;
+            const int prop = g->bar.firstBox.firstProp;
             play({"tap @n33", "wait 0.5"});
             ASSERT_TRUE(windowOpen("open_box"));
             play({"tap @n31", "wait 4"});  // the first-box offer: two of the first prop
             EXPECT_FALSE(windowOpen("open_box"));
-            EXPECT_EQ(game()->bombCount, bombs + (prop == 3 ? 2 : 0));
-            EXPECT_EQ(game()->coloredBallCount, balls + (prop == 3 ? 0 : 2));
-            EXPECT_EQ(game()->firstBox.state, BoxImpl::kOpened);
+            EXPECT_EQ(game()->props.bombCount, bombs + (prop == 3 ? 2 : 0));
+            EXPECT_EQ(game()->props.coloredBallCount, balls + (prop == 3 ? 0 : 2));
+            EXPECT_EQ(game()->bar.firstBox.state, BoxImpl::kOpened);
             boxOpened = true;
             continue;
         }
@@ -123,18 +123,18 @@ TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBa
     EXPECT_TRUE(boxOpened) << "the bar made a box ready";
     ASSERT_EQ(losses, 2);
     ASSERT_TRUE(windowOpen("game_over"));
-    const int best = game()->bestScore;
+    const int best = game()->scores.bestScore;
     EXPECT_GT(best, 34);
     EXPECT_EQ(platform->store().getInt("challengeBestScorre", 0), best);
     play({"tap @n9", "wait 1"});
     EXPECT_FALSE(windowOpen("game_over"));
-    EXPECT_FALSE(game()->dead);
-    EXPECT_EQ(game()->score, 0);
+    EXPECT_FALSE(game()->round.dead);
+    EXPECT_EQ(game()->scores.score, 0);
 
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(playOneMove());
     const puzzle::Board board = game()->boardState();
-    const int current = game()->currentPiece->shapeIndex, next = game()->nextPiece->shapeIndex;
-    const int score = game()->score;
+    const int current = game()->supply.current()->shapeIndex, next = game()->supply.next()->shapeIndex;
+    const int score = game()->scores.score;
 
     // Over to the classic mode and back through its mode switch.
     play({"tap @n187", "wait 0.5"});
@@ -143,10 +143,10 @@ TEST_F(ChallengePlay, FromTheLessonThroughABoxTwoLossesAndGameOverToClassicAndBa
     play({"wait 1", "tap @n181", "wait 2.5"});
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->boardState(), board);
-    EXPECT_EQ(game()->currentPiece->shapeIndex, current);
-    EXPECT_EQ(game()->nextPiece->shapeIndex, next);
-    EXPECT_EQ(game()->score, score);
-    EXPECT_EQ(game()->bestScore, best);
+    EXPECT_EQ(game()->supply.current()->shapeIndex, current);
+    EXPECT_EQ(game()->supply.next()->shapeIndex, next);
+    EXPECT_EQ(game()->scores.score, score);
+    EXPECT_EQ(game()->scores.bestScore, best);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST_F(RemoteConfigTest, DefaultsCoverEveryKeyTheGameReads) {
     EXPECT_DOUBLE_EQ(c.getDouble("score_revive"), 0.5);
     EXPECT_TRUE(c.getBool("has_revive"));
     EXPECT_TRUE(c.getBool("box"));
+    // We are the operator here, and we ship both modes.
+    EXPECT_TRUE(c.getBool("challenge_entry"));
     EXPECT_TRUE(c.getBool("desktop_video_available"));
     EXPECT_FALSE(c.getBool("desktop_interstitial_available")) << "the revive video is one the player asks for";
     EXPECT_TRUE(c.getBool("challenge_entry")) << "our own hosts ship both modes";
@@ -67,6 +69,8 @@ TEST_F(RemoteConfigTest, FileValuesOverrideTheirKeysOnly) {
     EXPECT_EQ(c.getInt("new_experiment"), 17);
     EXPECT_EQ(c.getInt("mode_policy_start"), 200);
     EXPECT_TRUE(errors.empty());
+    ASSERT_TRUE(c.loadText(R"({"challenge_entry": false})", "a test"));
+    EXPECT_FALSE(c.getBool("challenge_entry"));
 }
 
 TEST_F(RemoteConfigTest, UnusableFilesKeepEveryDefaultAndNameTheFile) {

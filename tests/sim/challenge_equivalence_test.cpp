@@ -52,8 +52,10 @@ protected:
         return s;
     }
     Shown shownByScene() const {
-        Shown s{board(), scene->score, scene->currentPiece ? scene->currentPiece->shapeIndex : -1,
-                scene->nextPiece ? scene->nextPiece->shapeIndex : -1, scene->progressInterval, scene->progress};
+        BlockMode* current = scene->supply.current();
+        BlockMode* next = scene->supply.next();
+        Shown s{board(), scene->scores.score, current ? current->shapeIndex : -1, next ? next->shapeIndex : -1,
+                scene->bar.progressInterval, scene->bar.progress};
         return s;
     }
     bool dialogOpen(const std::string& name) const {
@@ -105,14 +107,14 @@ TEST_F(ChallengeEquivalence, SeededGameGivesTheSamePiecesBoardsScoresAndRevive) 
         ASSERT_EQ(scene->pieceAngle(), t.move.angle) << "placement " << i + 1;
         shoot(t.move.col);
         if (t.revived) {
-            ASSERT_TRUE(scene->dead) << "placement " << i + 1 << " should have lost the game";
+            ASSERT_TRUE(scene->round.dead) << "placement " << i + 1 << " should have lost the game";
             advance(3);  // the notice, then the offer
             ASSERT_TRUE(dialogOpen("continue")) << "no revive offer after placement " << i + 1;
             tapNamed("n4");
             host.finishLatestVideo(true);
             frames(3);
             advance(1);
-            ASSERT_FALSE(scene->dead);
+            ASSERT_FALSE(scene->round.dead);
         }
         ASSERT_EQ(shownByScene(), t.after) << "after placement " << i + 1 << " of " << turns.size() << " (turn "
                                            << t.move.angle << ", column " << t.move.col

@@ -12,6 +12,7 @@
 #include "host/host_sdk.h"
 #include "particles/effect_viewer.h"
 #include "platform/automation/inspector.h"
+#include "platform/backends/sdl/challenge_keys.h"
 #include "platform/backends/sdl/command_line.h"
 #include "platform/backends/sdl/desktop_program.h"
 #include "platform/engine/director.h"
@@ -111,7 +112,10 @@ int main(int argc, char** argv) {
     };
     hooks.uninstallHost = [] { desktop_host::uninstall(); };
     hooks.settleHost = [] { desktop_host::waitForResults(); };
-    hooks.keyboardLayout = classicKeyboardLayout;
+    hooks.keyboardLayout = [] {
+        if (std::optional<sdl::KeyboardLayout> challenge = sdl::challengeKeyboardLayout()) return challenge;
+        return classicKeyboardLayout();
+    };
     if (!parsed.options.effectFile.empty()) {
         const sdl::CommandLine& o = parsed.options;
         hooks.startApplication = [&o]() -> engine::Application* { return &EffectViewer::install(o.effectFile, o.effectGroup); };

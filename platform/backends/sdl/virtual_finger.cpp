@@ -100,17 +100,20 @@ void VirtualFinger::cancel(std::vector<InputAction>& out) {
 bool VirtualFinger::handleKey(const SDL_KeyboardEvent& key, const KeyboardLayout& layout,
                               std::vector<InputAction>& out) {
     const SDL_Keycode sym = key.keysym.sym;
+    // A release goes where its press went: Escape that put a piece back
+    // must not reach the game as the back key when it is let go.
+    if (key.type != SDL_KEYDOWN && pressed_.erase(sym) > 0) return true;
+    if (layout.shooter) {
+        const bool taken = handleShooterKey(key, *layout.shooter, out);
+        if (taken && key.type == SDL_KEYDOWN) pressed_.insert(sym);
+        return taken;
+    }
     const bool arrow = sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;
     const bool ours = arrow || sym == SDLK_1 || sym == SDLK_2 || sym == SDLK_3 || sym == SDLK_KP_1 ||
                       sym == SDLK_KP_2 || sym == SDLK_KP_3 || sym == SDLK_TAB || sym == SDLK_RETURN ||
                       sym == SDLK_KP_ENTER || sym == SDLK_SPACE || sym == SDLK_h || sym == SDLK_r ||
                       sym == SDLK_p || (sym == SDLK_ESCAPE && held_);
-    if (key.type != SDL_KEYDOWN) {
-        // A release goes where its press went: Escape that put a piece back
-        // must not reach the game as the back key when it is let go.
-        if (pressed_.erase(sym) > 0) return true;
-        return ours && sym != SDLK_ESCAPE;
-    }
+    if (key.type != SDL_KEYDOWN) return ours && sym != SDLK_ESCAPE;
     if (!ours) return false;
     // Everything happens on the press; repeats (but for the arrows) only
     // belong to the finger.

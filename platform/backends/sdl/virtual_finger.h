@@ -22,6 +22,15 @@
 // KeyboardLayout, asked for at each key. A visible cursor shows the finger
 // while the keyboard is in use; the mouse hides it again.
 //
+// The challenge screen has keys of its own (virtual_finger_shooter.cpp): one
+// piece under the board, aimed sideways and shot up:
+//   Left, Right     take the piece (if not held) and aim it one column over
+//                   (the game shows where it would land)
+//   Enter, Space    shoot it (not held: straight up where it is)
+//   Escape          holding it: put it back (otherwise the back key)
+//   R               turn it (it stays held, aimed where it was)
+//   B, C, P         tap the bomb, coloured ball and pause buttons
+//
 // Pure translation: SDL key events in, touch actions out; no engine state.
 #pragma once
 
@@ -36,6 +45,19 @@
 #include "platform/engine/math.h"
 
 namespace sdl {
+
+// The challenge screen as its keys need it (screen design units).
+struct ShooterLayout {
+    // Where a finger takes the piece (its slot), and how far it moves up to
+    // take it out of the slot.
+    engine::Vec2 grab;
+    engine::Vec2 lift{0, -40};
+    // The finger's x for each column the piece can be aimed at, left to
+    // right, as it is turned now and once it has turned once more (R).
+    std::vector<float> aims, turnedAims;
+    // The buttons R, B, C and P tap; nothing when not on screen.
+    std::optional<engine::Vec2> rotate, bomb, ball, pause;
+};
 
 // The game's screen as the keyboard needs it, in screen design units.
 struct KeyboardLayout {
@@ -69,6 +91,8 @@ struct KeyboardLayout {
     // The buttons of the open dialog, in reading order: without a piece
     // held, arrows and Tab jump from one to the next.
     std::vector<engine::Vec2> buttons;
+    // The challenge screen: its own keys instead of the tray's.
+    std::optional<ShooterLayout> shooter;
 };
 
 class VirtualFinger {
@@ -100,6 +124,12 @@ private:
     void tapAt(engine::Vec2 at, std::vector<InputAction>& out);
     void moveTo(engine::Vec2 at, const KeyboardLayout& layout, std::vector<InputAction>& out);
     void touch(engine::TouchPhase phase, std::vector<InputAction>& out);
+    // The challenge screen's keys (virtual_finger_shooter.cpp).
+    bool handleShooterKey(const SDL_KeyboardEvent& key, const ShooterLayout& layout,
+                          std::vector<InputAction>& out);
+    void aim(float x, const ShooterLayout& layout, std::vector<InputAction>& out);
+    void withdraw(const ShooterLayout& layout, std::vector<InputAction>& out);
+    void tapAside(engine::Vec2 at, std::vector<InputAction>& out);
 
     struct Held {
         int slot;

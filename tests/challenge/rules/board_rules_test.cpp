@@ -33,6 +33,8 @@ const RowColShape kBarAcross3 = shape({{0, 0}, {0, 1}, {0, 2}});
 const RowColShape kBarDown2 = shape({{0, 0}, {1, 0}});
 // The T of the challenge lesson: top cell first, then the row under it.
 const RowColShape kTUp = shape({{0, 0}, {1, -1}, {1, 0}, {1, 1}});
+// An L standing on its foot: three cells down, the foot to the right.
+const RowColShape kL = shape({{0, 0}, {1, 0}, {2, 0}, {2, 1}});
 
 TEST(ChallengeLanding, RisesToTheHighestPlaceReachableStraightUp) {
     struct Case {
@@ -143,6 +145,26 @@ TEST(ChallengeGameOver, OnlyWhenNoColumnTakesAnyTurn) {
     EXPECT_FALSE(challenge::canEnter(two, kBarAcross3, 0, 0));
     EXPECT_TRUE(challenge::canEnter(two, kBarAcross3, 90, 0));
     EXPECT_TRUE(challenge::noMoveLeft(board({"########"}, 13), kSingle));
+}
+
+TEST(ChallengeAim, ColumnsWhereTheTurnedShapeLiesOnTheBoard) {
+    using Cols = std::vector<int>;
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 0), (Cols{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 90), (Cols{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(challenge::aimableColumns(kBarAcross3, 180), (Cols{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(challenge::aimableColumns(kTUp, 0), (Cols{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(ChallengeGameOver, EveryOneOfTheFourTurnsIsTried) {
+    // A gap of three at the bottom left with one free cell above its right
+    // end: the L fits only lying with its foot up (270 degrees); no other turn
+    // enters anywhere. Straight bars cannot show this: their 270 is their 90.
+    const Occupancy g = board({"##.#####", "##.#####", "...#####"}, 11);
+    for (int angle : {0, 90, 180})
+        for (int col = 0; col < challenge::kCols; ++col)
+            EXPECT_FALSE(challenge::canEnter(g, kL, angle, col)) << angle << " in column " << col;
+    EXPECT_TRUE(challenge::canEnter(g, kL, 270, 0));
+    EXPECT_FALSE(challenge::noMoveLeft(g, kL));
 }
 
 TEST(ChallengeBall, StrikesTheFourLowestRowsAndAimsTwoAboveThem) {

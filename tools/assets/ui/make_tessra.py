@@ -230,6 +230,15 @@ def widgets():
             text("title", (72, 4), (156, 80), "", 32),
         ], extends="button", controllers=[BUTTON_STATE])
 
+    # A line of gold text on a dark band that can be pressed: the game-over
+    # screen's invitation to the challenge. The band is 48 high; the button
+    # around it is a full touch target.
+    component("btn_invite", (PANEL_W - 220, 88), [
+        graph("bg", (0, 20), (PANEL_W - 220, 48), col("shadow", 0.5), shape="roundrect", corner=24,
+              gears=[{"controller": "button", "property": "color", "values": {"down": "#1a2a5c"}}]),
+        text("title", (0, 20), (PANEL_W - 220, 48), "", 26, GOLD),
+    ], extends="button", controllers=[BUTTON_STATE])
+
     # Round icon buttons (96 x 96, the whole circle is the touch target).
     for i in ["pause", "share"]:
         component(f"btn_{i}", (96, 96), [
@@ -586,10 +595,8 @@ def game_over():
         use("button", "n7", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 560))),
         text("share_label", (SCREEN_W / 2 - 160, y + 610), (140, 34), "Share", 22, TEXT_DIM, bold=False),
         text("sound_label", (SCREEN_W / 2 + 20, y + 610), (140, 34), "Sound", 22, TEXT_DIM, bold=False),
-        graph("daily_bg", (x + 110, y + 652), (PANEL_W - 220, 48), col("shadow", 0.5), shape="roundrect",
-              corner=24, gears=[visible_on("gameover", "default")]),
-        text("daily", (x + 110, y + 652), (PANEL_W - 220, 48), "Today's challenge is waiting", 26, GOLD,
-             gears=[visible_on("gameover", "default")]),
+        use("button", "daily", "btn_invite", (x + 110, y + 632), title="Today's challenge is waiting",
+            gears=[visible_on("gameover", "default")]),
     ]
     dialog("game_over", kids, (x, y), controllers=[{"name": "gameover", "pages": ["default", "normal"]}])
 
@@ -603,11 +610,17 @@ def pause():
         use("button", "n4", "btn_sound", centred((96, 96), (SCREEN_W / 2 + 90, y + 460))),
         text("share_label", (SCREEN_W / 2 - 160, y + 512), (140, 36), "Share", 24, TEXT_DIM, bold=False),
         text("sound_label", (SCREEN_W / 2 + 20, y + 512), (140, 36), "Sound", 24, TEXT_DIM, bold=False),
-        # The keyboard, for players without a mouse.
+        # The keyboard, for players without a mouse: the mode's own keys
+        # (controller "keys": the challenge scene selects its page).
         text("keys", (x + 40, y + 556), (PANEL_W - 80, 40),
-             "Keys: 1 2 3 pick \u00b7 arrows move \u00b7 Enter drops \u00b7 H R P", 20, TEXT_DIM, bold=False),
+             "Keys: 1 2 3 pick \u00b7 arrows move \u00b7 Enter drops \u00b7 H R P", 20, TEXT_DIM, bold=False,
+             gears=[visible_on("keys", "classic")]),
+        text("keys_challenge", (x + 40, y + 556), (PANEL_W - 80, 40),
+             "Keys: \u2190 \u2192 aim \u00b7 Enter shoots \u00b7 R turn \u00b7 B bomb \u00b7 C ball", 20, TEXT_DIM,
+             bold=False, gears=[visible_on("keys", "challenge")]),
     ]
-    dialog("pause", kids, (x, y), height=PANEL_SHORT_H)
+    dialog("pause", kids, (x, y), height=PANEL_SHORT_H,
+           controllers=[{"name": "keys", "pages": ["classic", "challenge"]}])
 
 
 def rate():

@@ -1,7 +1,8 @@
-// BoardCells: the 14 x 8 cell views of the board and the overlay cell above
-// each (the clear fly-aways, the loss and revive effects). Made by the
+// BoardCells: the 14 x 8 cell views of a mode's board and the overlay cell
+// above each (the clear fly-aways, the loss and revive effects). Made by the
 // scene's assembly (bindBoard); the concerns reach a cell through at() and
-// overlayAt() and walk the board through cells() and overlays().
+// overlayAt() and walk the board through cells() and overlays(). Both modes
+// own one.
 #pragma once
 
 #include <memory>
