@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +17,13 @@
 
 namespace engine {
 namespace {
+bool readBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 uint64_t nextSerial() {
     static std::atomic<uint64_t> serial{1};
     return serial++;
@@ -54,7 +63,9 @@ const std::vector<uint8_t>& Texture::pixels() const {
     if (released_) {
         released_ = false;
         int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(source_.c_str(), &w, &h, &n, 4);
+        unsigned char* px = packed_.empty()
+                                ? stbi_load(source_.c_str(), &w, &h, &n, 4)
+                                : stbi_load_from_memory(packed_.data(), static_cast<int>(packed_.size()), &w, &h, &n, 4);
         if (px && w == w_ && h == h_) {
             pixels_.assign(px, px + static_cast<size_t>(w) * h * 4);
         } else {
@@ -77,6 +88,7 @@ void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     pixels_ = std::move(rgba);
     released_ = false;
     source_.clear();
+    std::vector<uint8_t>().swap(packed_);
     ++version_;
 }
 
@@ -89,9 +101,10 @@ struct TextureCache::Batch {
     struct Job {
         std::string file, path;
         int w = 0, h = 0;
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> rgba;  // the pixels, or the file's bytes when `packed`
         bool ok = false;
         bool done = false;     // under `m`
+        bool counted = false;  // under `m`: decoded by a worker, in `waiting`
         bool adopted = false;  // main thread
     };
     std::vector<Job> jobs;
@@ -101,29 +114,61 @@ struct TextureCache::Batch {
     std::vector<std::thread> threads;
     std::atomic<bool> stopping{false};  // the cache goes: no new decodes
     bool heldBack = false;  // main thread
+    bool packed = false;    // Decode::OnFirstDraw: jobs only read their files
+    // Images decoded by workers and waiting for the main thread, and those
+    // being decoded (under `m`). A worker begins a decode only while fewer
+    // than kAhead are either: the main thread takes a few a frame and the
+    // renderer frees each once uploaded, so workers running far ahead would
+    // hold every picture twice at once (decoded, and uploaded) and raise the
+    // process's peak memory for a load the loading screen hides anyway.
+    static constexpr size_t kAhead = 2;
+    size_t waiting = 0, decoding = 0;
 
     bool claim(size_t i) { return !claimed[i].exchange(true); }
-    void decode(size_t i) {
+    void decode(size_t i, bool byWorker) {
         Job& j = jobs[i];
         int n = 0;
-        unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4);
-        if (px) {
+        if (packed) {
+            j.ok = readBytes(j.path, j.rgba) &&
+                   stbi_info_from_memory(j.rgba.data(), static_cast<int>(j.rgba.size()), &j.w, &j.h, &n) != 0 &&
+                   j.w > 0 && j.h > 0;
+        } else if (unsigned char* px = stbi_load(j.path.c_str(), &j.w, &j.h, &n, 4)) {
             j.rgba.assign(px, px + static_cast<size_t>(j.w) * j.h * 4);
             stbi_image_free(px);
             j.ok = true;
         }
         std::lock_guard<std::mutex> lock(m);
         j.done = true;
+        j.counted = byWorker;
+        if (byWorker) {
+            --decoding;
+            ++waiting;
+        }
+        cv.notify_all();
+    }
+    // Main thread: the job's pixels have been taken.
+    void taken(size_t i) {
+        std::lock_guard<std::mutex> lock(m);
+        if (!jobs[i].counted) return;
+        jobs[i].counted = false;
+        --waiting;
         cv.notify_all();
     }
     void work() {
-        for (size_t i = 0; i < jobs.size() && !stopping; ++i)
-            if (claim(i)) decode(i);
+        for (size_t i = 0; i < jobs.size() && !stopping; ++i) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return waiting + decoding < kAhead || stopping; });
+                if (stopping || !claim(i)) continue;
+                ++decoding;
+            }
+            decode(i, true);
+        }
     }
     // The job's pixels, decoded here if no worker has begun it.
     void need(size_t i) {
         if (claim(i)) {
-            decode(i);
+            decode(i, false);
             return;
         }
         std::unique_lock<std::mutex> lock(m);
@@ -135,7 +180,11 @@ struct TextureCache::Batch {
     }
     // Ends the threads, letting them finish only the decodes they began.
     void stop() {
-        stopping = true;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stopping = true;
+        }
+        cv.notify_all();
         join();
     }
     void join() {
@@ -158,15 +207,17 @@ void TextureCache::clear() {
     cache_.clear();
 }
 
-void TextureCache::preload(const std::vector<std::string>& files, Start start) {
+void TextureCache::preload(const std::vector<std::string>& files, Start start, Decode decode) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads (std::thread throws there): get()
     // decodes each file when it is first asked for.
     (void)files;
     (void)start;
+    (void)decode;
     return;
 #endif
     auto batch = std::make_shared<Batch>();
+    batch->packed = decode == Decode::OnFirstDraw;
     for (const std::string& file : files) {
         if (byName_.count(file) || pending_.count(file)) continue;
         std::string path = files_.fullPathFor(file);
@@ -206,6 +257,7 @@ Ref<Texture> TextureCache::adopt(const std::string& file, const std::string& pat
                                  size_t i) {
     Batch::Job& j = batch.jobs[i];
     j.adopted = true;
+    batch.taken(i);
     pending_.erase(file);
     if (auto it = cache_.find(path); it != cache_.end()) {  // loaded under another name meanwhile
         byName_[file] = it->second.get();
@@ -215,11 +267,27 @@ Ref<Texture> TextureCache::adopt(const std::string& file, const std::string& pat
         PT_LOGE("texture", "cannot decode image: %s", path.c_str());
         return nullptr;
     }
-    Ref<Texture> t = Texture::create(j.w, j.h, std::move(j.rgba));
+    Ref<Texture> t;
+    if (batch.packed) {
+        t = Texture::create(j.w, j.h, {});
+        t->packed_ = std::move(j.rgba);
+        t->released_ = true;
+    } else {
+        t = Texture::create(j.w, j.h, std::move(j.rgba));
+    }
     t->source_ = path;
     cache_[path] = t;
     byName_[file] = t.get();
     return t;
+}
+
+size_t TextureCache::decodedWaiting() const {
+    size_t n = 0;
+    for (const auto& b : batches_) {
+        std::lock_guard<std::mutex> lock(b->m);
+        n += b->waiting;
+    }
+    return n;
 }
 
 void TextureCache::collectPreloaded(std::vector<Ref<Texture>>& made, size_t limit) {
@@ -230,7 +298,7 @@ void TextureCache::collectPreloaded(std::vector<Ref<Texture>>& made, size_t limi
             if (j.adopted) continue;
             if (!b->finished(i)) break;  // in order: the rest of this batch waits
             const std::string file = j.file, path = j.path;
-            if (Ref<Texture> t = adopt(file, path, *b, i)) made.push_back(t);
+            if (Ref<Texture> t = adopt(file, path, *b, i); t && !b->packed) made.push_back(t);
             ++taken;
         }
     }

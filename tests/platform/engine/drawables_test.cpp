@@ -221,6 +221,81 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     EXPECT_EQ(d.textures().size(), 3u);
 }
 
+// Workers decode ahead of the frames by two images a batch: a batch decoded
+// all at once would hold every picture twice (decoded here and uploaded by
+// the renderer) and raise the process's peak memory.
+TEST(TexturePreload, WorkersWaitForTheFramesTwoImagesAhead) {
+    headless::HeadlessPlatform platform;
+    Director& d = platform.director();
+    const std::vector<std::string> files = {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png",
+                                            "ui/tessra/img/crown.png", "ui/tessra/img/banner.png"};
+    d.textures().preload(files);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for all four
+    EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "two decoded, the workers wait";
+    EXPECT_EQ(d.textures().pendingCount(), 4u);
+    Ref<Texture> board = d.textures().get("ui/tessra/img/board.png");
+    ASSERT_NE(board, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "a get() that takes one lets the next begin";
+    EXPECT_EQ(d.textures().pendingCount(), 3u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        platform.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
+    EXPECT_EQ(d.textures().decodedWaiting(), 0u);
+    for (const std::string& f : files) {
+        Ref<Texture> cached = d.textures().get(f);
+        ASSERT_NE(cached, nullptr) << f;
+        EXPECT_TRUE(cached->pixels() == Texture::load(d.files().fullPathFor(f))->pixels()) << f;
+    }
+}
+
+// Decode::OnFirstDraw: the frames take the pictures in without their pixels
+// (nothing for the renderer to upload), a damaged file is refused as
+// get() would refuse it, and the pixels, when asked for, are the file's.
+TEST(TexturePreload, PicturesForTheFirstDrawArriveWithoutPixels) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pt_first_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* f : {"crown.png", "dialog.png"})
+        std::filesystem::copy_file(std::filesystem::path(PT_ASSETS_DIR) / "ui/tessra/img" / f, dir / f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "garbage.png", std::ios::binary | std::ios::trunc) << "not a picture";
+    {
+        headless::HeadlessPlatform::Options o;
+        o.assetsDir = dir.string();
+        headless::HeadlessPlatform platform(std::move(o));
+        TextureCache& textures = platform.director().textures();
+        textures.preload({"crown.png", "dialog.png", "garbage.png"}, TextureCache::Start::Now,
+                         TextureCache::Decode::OnFirstDraw);
+        std::vector<Ref<Texture>> made;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (textures.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+            textures.collectPreloaded(made);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(textures.pendingCount(), 0u);
+        EXPECT_TRUE(made.empty()) << "nothing to upload before a draw asks";
+        EXPECT_EQ(textures.size(), 2u) << "the damaged file is not taken in";
+        EXPECT_FALSE(textures.readable("garbage.png"));
+        for (const char* f : {"crown.png", "dialog.png"}) {
+            Ref<Texture> t = textures.get(f);
+            ASSERT_NE(t, nullptr) << f;
+            EXPECT_TRUE(t->pixelsReleased()) << f;
+            Ref<Texture> direct = Texture::load((dir / f).string());
+            ASSERT_NE(direct, nullptr) << f;
+            EXPECT_EQ(t->width(), direct->width()) << f;
+            EXPECT_EQ(t->height(), direct->height()) << f;
+            EXPECT_TRUE(t->pixels() == direct->pixels()) << f;
+            t->releasePixels();
+            std::filesystem::remove(dir / f);
+            EXPECT_TRUE(t->pixels() == direct->pixels()) << f << ": decoded from the bytes held, not the file";
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TexturePreload, ATeardownWithDecodesRunningWaitsForThem) {
     headless::HeadlessPlatform platform;
     platform.director().textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/board.png"});
