@@ -39,6 +39,20 @@ Ref<Texture> Texture::create(int w, int h, std::vector<uint8_t> rgba) {
     return t;
 }
 
+namespace {
+std::vector<uint8_t> whiteWithAlpha(const std::vector<uint8_t>& coverage) {
+    std::vector<uint8_t> rgba(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    return rgba;
+}
+}  // namespace
+
+Ref<Texture> Texture::createFromCoverage(int w, int h, std::vector<uint8_t> coverage) {
+    Ref<Texture> t = create(w, h, whiteWithAlpha(coverage));
+    t->coverage_ = std::move(coverage);
+    return t;
+}
+
 Ref<Texture> Texture::decode(const uint8_t* data, size_t size) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
@@ -60,7 +74,10 @@ Ref<Texture> Texture::load(const std::string& path) {
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (released_) {
+    if (released_ && !coverage_.empty()) {
+        released_ = false;
+        pixels_ = whiteWithAlpha(coverage_);
+    } else if (released_) {
         released_ = false;
         int w = 0, h = 0, n = 0;
         unsigned char* px = packed_.empty()
@@ -77,7 +94,7 @@ const std::vector<uint8_t>& Texture::pixels() const {
 }
 
 void Texture::releasePixels() {
-    if (source_.empty() || released_) return;
+    if ((source_.empty() && coverage_.empty()) || released_) return;
     std::vector<uint8_t>().swap(pixels_);
     released_ = true;
 }
@@ -89,6 +106,7 @@ void Texture::setPixels(int w, int h, std::vector<uint8_t> rgba) {
     released_ = false;
     source_.clear();
     std::vector<uint8_t>().swap(packed_);
+    std::vector<uint8_t>().swap(coverage_);
     ++version_;
 }
 

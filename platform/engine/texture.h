@@ -32,6 +32,10 @@ public:
     // A texture of w x h pixels, RGBA8, rows from the top (the pixels may be empty
     // for a texture that only carries a size).
     static Ref<Texture> create(int w, int h, std::vector<uint8_t> rgba);
+    // White pixels whose alpha is `coverage` (w x h bytes, rows from the top):
+    // text. The texture keeps the coverage, a quarter of the pixels' size, so
+    // the pixels can go once a renderer holds its copy and be made again.
+    static Ref<Texture> createFromCoverage(int w, int h, std::vector<uint8_t> coverage);
     // Decodes an image file (absolute path); null when it cannot be read.
     static Ref<Texture> load(const std::string& path);
     // Decodes an image held in memory; null when it is not an image.
@@ -39,16 +43,17 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
-    // The pixels; decoded again (from the file's bytes when the texture keeps
-    // them, else from the file) when they were released.
+    // The pixels; made again from the coverage, or decoded again (from the
+    // file's bytes when the texture keeps them, else from the file), when
+    // they were released.
     const std::vector<uint8_t>& pixels() const;
     // Replaces the pixels (same or new size) and bumps the version.
     void setPixels(int w, int h, std::vector<uint8_t> rgba);
     // The image file the pixels came from ("" for pixels made in memory).
     const std::string& source() const { return source_; }
-    // Frees the pixels of a texture loaded from a file once a renderer holds
-    // its own copy; pixels() decodes the file again if anyone asks. Textures
-    // made in memory keep theirs.
+    // Frees the pixels of a texture loaded from a file or made from coverage
+    // once a renderer holds its own copy; pixels() makes them again if anyone
+    // asks. Other textures made in memory keep theirs.
     void releasePixels();
     bool pixelsReleased() const { return released_; }
     uint64_t serial() const { return serial_; }
@@ -63,7 +68,8 @@ private:
     int w_ = 0, h_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable bool released_ = false;
-    std::vector<uint8_t> packed_;  // the image file's bytes, for a texture decoded when first drawn
+    std::vector<uint8_t> packed_;    // the image file's bytes, for a texture decoded when first drawn
+    std::vector<uint8_t> coverage_;  // the alpha of a white texture (createFromCoverage)
     std::string source_;
     uint64_t serial_ = 0;
     uint32_t version_ = 1;

@@ -171,6 +171,18 @@ TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
     EXPECT_FALSE(fromFile->pixelsReleased());
     EXPECT_EQ(fromFile->version(), version) << "the same image: nothing to upload again";
 
+    // Text made from coverage is made again from it, white with that alpha.
+    Ref<Texture> text = Texture::createFromCoverage(2, 1, {0, 200});
+    const std::vector<uint8_t> white = {255, 255, 255, 0, 255, 255, 255, 200};
+    EXPECT_EQ(text->pixels(), white);
+    text->releasePixels();
+    EXPECT_TRUE(text->pixelsReleased());
+    EXPECT_EQ(text->pixels(), white);
+    text->setPixels(1, 1, {5, 5, 5, 5});
+    text->releasePixels();
+    EXPECT_FALSE(text->pixelsReleased()) << "new pixels are its own";
+    EXPECT_EQ(text->pixels(), (std::vector<uint8_t>{5, 5, 5, 5}));
+
     // Pixels made in memory have nowhere to come back from: they stay.
     Ref<Texture> made = Texture::create(1, 1, {1, 2, 3, 4});
     made->releasePixels();

@@ -438,6 +438,16 @@ TEST_F(SdlRendererResources, AFileTextureGivesItsPixelsUpOnceUploaded) {
     EXPECT_TRUE(colorNear(drawQuad(made), 32, 32, {0, 255, 0}));
     EXPECT_EQ(fromFile->pixels().size(), static_cast<size_t>(fromFile->width() * fromFile->height() * 4))
         << "and come back when asked";
+
+    // Text (coverage) gives its pixels up too, and a new renderer (a new GL
+    // context, as after a lost one) draws it as before.
+    auto text = engine::Texture::createFromCoverage(2, 2, {255, 255, 255, 255});
+    const gl::Image first = drawQuad(text);
+    EXPECT_TRUE(colorNear(first, 32, 32, {255, 255, 255}));
+    EXPECT_TRUE(text->pixelsReleased());
+    renderer = gl::GlRenderer::create();
+    ASSERT_NE(renderer, nullptr) << log.all();
+    EXPECT_TRUE(drawQuad(text).rgba == first.rgba);
 }
 
 // A picture preloaded to decode on first draw holds only its file's bytes:
