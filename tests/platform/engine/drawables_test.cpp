@@ -194,6 +194,20 @@ TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
     EXPECT_EQ(fromFile->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
 }
 
+// The preload workers run in real time: `step` runs until the cache has
+// taken every pending file in (10 s at most).
+template <typename Step>
+void untilPreloaded(TextureCache& textures, Step step) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (textures.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+void framesUntilPreloaded(headless::HeadlessPlatform& platform) {
+    untilPreloaded(platform.director().textures(), [&] { platform.frame(); });
+}
+
 // Preloading decodes on other threads; what the cache hands out is the same
 // as a decode on the spot, whether the frame took it in or a get() waited.
 TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
@@ -212,11 +226,7 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(d.textures().pendingCount(), 2u);
     // The workers run in real time: frames go on until they are done (10 s at most).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        platform.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntilPreloaded(platform);
     EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
 
     for (const char* f : {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png", "ui/tessra/img/crown.png"}) {
@@ -250,11 +260,7 @@ TEST(TexturePreload, WorkersWaitForTheFramesTwoImagesAhead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "a get() that takes one lets the next begin";
     EXPECT_EQ(d.textures().pendingCount(), 3u);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        platform.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntilPreloaded(platform);
     EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
     EXPECT_EQ(d.textures().decodedWaiting(), 0u);
     for (const std::string& f : files) {
@@ -282,11 +288,7 @@ TEST(TexturePreload, PicturesForTheFirstDrawArriveWithoutPixels) {
         textures.preload({"crown.png", "dialog.png", "garbage.png"}, TextureCache::Start::Now,
                          TextureCache::Decode::OnFirstDraw);
         std::vector<Ref<Texture>> made;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (textures.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-            textures.collectPreloaded(made);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        untilPreloaded(textures, [&] { textures.collectPreloaded(made); });
         EXPECT_EQ(textures.pendingCount(), 0u);
         EXPECT_TRUE(made.empty()) << "nothing to upload before a draw asks";
         EXPECT_EQ(textures.size(), 2u) << "the damaged file is not taken in";
@@ -336,11 +338,7 @@ TEST(TexturePreload, HeldBackFilesWaitForTheFirstFrameUnlessAskedFor) {
     EXPECT_TRUE(made.empty()) << "no worker ran before the first frame was out";
     EXPECT_EQ(d.textures().pendingCount(), 1u);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        platform.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntilPreloaded(platform);
     EXPECT_EQ(d.textures().pendingCount(), 0u) << "the frames after the first take it in";
     EXPECT_EQ(d.textures().size(), 2u);
 }
