@@ -134,12 +134,15 @@ struct TextureCache::Batch {
     bool heldBack = false;  // main thread
     bool packed = false;    // Decode::OnFirstDraw: jobs only read their files
     // Images decoded by workers and waiting for the main thread, and those
-    // being decoded (under `m`). A worker begins a decode only while fewer
-    // than kAhead are either: the main thread takes a few a frame and the
-    // renderer frees each once uploaded, so workers running far ahead would
-    // hold every picture twice at once (decoded, and uploaded) and raise the
-    // process's peak memory for a load the loading screen hides anyway.
+    // being decoded (under `m`). In a batch held back for the first frame a
+    // worker begins a decode only while fewer than kAhead are either: the
+    // main thread takes a few a frame and the renderer frees each once
+    // uploaded, so workers running far ahead would hold every picture twice
+    // at once (decoded, and uploaded) and raise the process's peak memory for
+    // a load the loading screen hides anyway. A batch started at once runs
+    // free: it decodes what the first frame needs while the window is made.
     static constexpr size_t kAhead = 2;
+    bool paced = false;  // held back: decodes kAhead ahead of the frames
     size_t waiting = 0, decoding = 0;
 
     bool claim(size_t i) { return !claimed[i].exchange(true); }
@@ -176,7 +179,7 @@ struct TextureCache::Batch {
         for (size_t i = 0; i < jobs.size() && !stopping; ++i) {
             {
                 std::unique_lock<std::mutex> lock(m);
-                cv.wait(lock, [&] { return waiting + decoding < kAhead || stopping; });
+                cv.wait(lock, [&] { return !paced || waiting + decoding < kAhead || stopping; });
                 if (stopping || !claim(i)) continue;
                 ++decoding;
             }
@@ -250,6 +253,7 @@ void TextureCache::preload(const std::vector<std::string>& files, Start start, D
     batch->claimed.reset(new std::atomic<bool>[batch->jobs.size()]());
     for (size_t i = 0; i < batch->jobs.size(); ++i) pending_[batch->jobs[i].file] = {batch.get(), i};
     batch->heldBack = start == Start::AfterFirstFrame;
+    batch->paced = batch->heldBack;
     if (!batch->heldBack) startThreads(*batch);
     batches_.push_back(std::move(batch));
 }

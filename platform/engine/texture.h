@@ -5,8 +5,9 @@
 // drops its copy once the texture is destroyed.
 //
 // Preloading: TextureCache::preload decodes files on worker threads while the
-// game goes on, at most two images ahead of the frames (so the decoded and
-// the uploaded copies of every picture never all live at once); the director
+// game goes on (those held back for the first frame at most two images ahead
+// of the frames, so the decoded and the uploaded copies of every picture
+// never all live at once); the director
 // moves finished decodes into the cache on the main thread at every frame, and a get() of a file still being decoded
 // waits for it instead of decoding it again (one whose decode has not begun
 // is decoded at once by the get()). Files the first frame does not show can
@@ -118,7 +119,8 @@ public:
     // Files asked for by preload() and not in the cache yet.
     size_t pendingCount() const { return pending_.size(); }
     // Of those, the ones decoded by a worker and waiting for a frame (or a
-    // get()) to take them in: never more than two a batch.
+    // get()) to take them in: never more than two a batch held back for the
+    // first frame.
     size_t decodedWaiting() const;
     // Drops textures that nothing else holds.
     void removeUnused();

@@ -243,16 +243,24 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     EXPECT_EQ(d.textures().size(), 3u);
 }
 
-// Workers decode ahead of the frames by two images a batch: a batch decoded
-// all at once would hold every picture twice (decoded here and uploaded by
-// the renderer) and raise the process's peak memory.
-TEST(TexturePreload, WorkersWaitForTheFramesTwoImagesAhead) {
+// Workers of a batch held back for the first frame decode ahead of the
+// frames by two images: decoded all at once, the batch would hold every
+// picture twice (decoded here and uploaded by the renderer) and raise the
+// process's peak memory. A batch started at once runs free.
+TEST(TexturePreload, HeldBackWorkersWaitForTheFramesTwoImagesAhead) {
     headless::HeadlessPlatform platform;
     Director& d = platform.director();
     const std::vector<std::string> files = {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png",
                                             "ui/tessra/img/crown.png", "ui/tessra/img/banner.png"};
-    d.textures().preload(files);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for all four
+    d.textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/hand.png", "ui/tessra/img/star_full.png"});
+    d.textures().preload(files, TextureCache::Start::AfterFirstFrame);
+    d.textures().startHeldBack();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for all seven
+    EXPECT_EQ(d.textures().decodedWaiting(), 3u + 2u) << "the first batch all decoded, the second two ahead";
+    std::vector<Ref<Texture>> made;
+    d.textures().collectPreloaded(made, 3);
+    ASSERT_EQ(made.size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "two decoded, the workers wait";
     EXPECT_EQ(d.textures().pendingCount(), 4u);
     Ref<Texture> board = d.textures().get("ui/tessra/img/board.png");
