@@ -26,15 +26,18 @@ engine::Ref<LoadingScene> LoadingScene::create() {
 void LoadingScene::prepare() {
     // The images of the loading screen and of the classic screen (which the
     // start-up check builds) decode at once, while the window is made; the
-    // rest wait for the first frame and arrive while the bar fills. The bar's
-    // time does not depend on any of them.
+    // rest are read after the first frame, while the bar fills, and each is
+    // decoded when first drawn (the largest, a dialog's panel, in about 2 ms),
+    // so pictures the session never shows take no room in the renderer. The
+    // bar's time does not depend on any of them.
     ui::Package* pkg = ui::Package::add("tessra");
     if (!pkg) return;
     engine::TextureCache& textures = engine::Director::instance().textures();
     std::vector<std::string> first = pkg->imageFilesOf("loading");
     for (std::string& file : pkg->imageFilesOf("main")) first.push_back(std::move(file));
     textures.preload(first);
-    textures.preload(pkg->imageFiles(), engine::TextureCache::Start::AfterFirstFrame);
+    textures.preload(pkg->imageFiles(), engine::TextureCache::Start::AfterFirstFrame,
+                     engine::TextureCache::Decode::OnFirstDraw);
 }
 
 bool LoadingScene::init() {

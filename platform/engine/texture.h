@@ -5,8 +5,10 @@
 // drops its copy once the texture is destroyed.
 //
 // Preloading: TextureCache::preload decodes files on worker threads while the
-// game goes on; the director moves finished decodes into the cache on the
-// main thread at every frame, and a get() of a file still being decoded
+// game goes on (those held back for the first frame at most two images ahead
+// of the frames, so the decoded and the uploaded copies of every picture
+// never all live at once); the director
+// moves finished decodes into the cache on the main thread at every frame, and a get() of a file still being decoded
 // waits for it instead of decoding it again (one whose decode has not begun
 // is decoded at once by the get()). Files the first frame does not show can
 // be held back until the director has drawn that frame, so their decoding
@@ -36,6 +38,10 @@ public:
     // A texture of w x h pixels, RGBA8, rows from the top (the pixels may be empty
     // for a texture that only carries a size).
     static Ref<Texture> create(int w, int h, std::vector<uint8_t> rgba);
+    // White pixels whose alpha is `coverage` (w x h bytes, rows from the top):
+    // text. The texture keeps the coverage, a quarter of the pixels' size, so
+    // the pixels can go once a renderer holds its copy and be made again.
+    static Ref<Texture> createFromCoverage(int w, int h, std::vector<uint8_t> coverage);
     // Decodes an image file (absolute path); null when it cannot be read.
     static Ref<Texture> load(const std::string& path);
     // The same, reading the file through `files` (a path it gave).
@@ -45,15 +51,17 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
-    // The pixels; decoded again from the file when they were released.
+    // The pixels; made again from the coverage, or decoded again (from the
+    // file's bytes when the texture keeps them, else from the file), when
+    // they were released.
     const std::vector<uint8_t>& pixels() const;
     // Replaces the pixels (same or new size) and bumps the version.
     void setPixels(int w, int h, std::vector<uint8_t> rgba);
     // The image file the pixels came from ("" for pixels made in memory).
     const std::string& source() const { return source_; }
-    // Frees the pixels of a texture loaded from a file once a renderer holds
-    // its own copy; pixels() decodes the file again if anyone asks. Textures
-    // made in memory keep theirs.
+    // Frees the pixels of a texture loaded from a file or made from coverage
+    // once a renderer holds its own copy; pixels() makes them again if anyone
+    // asks. Other textures made in memory keep theirs.
     void releasePixels();
     bool pixelsReleased() const { return released_; }
     uint64_t serial() const { return serial_; }
@@ -69,6 +77,8 @@ private:
     int w_ = 0, h_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable bool released_ = false;
+    std::vector<uint8_t> packed_;    // the image file's bytes, for a texture decoded when first drawn
+    std::vector<uint8_t> coverage_;  // the alpha of a white texture (createFromCoverage)
     std::string source_;
     uint64_t serial_ = 0;
     uint32_t version_ = 1;
@@ -91,10 +101,19 @@ public:
         Now,             // decoding begins at once
         AfterFirstFrame  // when startHeldBack() is called (the director does, after its first frame)
     };
+    enum class Decode {
+        AtOnce,      // the workers decode; frames hand the pixels to the renderer
+        OnFirstDraw  // the workers only read the file and its header: the picture is
+                     // decoded when a renderer first asks for its pixels (about 2 ms
+                     // for a dialog's panel), and until then only the file's bytes
+                     // are held. For pictures a session may never show, which would
+                     // otherwise sit in the renderer's memory all session.
+    };
     // Decodes the files (names as for get()) on worker threads; names loaded,
     // pending or not found are left out (a missing one is reported by the
     // get() that asks for it).
-    void preload(const std::vector<std::string>& files, Start start = Start::Now);
+    void preload(const std::vector<std::string>& files, Start start = Start::Now,
+                 Decode decode = Decode::AtOnce);
     // Starts the decodes held back by preload(..., AfterFirstFrame).
     void startHeldBack();
     // Whether get() should load the file, without decoding it: it is loaded
@@ -102,10 +121,15 @@ public:
     // of a known size. (Damage past the header shows only when decoded.)
     bool readable(const std::string& file);
     // Moves up to `limit` finished decodes into the cache, in the order they
-    // were asked for, and appends the textures made to `made`. Main thread.
+    // were asked for, and appends the textures made with their pixels to
+    // `made` (not those left to decode on first draw). Main thread.
     void collectPreloaded(std::vector<Ref<Texture>>& made, size_t limit = SIZE_MAX);
     // Files asked for by preload() and not in the cache yet.
     size_t pendingCount() const { return pending_.size(); }
+    // Of those, the ones decoded by a worker and waiting for a frame (or a
+    // get()) to take them in: never more than two a batch held back for the
+    // first frame.
+    size_t decodedWaiting() const;
     // Drops textures that nothing else holds.
     void removeUnused();
     void clear();

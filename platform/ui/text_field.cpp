@@ -257,9 +257,7 @@ void TextField::render() {
                 if (i + 1 < line.size()) x += stbtt_GetGlyphKernAdvance(info, g, line[i + 1]) * s;
             }
         }
-        std::vector<uint8_t> rgba(cov.size() * 4, 255);
-        for (size_t i = 0; i < cov.size(); ++i) rgba[i * 4 + 3] = cov[i];
-        texture_ = engine::Texture::create(tw, th, std::move(rgba));
+        texture_ = engine::Texture::createFromCoverage(tw, th, std::move(cov));
         textSize_ = {tw / scale, th / scale};
     }
     if (autoSize_) setSize(textSize_.width, textSize_.height);

@@ -174,6 +174,18 @@ TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
     EXPECT_FALSE(fromFile->pixelsReleased());
     EXPECT_EQ(fromFile->version(), version) << "the same image: nothing to upload again";
 
+    // Text made from coverage is made again from it, white with that alpha.
+    Ref<Texture> text = Texture::createFromCoverage(2, 1, {0, 200});
+    const std::vector<uint8_t> white = {255, 255, 255, 0, 255, 255, 255, 200};
+    EXPECT_EQ(text->pixels(), white);
+    text->releasePixels();
+    EXPECT_TRUE(text->pixelsReleased());
+    EXPECT_EQ(text->pixels(), white);
+    text->setPixels(1, 1, {5, 5, 5, 5});
+    text->releasePixels();
+    EXPECT_FALSE(text->pixelsReleased()) << "new pixels are its own";
+    EXPECT_EQ(text->pixels(), (std::vector<uint8_t>{5, 5, 5, 5}));
+
     // Pixels made in memory have nowhere to come back from: they stay.
     Ref<Texture> made = Texture::create(1, 1, {1, 2, 3, 4});
     made->releasePixels();
@@ -183,6 +195,20 @@ TEST_F(DrawablesTest, ReleasedPixelsOfAFileTextureAreDecodedAgainWhenAsked) {
     fromFile->setPixels(1, 1, {9, 9, 9, 9});
     fromFile->releasePixels();
     EXPECT_EQ(fromFile->pixels(), (std::vector<uint8_t>{9, 9, 9, 9}));
+}
+
+// The preload workers run in real time: `step` runs until the cache has
+// taken every pending file in (10 s at most).
+template <typename Step>
+void untilPreloaded(TextureCache& textures, Step step) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (textures.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+void framesUntilPreloaded(headless::HeadlessPlatform& platform) {
+    untilPreloaded(platform.director().textures(), [&] { platform.frame(); });
 }
 
 // Preloading decodes on other threads; what the cache hands out is the same
@@ -203,11 +229,7 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(d.textures().pendingCount(), 2u);
     // The workers run in real time: frames go on until they are done (10 s at most).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        platform.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntilPreloaded(platform);
     EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
 
     for (const char* f : {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png", "ui/tessra/img/crown.png"}) {
@@ -222,6 +244,81 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     }
     EXPECT_EQ(d.textures().get("ui/tessra/img/dialog.png"), dialog) << "one texture per file";
     EXPECT_EQ(d.textures().size(), 3u);
+}
+
+// Workers of a batch held back for the first frame decode ahead of the
+// frames by two images: decoded all at once, the batch would hold every
+// picture twice (decoded here and uploaded by the renderer) and raise the
+// process's peak memory. A batch started at once runs free.
+TEST(TexturePreload, HeldBackWorkersWaitForTheFramesTwoImagesAhead) {
+    headless::HeadlessPlatform platform;
+    Director& d = platform.director();
+    const std::vector<std::string> files = {"ui/tessra/img/board.png", "ui/tessra/img/dialog.png",
+                                            "ui/tessra/img/crown.png", "ui/tessra/img/banner.png"};
+    d.textures().preload({"ui/tessra/img/bg.png", "ui/tessra/img/hand.png", "ui/tessra/img/star_full.png"});
+    d.textures().preload(files, TextureCache::Start::AfterFirstFrame);
+    d.textures().startHeldBack();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for all seven
+    EXPECT_EQ(d.textures().decodedWaiting(), 3u + 2u) << "the first batch all decoded, the second two ahead";
+    std::vector<Ref<Texture>> made;
+    d.textures().collectPreloaded(made, 3);
+    ASSERT_EQ(made.size(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "two decoded, the workers wait";
+    EXPECT_EQ(d.textures().pendingCount(), 4u);
+    Ref<Texture> board = d.textures().get("ui/tessra/img/board.png");
+    ASSERT_NE(board, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(d.textures().decodedWaiting(), 2u) << "a get() that takes one lets the next begin";
+    EXPECT_EQ(d.textures().pendingCount(), 3u);
+    framesUntilPreloaded(platform);
+    EXPECT_EQ(d.textures().pendingCount(), 0u) << "frames take the rest in";
+    EXPECT_EQ(d.textures().decodedWaiting(), 0u);
+    for (const std::string& f : files) {
+        Ref<Texture> cached = d.textures().get(f);
+        ASSERT_NE(cached, nullptr) << f;
+        EXPECT_TRUE(cached->pixels() == Texture::load(d.files().fullPathFor(f))->pixels()) << f;
+    }
+}
+
+// Decode::OnFirstDraw: the frames take the pictures in without their pixels
+// (nothing for the renderer to upload), a damaged file is refused as
+// get() would refuse it, and the pixels, when asked for, are the file's.
+TEST(TexturePreload, PicturesForTheFirstDrawArriveWithoutPixels) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pt_first_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* f : {"crown.png", "dialog.png"})
+        std::filesystem::copy_file(std::filesystem::path(PT_ASSETS_DIR) / "ui/tessra/img" / f, dir / f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "garbage.png", std::ios::binary | std::ios::trunc) << "not a picture";
+    {
+        headless::HeadlessPlatform::Options o;
+        o.assetsDir = dir.string();
+        headless::HeadlessPlatform platform(std::move(o));
+        TextureCache& textures = platform.director().textures();
+        textures.preload({"crown.png", "dialog.png", "garbage.png"}, TextureCache::Start::Now,
+                         TextureCache::Decode::OnFirstDraw);
+        std::vector<Ref<Texture>> made;
+        untilPreloaded(textures, [&] { textures.collectPreloaded(made); });
+        EXPECT_EQ(textures.pendingCount(), 0u);
+        EXPECT_TRUE(made.empty()) << "nothing to upload before a draw asks";
+        EXPECT_EQ(textures.size(), 2u) << "the damaged file is not taken in";
+        EXPECT_FALSE(textures.readable("garbage.png"));
+        for (const char* f : {"crown.png", "dialog.png"}) {
+            Ref<Texture> t = textures.get(f);
+            ASSERT_NE(t, nullptr) << f;
+            EXPECT_TRUE(t->pixelsReleased()) << f;
+            Ref<Texture> direct = Texture::load((dir / f).string());
+            ASSERT_NE(direct, nullptr) << f;
+            EXPECT_EQ(t->width(), direct->width()) << f;
+            EXPECT_EQ(t->height(), direct->height()) << f;
+            EXPECT_TRUE(t->pixels() == direct->pixels()) << f;
+            t->releasePixels();
+            std::filesystem::remove(dir / f);
+            EXPECT_TRUE(t->pixels() == direct->pixels()) << f << ": decoded from the bytes held, not the file";
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TexturePreload, ATeardownWithDecodesRunningWaitsForThem) {
@@ -252,11 +349,7 @@ TEST(TexturePreload, HeldBackFilesWaitForTheFirstFrameUnlessAskedFor) {
     EXPECT_TRUE(made.empty()) << "no worker ran before the first frame was out";
     EXPECT_EQ(d.textures().pendingCount(), 1u);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (d.textures().pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
-        platform.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    framesUntilPreloaded(platform);
     EXPECT_EQ(d.textures().pendingCount(), 0u) << "the frames after the first take it in";
     EXPECT_EQ(d.textures().size(), 2u);
 }

@@ -438,6 +438,42 @@ TEST_F(SdlRendererResources, AFileTextureGivesItsPixelsUpOnceUploaded) {
     EXPECT_TRUE(colorNear(drawQuad(made), 32, 32, {0, 255, 0}));
     EXPECT_EQ(fromFile->pixels().size(), static_cast<size_t>(fromFile->width() * fromFile->height() * 4))
         << "and come back when asked";
+
+    // Text (coverage) gives its pixels up too, and a new renderer (a new GL
+    // context, as after a lost one) draws it as before.
+    auto text = engine::Texture::createFromCoverage(2, 2, {255, 255, 255, 255});
+    const gl::Image first = drawQuad(text);
+    EXPECT_TRUE(colorNear(first, 32, 32, {255, 255, 255}));
+    EXPECT_TRUE(text->pixelsReleased());
+    renderer = gl::GlRenderer::create();
+    ASSERT_NE(renderer, nullptr) << log.all();
+    EXPECT_TRUE(drawQuad(text).rgba == first.rgba);
+}
+
+// A picture preloaded to decode on first draw holds only its file's bytes:
+// the first draw decodes and uploads it, frees the pixels again, and a new
+// renderer (a new GL context, as after a lost one) draws it the same.
+TEST_F(SdlRendererResources, APictureDecodedOnFirstDrawDrawsAsDecodedAtOnce) {
+    engine::FileUtils files;
+    files.addSearchPath(PT_ASSETS_DIR);
+    engine::TextureCache cache(files);
+    cache.preload({"res/hand.png"}, engine::TextureCache::Start::Now, engine::TextureCache::Decode::OnFirstDraw);
+    engine::Ref<engine::Texture> late = cache.get("res/hand.png");
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->pixelsReleased()) << "nothing decoded before the first draw";
+    engine::Ref<engine::Texture> direct = engine::Texture::load(files.fullPathFor("res/hand.png"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(late->width(), direct->width());
+    EXPECT_EQ(late->height(), direct->height());
+    const gl::Image expected = drawQuad(direct);
+    const gl::Image first = drawQuad(late);
+    EXPECT_TRUE(first.rgba == expected.rgba) << "the first draw decodes it";
+    EXPECT_TRUE(late->pixelsReleased()) << "and lets the pixels go once uploaded";
+    renderer = gl::GlRenderer::create();
+    ASSERT_NE(renderer, nullptr) << log.all();
+    EXPECT_TRUE(drawQuad(late).rgba == expected.rgba) << "a new context decodes it again";
+    EXPECT_TRUE(late->pixels() == direct->pixels());
+    EXPECT_TRUE(log.errors.empty()) << log.all();
 }
 
 TEST_F(SdlRendererResources, SizeOnlyAndMalformedTexturesDrawTransparent) {
