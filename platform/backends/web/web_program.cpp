@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_runner.h"
@@ -146,7 +147,10 @@ bool Program::start() {
     files->setWritablePath(o_.dataDir);
     d.setFiles(std::move(files));
     d.setStore(BrowserStore::open(makeLocalStorageMedium()));
-    if (o_.seed) engine::Random::shared().seed(*o_.seed);
+    // Both random streams, as the desktop seeds them: a player's page deals a
+    // new game each time, ?seed=N repeats one exactly, and an automated page
+    // without a seed keeps seed 1 (as the desktop's automated runs do).
+    engine::Random::seedAll(o_.seed ? *o_.seed : o_.automate ? 1 : std::random_device{}());
 
     app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
     if (!app_) {

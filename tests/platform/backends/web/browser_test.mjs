@@ -572,6 +572,27 @@ try {
     await crowded.close();
   });
 
+  // --- 7b. Each player's page deals its own game; ?seed=N repeats one ---
+  // Past the tutorial (whose trays are fixed), on a fresh store each time.
+  await part('the first trays', async () => {
+    const firstTray = async (query) => {
+      const ctx = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+      await ctx.addInitScript(() => {
+        if (!localStorage.getItem('puzzletessra.store'))
+          localStorage.setItem('puzzletessra.store', '{"version":1,"int":{"teachIndex":5}}');
+      });
+      const p = await openPage(ctx, query);
+      const d = await waitForScene(p, (x) => x.scene === 'GameScene' && x.classic.tray.some((t) => t),
+                                   `a game past the tutorial (${query || 'no query'})`);
+      await ctx.close();
+      return JSON.stringify(d.classic.tray.map((t) => t && t.shape));
+    };
+    const unseeded = [await firstTray(''), await firstTray(''), await firstTray('')];
+    check(new Set(unseeded).size > 1, `pages without a seed deal different trays (${unseeded.join(' ')})`);
+    const seeded = [await firstTray('?seed=5'), await firstTray('?seed=5')];
+    check(seeded[0] === seeded[1], `a page with ?seed=5 deals the same tray again (${seeded.join(' ')})`);
+  });
+
   // --- 8. A new build replaces the cache, never mixes with the old ---
   await part('a new build', async () => {
     const copy = join(args.out, 'page-copy');
