@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/hosts/desktop/analytics_log.h"
 #include "platform/hosts/desktop/overlay.h"
+#include "platform/hosts/desktop/storage_watch.h"
 #include "platform/javabridge/registry.h"
 
 namespace desktop_host {
@@ -29,8 +30,6 @@ constexpr float kVideoSeconds = 3.0f;
 constexpr const char* kVideoTimer = "desktop_host_video";
 constexpr const char* kBannerTimer = "desktop_host_banner";
 constexpr float kBannerSeconds = 0.25f;
-// Failed saves are tried again every 4 banner ticks, once a second.
-constexpr int kRetryTicks = 4;
 
 using javabridge::Value;
 using javabridge::Void;
@@ -53,8 +52,7 @@ struct State {
     engine::Scheduler::TimerId toastTimer = 0;
     engine::Scheduler::TimerId videoTimer = 0;
     engine::Scheduler::TimerId bannerTimer = 0;
-    int storageTicks = 0;      // banner timer ticks since the last retry of failed saves
-    std::string storageLine;   // the storage line last logged ("" while saving works)
+    StorageWatch storage;  // the red storage line (made at install, with the start warning)
     float videoPlayed = 0;
     Overlay overlay;
 
@@ -241,40 +239,14 @@ void registerMethods() {
     });
 }
 
-// The red storage line: the warning the program gave at start (a folder
-// that cannot be written: nothing is ever kept), else the store's own while
-// its saves fail. "" while saving works.
-std::string currentStorageLine(State& s) {
-    if (!s.options.storageWarning.empty()) return s.options.storageWarning;
-    engine::Director* d = engine::Director::current();
-    if (!d) return "";
-    const engine::StoreHealth health = d->store().health();
-    if (!health.failing) return "";
-    return health.warning.empty() ? "Progress is not being saved" : health.warning;
-}
-
-// Every banner tick: tries failed saves again now and then, says in the log
-// when saving stops or starts working, and shows or hides the line.
+// Every banner tick: the storage line follows the store (failed saves tried
+// again once a second) and is shown or hidden.
 void watchStorage() {
     if (!g_state) return;
     State& s = *g_state;
     engine::Director* d = engine::Director::current();
-    if (d && d->store().health().failing) {
-        if (++s.storageTicks >= kRetryTicks) {
-            s.storageTicks = 0;
-            d->store().retrySaving();
-        }
-    } else {
-        s.storageTicks = 0;
-    }
-    const std::string line = currentStorageLine(s);
-    if (line != s.storageLine) {
-        if (line.empty())
-            PT_LOGI(kTag, "storage: saving works again");
-        else
-            PT_LOGW(kTag, "storage: %s", line.c_str());
-        s.storageLine = line;
-    }
+    if (!d) return;
+    const std::string& line = s.storage.update(d->store(), kBannerSeconds);
     if (!s.options.overlays) return;
     if (line.empty())
         s.overlay.hideBanner();
@@ -289,6 +261,7 @@ bool install(const Options& options) {
     g_state = std::make_unique<State>();
     State& s = *g_state;
     s.options = options;
+    s.storage = StorageWatch(options.storageWarning, kTag);
     bool ok = true;
     if (!options.configFile.empty()) ok = s.config.loadFile(options.configFile);
     if (!options.configText.empty()) ok = s.config.loadText(options.configText, options.configTextSource) && ok;
@@ -349,7 +322,11 @@ bool answerQuit(bool quit) {
 
 bool bannerShown() { return g_state && g_state->overlay.bannerShown(); }
 
-std::string storageLine() { return g_state ? currentStorageLine(*g_state) : std::string(); }
+std::string storageLine() {
+    if (!g_state) return "";
+    engine::Director* d = engine::Director::current();
+    return d ? g_state->storage.currentLine(d->store()) : g_state->options.storageWarning;
+}
 
 bool videoOpen() { return g_state && g_state->video.has_value(); }
 

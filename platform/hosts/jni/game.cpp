@@ -24,6 +24,7 @@
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/hosts/desktop/overlay.h"
+#include "platform/hosts/desktop/storage_watch.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -54,34 +55,17 @@ struct Game {
     // The red line at the bottom while the player's progress is not kept
     // (the desktop's banner): what start found, else the store's health.
     desktop_host::Overlay overlay;
-    std::string startWarning;
-    std::string storageLine;  // the one on screen, "" while saving works
+    desktop_host::StorageWatch storage{"", kTag};  // made again at start with its warning
     float sinceStorageCheck = kStorageCheckSeconds;
 };
 
 // Once a second: failed saves are tried again, and the storage line follows
-// the store's health, with a log line when it comes and goes.
+// the store's health (shown again after a scene change took it away).
 void watchStorage(Game& g, float dt) {
     g.sinceStorageCheck += dt;
     if (g.sinceStorageCheck < kStorageCheckSeconds) return;
     g.sinceStorageCheck = 0;
-    engine::KeyValueStore& store = engine::Director::instance().store();
-    engine::StoreHealth health = store.health();
-    if (health.failing) {
-        store.retrySaving();
-        health = store.health();
-    }
-    std::string line = g.startWarning;
-    if (line.empty() && health.failing) line = health.warning.empty() ? "Progress is not being saved" : health.warning;
-    if (line != g.storageLine) {
-        if (line.empty()) {
-            PT_LOGI(kTag, "storage: saving works again");
-        } else {
-            PT_LOGW(kTag, "storage: %s", line.c_str());
-        }
-        g.storageLine = line;
-    }
-    // Shown again after a scene change took it away.
+    const std::string& line = g.storage.update(engine::Director::instance().store(), kStorageCheckSeconds);
     if (line.empty()) {
         g.overlay.hideBanner();
     } else {
@@ -176,7 +160,8 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
     auto store = sqlite::SqliteStore::open((fs::path(dir) / "store.db").string());
     // Read-only files and another copy on the folder show through the
     // store's health; a store in memory saves nothing all session.
-    if (store->inMemory()) game->startWarning = "Progress will not be saved: " + dir + " cannot be written";
+    if (store->inMemory())
+        game->storage = desktop_host::StorageWatch("Progress will not be saved: " + dir + " cannot be written", kTag);
     std::string setAsideNotice;
     if (!store->setAsidePath().empty())
         setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
