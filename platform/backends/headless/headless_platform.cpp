@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/engine/random.h"
+#include "platform/backends/startup/startup.h"
 
 namespace fs = std::filesystem;
 
@@ -40,28 +40,38 @@ void NullRenderer::render(const engine::DrawList& list, const engine::FrameInfo&
 
 HeadlessPlatform::HeadlessPlatform() : HeadlessPlatform(Options{}) {}
 
-HeadlessPlatform::HeadlessPlatform(Options o) {
-    engine::Director::reset();
-    engine::Director& d = engine::Director::instance();
-    auto files = std::make_unique<engine::FileUtils>();
-    files->addSearchPath(o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir);
+// The start-up every backend runs (../startup/startup.h), up to the
+// application, which start() takes later.
+HeadlessPlatform::HeadlessPlatform(Options o) : frameSize_(o.frameSize) {
+    startup::Backend b;
+    b.files = std::make_unique<engine::FileUtils>();
+    b.files->addSearchPath(o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir);
     if (o.writableDir.empty()) {
         writableDir_ = makeTempDir();
         ownsWritableDir_ = true;
     } else {
         writableDir_ = o.writableDir;
     }
-    files->setWritablePath(writableDir_);
-    d.setFiles(std::move(files));
-    d.setStore(o.store ? std::move(o.store) : std::make_unique<engine::MemoryStore>());
-    auto audio = std::make_unique<RecordingAudio>();
-    audio_ = audio.get();
-    d.setAudio(std::move(audio));
-    auto renderer = std::make_unique<NullRenderer>();
-    renderer_ = renderer.get();
-    d.setRenderer(std::move(renderer));
-    d.setView(std::make_unique<engine::FixedView>("headless", o.frameSize));
-    engine::Random::seedAll(o.seed);
+    b.files->setWritablePath(writableDir_);
+    b.seed = o.seed;  // always given: a test repeats
+    b.makeSurface = [this] {
+        auto renderer = std::make_unique<NullRenderer>();
+        renderer_ = renderer.get();
+        director().setRenderer(std::move(renderer));
+        director().setView(viewNamed("headless"));
+        return true;
+    };
+    b.makeAudio = [this] {
+        auto audio = std::make_unique<RecordingAudio>();
+        audio_ = audio.get();
+        return audio;
+    };
+    b.openStore = [&o] { return o.store ? std::move(o.store) : std::make_unique<engine::MemoryStore>(); };
+    startup::bringUp(b);
+}
+
+std::unique_ptr<engine::View> HeadlessPlatform::viewNamed(const std::string& name) const {
+    return std::make_unique<engine::FixedView>(name, frameSize_);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -83,9 +93,9 @@ std::unique_ptr<engine::KeyValueStore> HeadlessPlatform::takeStore() {
 }
 
 bool HeadlessPlatform::start(engine::Application& app) {
-    app.initContextAttributes();
-    app.onPrepare();
-    return app.onStart();
+    const std::string error =
+        startup::startApplication(app, [this](const std::string& name) { return viewNamed(name); });
+    return error.empty();
 }
 
 void HeadlessPlatform::frame() {

@@ -1,10 +1,13 @@
 // The headless backend: runs the engine with no window, no sound device and
 // no disk state, for tests and automation.
 //
-// Creating a HeadlessPlatform sets up a fresh director with a fixed-size view,
-// a renderer that only counts what it is given, the recording audio engine, an
-// in-memory store, the assets folder as search path and a temporary writable
-// folder (removed again on destruction). Time only moves when advance() is
+// Creating a HeadlessPlatform runs the start-up every backend runs
+// (../startup/startup.h) up to the application: a fresh director with a
+// fixed-size view, a renderer that only counts what it is given, the
+// recording audio engine, an in-memory store, the assets folder as search
+// path and a temporary writable folder (removed again on destruction), both
+// random streams seeded with Options::seed; start() runs the rest for an
+// application. Time only moves when advance() is
 // called: frames of 1/60 s, so tests never sleep and never flake. Touches and
 // keys are injected in screen design units (y-down, from the top-left).
 // Destroying it tears the director down.
@@ -57,7 +60,8 @@ public:
     // app counts as killed: writes of a batch still open are lost.
     std::unique_ptr<engine::KeyValueStore> takeStore();
 
-    // Starts an application as a device would: context attributes, then onStart.
+    // Starts an application as a device would (context attributes,
+    // preparation, onStart); false when it did not start.
     bool start(engine::Application& app);
 
     // Runs whole frames of 1/60 s covering `seconds` (at least one frame for
@@ -81,6 +85,9 @@ public:
     void foreground(engine::Application& app);
 
 private:
+    std::unique_ptr<engine::View> viewNamed(const std::string& name) const;
+
+    engine::Size frameSize_;
     RecordingAudio* audio_ = nullptr;
     NullRenderer* renderer_ = nullptr;
     std::string writableDir_;

@@ -1,8 +1,10 @@
 // The desktop program's set-up, frame loop and shutdown. Sections:
-//   1. Set-up (folders, services, window, application)
-//   2. The automation target (script commands on this backend)
-//   3. The frame loop
-//   4. Shutdown
+//   1. The program and its automation target (script commands on this backend)
+//   2. Set-up: folders, script, seed, then the start-up every backend runs
+//      with this one's window, mixer, store and host
+//   3. Viewport, input, lifecycle and screenshots
+//   4. The frame loop
+//   5. Shutdown
 #include "platform/backends/sdl/desktop_program.h"
 
 #include <SDL2/SDL.h>
@@ -15,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_recorder.h"
@@ -34,9 +35,9 @@
 #include "platform/backends/sdl/window.h"
 #include "platform/backends/sdl/window_memory.h"
 #include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/backends/startup/startup.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 #include "platform/engine/texture.h"
 
 namespace fs = std::filesystem;
@@ -71,9 +72,9 @@ bool folderWritable(const std::string& dir) {
     return ok && closed;
 }
 
-class Program;
+// --- 1. The program and its automation target ---
 
-// --- 2. The automation target ---
+class Program;
 
 class DesktopTarget : public automation::DirectorTarget {
 public:
@@ -100,8 +101,19 @@ public:
     void apply(const InputAction& a);
 
 private:
+    // Set-up, in this order.
     int setUp();
+    int findFolders();
     int setUpDataDir();
+    int openScript();
+    int chooseSeed();
+    int bringUpGame();
+    bool makeWindow();
+    std::unique_ptr<engine::AudioEngine> makeAudio();
+    std::unique_ptr<engine::KeyValueStore> openStore();
+    void installHost();
+    void showStartNotices();
+
     void loop();
     void applyEvents();
     void updateViewport();
@@ -113,6 +125,8 @@ private:
     std::string assetsDir_, dataDir_;
     std::unique_ptr<TemporaryDataDir> temporaryDataDir_;  // removed at the end, or on a fatal signal
     std::string storageWarning_;
+    std::string setAsideNotice_;  // a damaged store was kept aside
+    bool storeReadOnly_ = false;
     uint64_t seed_ = 1;
     engine::Application* app_ = nullptr;  // made and destroyed through the hooks
     std::unique_ptr<Window> window_;
@@ -142,9 +156,23 @@ bool DesktopTarget::screenshot(const std::string& file, std::string& error) {
     return program_.screenshot(file, error);
 }
 
-// --- 1. Set-up ---
+// --- 2. Set-up ---
 
 int Program::setUp() {
+    if (int status = findFolders(); status != 0) return status;
+    if (int status = openScript(); status != 0) return status;
+    if (int status = chooseSeed(); status != 0) return status;
+    if (hooks_.makeInspector) inspector_ = hooks_.makeInspector();
+    if (script_) {
+        target_ = std::make_unique<DesktopTarget>(*this, inspector_.get());
+        runner_ = std::make_unique<automation::ScriptRunner>(*script_, *target_);
+    }
+    if (int status = bringUpGame(); status != 0) return status;
+    showStartNotices();
+    return 0;
+}
+
+int Program::findFolders() {
     if (!o_.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         complain("there is no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                  "run with --headless to play without a window");
@@ -160,165 +188,7 @@ int Program::setUp() {
     }
     fixedStep_ = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value() ||
                  !o_.record.empty();
-    if (int status = setUpDataDir(); status != 0) return status;
-
-    if (!o_.script.empty()) {
-        if (o_.script == "-") {
-            script_ = std::make_unique<automation::DescriptorSource>("stdin", 0);
-        } else {
-            std::string error;
-            script_ = automation::TextSource::fromFile(o_.script, error);
-            if (!script_) {
-                complain(error);
-                return 2;
-            }
-        }
-    }
-
-    // The mixer still runs (and decodes) without a sound card when headless.
-    if (o_.headless && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-
-    engine::Director::reset();
-    engine::Director& d = engine::Director::instance();
-    auto files = std::make_unique<engine::FileUtils>();
-    files->addSearchPath(assetsDir_);
-    files->setWritablePath(dataDir_);
-    d.setFiles(std::move(files));
-    // Automated runs keep the generator's fixed default so they repeat; a
-    // player gets a new game each time unless --seed says otherwise.
-    const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
-    seed_ = o_.seed ? *o_.seed : automated ? 1 : std::random_device{}();
-    engine::Random::seedAll(seed_);
-    if (!o_.record.empty()) {
-        std::string error;
-        recorder_ = automation::ScriptRecorder::open(o_.record, seed_, error);
-        if (!recorder_) {
-            complain("--record: " + error);
-            return 1;
-        }
-    }
-
-    d.setClearColor(gl::kBarColour);
-    app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
-    if (!app_) {
-        complain("no application to run");
-        return 1;
-    }
-    app_->initContextAttributes();
-    app_->onPrepare();  // may start decoding on other threads while the window is made
-
-    WindowOptions wo;
-    wo.title = hooks_.windowTitle.empty() ? hooks_.viewName : hooks_.windowTitle;
-    wo.width = o_.windowWidth;
-    wo.height = o_.windowHeight;
-    if (wo.width == 0 && !o_.headless && !temporaryDataDir_) {
-        if (auto remembered = loadWindowSize(dataDir_)) {
-            wo.width = remembered->width;
-            wo.height = remembered->height;
-        }
-    }
-    wo.offscreen = o_.headless;
-    wo.fullscreen = o_.fullscreen;
-    wo.attributes = engine::Application::contextAttributes();
-    std::string error;
-    window_ = Window::create(wo, error);
-    if (!window_) {
-        complain(error);
-        return 1;
-    }
-    if (!o_.headless) {
-        const std::string icon = d.files().fullPathFor(kIconFile);
-        if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
-            window_->setIcon(tex->width(), tex->height(), tex->pixels());
-    }
-    auto renderer = gl::GlRenderer::create();
-    if (!renderer) {
-        complain("the OpenGL ES 2 renderer cannot start (see the log above)");
-        return 1;
-    }
-    renderer_ = renderer.get();
-    auto withCursor = std::make_unique<CursorRenderer>(std::move(renderer));
-    cursor_ = withCursor.get();
-    d.setRenderer(std::move(withCursor));
-    auto view = std::make_unique<WindowView>(hooks_.viewName, *window_);
-    view_ = view.get();
-    d.setView(std::move(view));
-    updateViewport();
-    // The sound log lets dumps say which sounds started (sound_log.h).
-    auto audio = MixerAudio::create([](const std::string& file) {
-        engine::Director* dir = engine::Director::current();
-        return dir ? dir->files().fullPathFor(file) : std::string();
-    });
-    audio_ = audio.get();
-    d.setAudio(std::make_unique<automation::SoundLog>(std::move(audio)));
-
-    // The store opens here, on the main thread, just before the host and the
-    // game, its first users. Opening it on a thread beside the window's
-    // creation saved tens of milliseconds, but made the leak checker of
-    // sanitized builds crash at exit whenever the process ran on a
-    // restricted set of CPUs (taskset, a container's cpuset), which failed
-    // the automated runs under test.
-    auto store = sqlite::SqliteStore::open((fs::path(dataDir_) / "store.db").string());
-    if (store->inMemory() && storageWarning_.empty()) {
-        if (!o_.dataDir.empty()) {
-            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
-                     "give a folder you can write");
-            return 1;
-        }
-        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
-        complain(storageWarning_);
-    }
-    const bool storeReadOnly = !store->readOnlySource().empty();
-    if (store->anotherCopy())
-        complain("another copy of the game is using " + dataDir_ +
-                 "; this one shows the saved game but saves nothing (close the other copy to play here)");
-    // A damaged store.db was kept aside and a new game started: the player
-    // hears of it once, on screen, not only in the log.
-    std::string setAsideNotice;
-    if (!store->setAsidePath().empty()) {
-        setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
-                         fs::path(store->setAsidePath()).filename().string();
-        complain("the saved data could not be read (see the log above): kept as " + store->setAsidePath() +
-                 "; a new game started");
-    }
-    d.setStore(std::move(store));
-
-    if (hooks_.installHost) {
-        HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }, storageWarning_};
-        hooks_.installHost(setup);
-        hostInstalled_ = true;
-    } else if (!o_.hostConfig.empty()) {
-        PT_LOGW(kTag, "--host-config %s ignored: this program has no desktop host", o_.hostConfig.c_str());
-    }
-    if (hooks_.makeInspector) inspector_ = hooks_.makeInspector();
-    if (script_) {
-        target_ = std::make_unique<DesktopTarget>(*this, inspector_.get());
-        runner_ = std::make_unique<automation::ScriptRunner>(*script_, *target_);
-    }
-
-    if (!app_->onStart()) {
-        complain("the game did not start (see the log above)");
-        return 1;
-    }
-    if (d.view() != view_) {
-        // The application installed a view of its own; keep its name, draw
-        // into the window.
-        std::string name = d.view() ? d.view()->name() : hooks_.viewName;
-        PT_LOGW(kTag, "the application replaced the window's view; using the window as \"%s\"",
-                name.c_str());
-        auto ours = std::make_unique<WindowView>(name, *window_);
-        view_ = ours.get();
-        d.setView(std::move(ours));
-    }
-    window_->setTitle(hooks_.windowTitle.empty() ? d.view()->name() : hooks_.windowTitle);
-    updateViewport();
-    if (storeReadOnly) {
-        const std::string message = "The data folder is read-only: progress will not be saved";
-        PT_LOGW(kTag, "%s (%s)", message.c_str(), dataDir_.c_str());
-        if (hooks_.tellPlayer) hooks_.tellPlayer(message);
-    }
-    if (!setAsideNotice.empty() && hooks_.tellPlayer) hooks_.tellPlayer(setAsideNotice);
-    return 0;
+    return setUpDataDir();
 }
 
 int Program::setUpDataDir() {
@@ -362,6 +232,168 @@ int Program::setUpDataDir() {
     complain(storageWarning_);
     return 0;
 }
+
+int Program::openScript() {
+    if (o_.script.empty()) return 0;
+    if (o_.script == "-") {
+        script_ = std::make_unique<automation::DescriptorSource>("stdin", 0);
+        return 0;
+    }
+    std::string error;
+    script_ = automation::TextSource::fromFile(o_.script, error);
+    if (script_) return 0;
+    complain(error);
+    return 2;
+}
+
+int Program::chooseSeed() {
+    // Automated runs keep the generator's fixed default so they repeat; a
+    // player gets a new game each time unless --seed says otherwise.
+    const bool automated = o_.headless || !o_.script.empty() || !o_.screenshot.empty() || o_.frames.has_value();
+    seed_ = o_.seed ? *o_.seed : automated ? 1 : startup::freshSeed();
+    if (o_.record.empty()) return 0;
+    std::string error;
+    recorder_ = automation::ScriptRecorder::open(o_.record, seed_, error);
+    if (recorder_) return 0;
+    complain("--record: " + error);
+    return 1;
+}
+
+// The start-up every backend runs (../startup/startup.h), with this one's
+// window, mixer, SQLite store and desktop host.
+int Program::bringUpGame() {
+    // The mixer still runs (and decodes) without a sound card when headless.
+    if (o_.headless && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    startup::Backend b;
+    b.files = std::make_unique<engine::FileUtils>();
+    b.files->addSearchPath(assetsDir_);
+    b.files->setWritablePath(dataDir_);
+    b.seed = seed_;
+    b.makeApplication = [this] { return hooks_.startApplication ? hooks_.startApplication() : nullptr; };
+    b.makeSurface = [this] { return makeWindow(); };
+    b.makeAudio = [this] { return makeAudio(); };
+    b.openStore = [this] { return openStore(); };
+    b.installHost = [this] { installHost(); };
+    b.viewNamed = [this](const std::string& name) {
+        auto view = std::make_unique<WindowView>(name, *window_);
+        view_ = view.get();
+        return view;
+    };
+    const startup::Started started = startup::bringUp(b);
+    app_ = started.application;
+    if (!started.ok) {
+        if (!started.error.empty()) complain(started.error);
+        return 1;
+    }
+    window_->setTitle(hooks_.windowTitle.empty() ? engine::Director::instance().view()->name()
+                                                 : hooks_.windowTitle);
+    updateViewport();
+    return 0;
+}
+
+bool Program::makeWindow() {
+    engine::Director& d = engine::Director::instance();
+    d.setClearColor(gl::kBarColour);
+    WindowOptions wo;
+    wo.title = hooks_.windowTitle.empty() ? hooks_.viewName : hooks_.windowTitle;
+    wo.width = o_.windowWidth;
+    wo.height = o_.windowHeight;
+    if (wo.width == 0 && !o_.headless && !temporaryDataDir_) {
+        if (auto remembered = loadWindowSize(dataDir_)) {
+            wo.width = remembered->width;
+            wo.height = remembered->height;
+        }
+    }
+    wo.offscreen = o_.headless;
+    wo.fullscreen = o_.fullscreen;
+    wo.attributes = engine::Application::contextAttributes();
+    std::string error;
+    window_ = Window::create(wo, error);
+    if (!window_) {
+        complain(error);
+        return false;
+    }
+    if (!o_.headless) {
+        const std::string icon = d.files().fullPathFor(kIconFile);
+        if (auto tex = icon.empty() ? nullptr : engine::Texture::load(icon))
+            window_->setIcon(tex->width(), tex->height(), tex->pixels());
+    }
+    auto renderer = gl::GlRenderer::create();
+    if (!renderer) {
+        complain("the OpenGL ES 2 renderer cannot start (see the log above)");
+        return false;
+    }
+    renderer_ = renderer.get();
+    auto withCursor = std::make_unique<CursorRenderer>(std::move(renderer));
+    cursor_ = withCursor.get();
+    d.setRenderer(std::move(withCursor));
+    auto view = std::make_unique<WindowView>(hooks_.viewName, *window_);
+    view_ = view.get();
+    d.setView(std::move(view));
+    updateViewport();
+    return true;
+}
+
+std::unique_ptr<engine::AudioEngine> Program::makeAudio() {
+    auto audio = MixerAudio::create(startup::soundPath);
+    audio_ = audio.get();
+    // The sound log lets dumps say which sounds started (sound_log.h).
+    return std::make_unique<automation::SoundLog>(std::move(audio));
+}
+
+// The store opens here, on the main thread, just before the host and the
+// game, its first users. Opening it on a thread beside the window's creation
+// saved tens of milliseconds, but made the leak checker of sanitized builds
+// crash at exit whenever the process ran on a restricted set of CPUs
+// (taskset, a container's cpuset), which failed the automated runs under
+// test.
+std::unique_ptr<engine::KeyValueStore> Program::openStore() {
+    auto store = sqlite::SqliteStore::open((fs::path(dataDir_) / "store.db").string());
+    if (store->inMemory() && storageWarning_.empty()) {
+        if (!o_.dataDir.empty()) {
+            complain("--data-dir " + dataDir_ + ": the store cannot be kept there (see the log above); "
+                     "give a folder you can write");
+            return nullptr;
+        }
+        storageWarning_ = "Progress will not be saved: " + dataDir_ + " cannot be written";
+        complain(storageWarning_);
+    }
+    storeReadOnly_ = !store->readOnlySource().empty();
+    if (store->anotherCopy())
+        complain("another copy of the game is using " + dataDir_ +
+                 "; this one shows the saved game but saves nothing (close the other copy to play here)");
+    // A damaged store.db was kept aside and a new game started: the player
+    // hears of it once, on screen, not only in the log.
+    if (!store->setAsidePath().empty()) {
+        setAsideNotice_ = "Saved data unreadable: a new game started\nOld file kept as " +
+                          fs::path(store->setAsidePath()).filename().string();
+        complain("the saved data could not be read (see the log above): kept as " + store->setAsidePath() +
+                 "; a new game started");
+    }
+    return store;
+}
+
+void Program::installHost() {
+    if (hooks_.installHost) {
+        HostSetup setup{o_.hostConfig, dataDir_, [this] { quitAsked_ = true; }, storageWarning_};
+        hooks_.installHost(setup);
+        hostInstalled_ = true;
+    } else if (!o_.hostConfig.empty()) {
+        PT_LOGW(kTag, "--host-config %s ignored: this program has no desktop host", o_.hostConfig.c_str());
+    }
+}
+
+// What the store found, told once the game runs.
+void Program::showStartNotices() {
+    if (storeReadOnly_) {
+        const std::string message = "The data folder is read-only: progress will not be saved";
+        PT_LOGW(kTag, "%s (%s)", message.c_str(), dataDir_.c_str());
+        if (hooks_.tellPlayer) hooks_.tellPlayer(message);
+    }
+    if (!setAsideNotice_.empty() && hooks_.tellPlayer) hooks_.tellPlayer(setAsideNotice_);
+}
+
+// --- 3. Viewport, input, lifecycle and screenshots ---
 
 void Program::updateViewport() {
     engine::Director& d = engine::Director::instance();
@@ -432,7 +464,7 @@ bool Program::screenshot(const std::string& file, std::string& error) {
     return writePng(file, img, error);
 }
 
-// --- 3. The frame loop ---
+// --- 4. The frame loop ---
 
 void Program::applyEvents() {
     engine::Director& d = engine::Director::instance();
@@ -496,7 +528,7 @@ void Program::loop() {
         }
 
         const uint64_t frameStart = SDL_GetPerformanceCounter();
-        const float interval = d.frameInterval() > 0 ? d.frameInterval() : 1.0f / 60;
+        const float interval = startup::frameInterval();
         if (d.isAnimating()) {
             float dt = interval;
             if (!fixedStep_) {
@@ -534,7 +566,7 @@ void Program::loop() {
     }
 }
 
-// --- 4. Shutdown ---
+// --- 5. Shutdown ---
 
 int Program::shutDown(int status) {
     engine::Director* d = engine::Director::current();

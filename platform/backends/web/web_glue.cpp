@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/backends/web/browser_store.h"
-#include "platform/backends/web/web_audio.h"
+#include "platform/backends/web/web_audio_output.h"
 
 extern "C" {
 char* pt_store_read(const char* key, int* length);
@@ -50,7 +50,7 @@ public:
     std::string setAside() override { return take(pt_store_set_aside(kStoreKey)).value_or(""); }
 };
 
-class WebAudioOutput : public SoundOutput {
+class WebAudioOutput : public voices::SoundOutput {
 public:
     bool available() override { return pt_audio_available() != 0; }
     bool load(const std::string& path) override { return pt_audio_load(path.c_str()) != 0; }
@@ -67,6 +67,6 @@ public:
 }  // namespace
 
 std::unique_ptr<StoreMedium> makeLocalStorageMedium() { return std::make_unique<LocalStorage>(); }
-std::unique_ptr<SoundOutput> makeWebAudioOutput() { return std::make_unique<WebAudioOutput>(); }
+std::unique_ptr<voices::SoundOutput> makeWebAudioOutput() { return std::make_unique<WebAudioOutput>(); }
 
 }  // namespace web

@@ -1,9 +1,12 @@
 // The browser program's set-up, input, frame loop and automation. Sections:
 //   1. The page's glue (functions of web_glue.js)
-//   2. The program: set-up, canvas size, lifecycle
-//   3. Input callbacks
-//   4. The frame loop
-//   5. Functions the page calls (exported)
+//   2. The program: set-up (the start-up every backend runs, with the
+//      page's canvas, sound, store and host), canvas size, lifecycle, input
+//   3. The frame loop
+//   4. Automation
+//   5. emscripten's callbacks (each gets the program as its user data), and
+//      the start that installs them
+//   6. Functions the page calls (exported)
 #include "platform/backends/web/web_program.h"
 
 #include <emscripten.h>
@@ -16,18 +19,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_runner.h"
+#include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
 #include "platform/backends/gl/gl_renderer.h"
+#include "platform/backends/startup/startup.h"
+#include "platform/backends/voices/voice_audio.h"
 #include "platform/backends/web/browser_store.h"
 #include "platform/backends/web/pointer_input.h"
-#include "platform/backends/web/web_audio.h"
+#include "platform/backends/web/web_audio_output.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 
 // --- 1. The page's glue ---
 extern "C" {
@@ -47,7 +51,6 @@ constexpr float kMaxFrameSeconds = 0.1f;
 constexpr int kAutomatedFramesPerTick = 8;
 
 class Program;
-Program* g_program = nullptr;
 
 // The drawing buffer of the canvas.
 class CanvasView : public engine::View {
@@ -104,6 +107,8 @@ public:
     const std::string& scriptError() const { return scriptError_; }
 
 private:
+    bool makeCanvas();
+
     PageOptions o_;
     ProgramHooks hooks_;
     engine::Application* app_ = nullptr;
@@ -138,26 +143,48 @@ bool Program::start() {
         if (level < engine::log::Level::Info) return;
         pt_glue_log(static_cast<int>(level), (tag + ": " + message).c_str());
     });
-    engine::Director::reset();
-    engine::Director& d = engine::Director::instance();
+    if (hooks_.makeInspector) inspector_ = hooks_.makeInspector();
+    out_ = open_memstream(&outBuffer_, &outSize_);
+    target_ = std::make_unique<PageTarget>(*this, inspector_.get());
+    runner_ = std::make_unique<automation::ScriptRunner>(script_, *target_, out_ ? out_ : stdout);
+
+    // The start-up every backend runs (../startup/startup.h), with the
+    // page's canvas, Web Audio, the browser store and the web host.
+    startup::Backend b;
     std::error_code ec;
     std::filesystem::create_directories(o_.dataDir, ec);
-    auto files = std::make_unique<engine::FileUtils>();
-    files->addSearchPath(o_.assetsDir);
-    files->setWritablePath(o_.dataDir);
-    d.setFiles(std::move(files));
-    d.setStore(BrowserStore::open(makeLocalStorageMedium()));
-    // Both random streams, as the desktop seeds them: a player's page deals a
-    // new game each time, ?seed=N repeats one exactly, and an automated page
-    // without a seed keeps seed 1 (as the desktop's automated runs do).
-    engine::Random::seedAll(o_.seed ? *o_.seed : o_.automate ? 1 : std::random_device{}());
-
-    app_ = hooks_.startApplication ? hooks_.startApplication() : nullptr;
-    if (!app_) {
-        PT_LOGE(kTag, "no application to run");
+    b.files = std::make_unique<engine::FileUtils>();
+    b.files->addSearchPath(o_.assetsDir);
+    b.files->setWritablePath(o_.dataDir);
+    // A player's page deals a new game each time, ?seed=N repeats one
+    // exactly, and an automated page without a seed keeps seed 1 (as the
+    // desktop's automated runs do).
+    b.seed = o_.seed ? o_.seed : o_.automate ? std::optional<uint64_t>(1) : std::nullopt;
+    b.makeApplication = [this] { return hooks_.startApplication ? hooks_.startApplication() : nullptr; };
+    b.makeSurface = [this] { return makeCanvas(); };
+    b.makeAudio = [] {
+        // The sound log lets dumps say which sounds started, as on the desktop.
+        return std::make_unique<automation::SoundLog>(
+            std::make_unique<voices::VoiceAudio>(makeWebAudioOutput(), startup::soundPath));
+    };
+    b.openStore = [] { return BrowserStore::open(makeLocalStorageMedium()); };
+    b.installHost = [this] {
+        if (hooks_.installHost) hooks_.installHost(HostSetup{o_.configFile, o_.query, [this] { quit(); }});
+    };
+    b.viewNamed = [this](const std::string& name) { return std::make_unique<CanvasView>(name, &pixels_); };
+    const startup::Started started = startup::bringUp(b);
+    app_ = started.application;
+    if (!started.ok) {
+        if (!started.error.empty()) PT_LOGE(kTag, "%s", started.error.c_str());
         return false;
     }
-    app_->initContextAttributes();
+    emscripten_set_window_title(engine::Director::instance().view()->name().c_str());
+    resize();
+    return true;
+}
+
+// The WebGL context on the canvas, the renderer and the canvas's view.
+bool Program::makeCanvas() {
     const engine::ContextAttributes a = engine::Application::contextAttributes();
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -180,31 +207,9 @@ bool Program::start() {
         return false;
     }
     renderer_ = renderer.get();
+    engine::Director& d = engine::Director::instance();
     d.setRenderer(std::move(renderer));
     d.setView(std::make_unique<CanvasView>(hooks_.viewName, &pixels_));
-    resize();
-    d.setAudio(std::make_unique<WebAudio>(makeWebAudioOutput(), [](const std::string& file) {
-        engine::Director* dir = engine::Director::current();
-        return dir ? dir->files().fullPathFor(file) : std::string();
-    }));
-
-    if (hooks_.installHost) hooks_.installHost(HostSetup{o_.configFile, o_.query, [this] { quit(); }});
-    if (hooks_.makeInspector) inspector_ = hooks_.makeInspector();
-    out_ = open_memstream(&outBuffer_, &outSize_);
-    target_ = std::make_unique<PageTarget>(*this, inspector_.get());
-    runner_ = std::make_unique<automation::ScriptRunner>(script_, *target_, out_ ? out_ : stdout);
-
-    if (!app_->onStart()) {
-        PT_LOGE(kTag, "the game did not start (see above)");
-        return false;
-    }
-    if (!dynamic_cast<CanvasView*>(d.view())) {
-        // The application installed a view of its own: keep its name, draw
-        // into the canvas.
-        std::string name = d.view() ? d.view()->name() : hooks_.viewName;
-        d.setView(std::make_unique<CanvasView>(name, &pixels_));
-    }
-    emscripten_set_window_title(d.view()->name().c_str());
     resize();
     return true;
 }
@@ -296,11 +301,11 @@ void Program::touches(std::vector<TouchAction>& actions) {
 
 void Program::key(engine::KeyCode code, bool pressed) { engine::Director::instance().handleKey(code, pressed); }
 
-// --- 4. The frame loop ---
+// --- 3. The frame loop ---
 
 bool Program::tick(double nowMs) {
     engine::Director& d = engine::Director::instance();
-    const float interval = d.frameInterval() > 0 ? d.frameInterval() : 1.0f / 60;
+    const float interval = startup::frameInterval();
     int scripted = 0;
     for (;;) {
         lastStatus_ = runner_->step();
@@ -340,7 +345,7 @@ bool Program::tick(double nowMs) {
     return true;
 }
 
-// --- Automation ---
+// --- 4. Automation ---
 
 void Program::addScript(const std::string& text) {
     scriptError_.clear();
@@ -372,22 +377,25 @@ std::string Program::takeOutput() {
 
 std::string Program::dump() { return automation::buildStateDump(inspector_.get()); }
 
-// --- 3. Input callbacks ---
+// --- 5. emscripten's callbacks ---
 
 engine::Vec2 cssPoint(const EmscriptenMouseEvent* e) {
     return {static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
 }
 
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (!g_program) return false;
+// Each callback's user data is the page's program.
+Program& programOf(void* user) { return *static_cast<Program*>(user); }
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    Program& program = programOf(user);
     std::vector<TouchAction> out;
-    PointerInput& p = g_program->pointer();
+    PointerInput& p = program.pointer();
     // Moves and releases are heard on the whole window, so a drag that
     // leaves the canvas still ends; their positions are made relative to it.
     engine::Vec2 at = cssPoint(e);
     if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
         double left = 0, top = 0;
-        pt_glue_canvas_origin(g_program->canvas().c_str(), &left, &top);
+        pt_glue_canvas_origin(program.canvas().c_str(), &left, &top);
         at = {static_cast<float>(e->clientX - left), static_cast<float>(e->clientY - top)};
     }
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
@@ -405,14 +413,14 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
         default: break;
     }
     const bool used = !out.empty();
-    g_program->touches(out);
+    program.touches(out);
     return used;
 }
 
-EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    if (!g_program) return true;
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    Program& program = programOf(user);
     std::vector<TouchAction> out;
-    PointerInput& p = g_program->pointer();
+    PointerInput& p = program.pointer();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -425,12 +433,12 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
             default: break;
         }
     }
-    g_program->touches(out);
+    program.touches(out);
     return true;  // no scrolling, zooming or mouse events made from touches
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    if (!g_program || e->repeat) return false;
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    if (e->repeat) return false;
     engine::KeyCode code = engine::KeyCode::Unknown;
     if (std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "GoBack") == 0 ||
         std::strcmp(e->key, "BrowserBack") == 0)
@@ -440,21 +448,20 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     else if (std::strcmp(e->key, " ") == 0)
         code = engine::KeyCode::Space;
     if (code == engine::KeyCode::Unknown) return false;
-    g_program->key(code, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    programOf(user).key(code, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return true;
 }
 
-EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
-    if (g_program) g_program->resize();
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
+    programOf(user).resize();
     return false;
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!g_program) return false;
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     if (e->hidden)
-        g_program->goBackground();
+        programOf(user).goBackground();
     else
-        g_program->goForeground();
+        programOf(user).goForeground();
     return false;
 }
 
@@ -463,81 +470,103 @@ EM_BOOL onContextLost(int, const void*, void*) {
     return true;  // asks the browser to restore it
 }
 
-EM_BOOL onContextRestored(int, const void*, void*) {
-    if (g_program) g_program->contextRestored();
+EM_BOOL onContextRestored(int, const void*, void* user) {
+    programOf(user).contextRestored();
     return true;
 }
 
-EM_BOOL onFrame(double now, void*) { return g_program ? g_program->tick(now) : false; }
+EM_BOOL onFrame(double now, void* user) { return programOf(user).tick(now); }
+
+// The page's program. The functions the page calls (section 6) take no user
+// data, so they find it here once it has started.
+struct Page {
+    std::unique_ptr<Program> program;  // kept when its start failed: the director may still point into it
+    bool started = false;
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+Program* startedProgram() { return page().started ? page().program.get() : nullptr; }
 
 }  // namespace
 
 bool startWebProgram(const PageOptions& options, const ProgramHooks& hooks) {
-    static std::unique_ptr<Program> program;
-    program = std::make_unique<Program>(options, hooks);
-    if (!program->start()) return false;
-    g_program = program.get();
+    Page& p = page();
+    p.program = std::make_unique<Program>(options, hooks);
+    if (!p.program->start()) return false;
+    p.started = true;
+    void* program = p.program.get();
     const char* canvas = options.canvas.c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, true, onMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onMouse);
-    emscripten_set_touchstart_callback(canvas, nullptr, true, onTouch);
-    emscripten_set_touchmove_callback(canvas, nullptr, true, onTouch);
-    emscripten_set_touchend_callback(canvas, nullptr, true, onTouch);
-    emscripten_set_touchcancel_callback(canvas, nullptr, true, onTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onResize);
-    emscripten_set_visibilitychange_callback(nullptr, true, onVisibility);
-    emscripten_set_webglcontextlost_callback(canvas, nullptr, true, onContextLost);
-    emscripten_set_webglcontextrestored_callback(canvas, nullptr, true, onContextRestored);
-    emscripten_request_animation_frame_loop(onFrame, nullptr);
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_mousedown_callback(canvas, program, true, onMouse);
+    emscripten_set_mousemove_callback(window, program, true, onMouse);
+    emscripten_set_mouseup_callback(window, program, true, onMouse);
+    emscripten_set_touchstart_callback(canvas, program, true, onTouch);
+    emscripten_set_touchmove_callback(canvas, program, true, onTouch);
+    emscripten_set_touchend_callback(canvas, program, true, onTouch);
+    emscripten_set_touchcancel_callback(canvas, program, true, onTouch);
+    emscripten_set_keydown_callback(window, program, true, onKey);
+    emscripten_set_keyup_callback(window, program, true, onKey);
+    emscripten_set_resize_callback(window, program, true, onResize);
+    emscripten_set_visibilitychange_callback(program, true, onVisibility);
+    emscripten_set_webglcontextlost_callback(canvas, program, true, onContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, program, true, onContextRestored);
+    emscripten_request_animation_frame_loop(onFrame, program);
     return true;
 }
 
 }  // namespace web
 
-// --- 5. Functions the page calls ---
+// --- 6. Functions the page calls ---
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void pt_web_script(const char* text) {
-    if (web::g_program && text) web::g_program->addScript(text);
+    if (web::Program* p = web::startedProgram(); p && text) p->addScript(text);
 }
 
 // 1 while a script is running, 0 when it waits for more lines.
-EMSCRIPTEN_KEEPALIVE int pt_web_script_state() { return web::g_program ? web::g_program->scriptState() : 0; }
+EMSCRIPTEN_KEEPALIVE int pt_web_script_state() {
+    web::Program* p = web::startedProgram();
+    return p ? p->scriptState() : 0;
+}
 
 // What the scripts printed since the last call ("dump" lines).
 EMSCRIPTEN_KEEPALIVE const char* pt_web_script_output() {
     static std::string text;
-    text = web::g_program ? web::g_program->takeOutput() : std::string();
+    web::Program* p = web::startedProgram();
+    text = p ? p->takeOutput() : std::string();
     return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pt_web_script_error() {
     static std::string text;
-    text = web::g_program ? web::g_program->scriptError() : std::string();
+    web::Program* p = web::startedProgram();
+    text = p ? p->scriptError() : std::string();
     return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pt_web_dump() {
     static std::string text;
-    text = web::g_program ? web::g_program->dump() : std::string("null");
+    web::Program* p = web::startedProgram();
+    text = p ? p->dump() : std::string("null");
     return text.c_str();
 }
 
 // The page was hidden for good (pagehide): the save point, as when hidden.
 EMSCRIPTEN_KEEPALIVE void pt_web_page_hidden() {
-    if (web::g_program) web::g_program->goBackground();
+    if (web::Program* p = web::startedProgram()) p->goBackground();
 }
 
 // Another tab of the game took it over (index.html heard it claim the store).
 EMSCRIPTEN_KEEPALIVE void pt_web_yield() {
-    if (web::g_program) web::g_program->yieldGame();
+    if (web::Program* p = web::startedProgram()) p->yieldGame();
 }
 
 // The player tapped "continue" after the game asked to quit.
 EMSCRIPTEN_KEEPALIVE void pt_web_continue() {
-    if (web::g_program) web::g_program->goForeground();
+    if (web::Program* p = web::startedProgram()) p->goForeground();
 }
 }

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "app/app_lifecycle.h"
@@ -23,11 +22,11 @@
 #include "platform/backends/gl/frame_fit.h"
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/backends/startup/startup.h"
 #include "platform/hosts/desktop/overlay.h"
 #include "platform/hosts/desktop/storage_watch.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 #include "platform/hosts/jni/game_thread.h"
 #include "platform/hosts/jni/java_assets.h"
 #include "platform/hosts/jni/java_sound.h"
@@ -37,7 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTag = "jni";
-constexpr float kFrameSeconds = 1.0f / 60;
 constexpr float kMaxFrameSeconds = 0.1f;
 // How often the storage line is looked at and failed saves are tried again.
 constexpr float kStorageCheckSeconds = 1.0f;
@@ -48,6 +46,7 @@ struct Game {
     gl::GlRenderer* renderer = nullptr;  // owned by the director
     EGLContext context = EGL_NO_CONTEXT;  // the one the renderer's objects live in
     std::unique_ptr<automation::Inspector> inspector;
+    engine::FixedView* view = nullptr;      // the game's view, owned by the director
     engine::Size pixels{720, 1280};         // the surface
     gl::PixelRect viewport{0, 0, 720, 1280};  // the game's frame on it
     std::optional<int64_t> lastFrameNanos;
@@ -106,6 +105,39 @@ void dropRenderer(Game& g, bool contextLost) {
     g.context = EGL_NO_CONTEXT;
 }
 
+// The start-up every backend runs (../../backends/startup/startup.h), with
+// the app's assets, screen, sound and data folder.
+startup::Backend backendFor(Game& game, JNIEnv* env, const std::string& dir, jlong seed, jGameAssets assets,
+                            jGameSound sound, std::string& setAsideNotice) {
+    startup::Backend b;
+    b.files = std::make_unique<jnihost::JavaAssets>(env, assets);
+    b.files->setWritablePath(dir);
+    if (seed) b.seed = static_cast<uint64_t>(seed);  // 0: a new one
+    b.makeApplication = [] { return &AppLifecycle::install(); };
+    b.viewNamed = [&game](const std::string& name) { return std::make_unique<engine::FixedView>(name, game.pixels); };
+    b.makeSurface = [&game] {
+        engine::Director& d = engine::Director::instance();
+        d.setClearColor(gl::kBarColour);
+        d.setView(std::make_unique<engine::FixedView>(AppLifecycle::kViewName, game.pixels));
+        return true;
+    };
+    // The sound log lets state dumps say which sounds started.
+    b.makeAudio = [env, sound] { return std::make_unique<automation::SoundLog>(jnihost::makeJavaAudio(env, sound)); };
+    b.openStore = [&game, dir, &setAsideNotice]() -> std::unique_ptr<engine::KeyValueStore> {
+        auto store = sqlite::SqliteStore::open((fs::path(dir) / "store.db").string());
+        // Read-only files and another copy on the folder show through the
+        // store's health; a store in memory saves nothing all session.
+        if (store->inMemory())
+            game.storage =
+                desktop_host::StorageWatch("Progress will not be saved: " + dir + " cannot be written", kTag);
+        if (!store->setAsidePath().empty())
+            setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
+                             fs::path(store->setAsidePath()).filename().string();
+        return store;
+    };
+    return b;
+}
+
 void tearDown(Game& g) {
     g.overlay.hideBanner();
     dropRenderer(g, false);
@@ -143,36 +175,16 @@ JNIEXPORT jboolean JNICALL Java_org_puzzletessra_Game_start(JNIEnv* env, jclass,
     }
 
     auto game = std::make_unique<Game>();
-    engine::Director::reset();
-    engine::Director& d = engine::Director::instance();
-    auto files = std::make_unique<jnihost::JavaAssets>(env, assets);
-    files->setWritablePath(dir);
-    d.setFiles(std::move(files));
-    engine::Random::seedAll(seed ? static_cast<uint64_t>(seed) : std::random_device{}());
-    d.setClearColor(gl::kBarColour);
-
-    AppLifecycle& app = AppLifecycle::install();
-    app.initContextAttributes();
-    app.onPrepare();
-    d.setView(std::make_unique<engine::FixedView>(AppLifecycle::kViewName, game->pixels));
-    // The sound log lets state dumps say which sounds started.
-    d.setAudio(std::make_unique<automation::SoundLog>(jnihost::makeJavaAudio(env, sound)));
-    auto store = sqlite::SqliteStore::open((fs::path(dir) / "store.db").string());
-    // Read-only files and another copy on the folder show through the
-    // store's health; a store in memory saves nothing all session.
-    if (store->inMemory())
-        game->storage = desktop_host::StorageWatch("Progress will not be saved: " + dir + " cannot be written", kTag);
-    std::string setAsideNotice;
-    if (!store->setAsidePath().empty())
-        setAsideNotice = "Saved data unreadable: a new game started\nOld file kept as " +
-                         fs::path(store->setAsidePath()).filename().string();
-    d.setStore(std::move(store));
     game->inspector = automation::makeUiInspector();
-    if (!app.onStart()) {
-        PT_LOGE(kTag, "Game.start: the game did not start (see the log above)");
+    std::string setAsideNotice;
+    startup::Backend backend = backendFor(*game, env, dir, seed, assets, sound, setAsideNotice);
+    const startup::Started started = startup::bringUp(backend);
+    if (!started.ok) {
+        PT_LOGE(kTag, "Game.start: %s", started.error.empty() ? "the game cannot start" : started.error.c_str());
         tearDown(*game);
         return JNI_FALSE;
     }
+    game->view = static_cast<engine::FixedView*>(engine::Director::instance().view());
     if (!setAsideNotice.empty()) host::toast(setAsideNotice);  // once, through the app
     running() = std::move(game);
     jnihost::gameThread().own(env);
@@ -221,13 +233,11 @@ JNIEXPORT void JNICALL Java_org_puzzletessra_Game_surfaceChanged(JNIEnv* env, jc
     g->viewport = gl::fitFrame(static_cast<int>(g->pixels.width), static_cast<int>(g->pixels.height));
     (void)density;  // the game lays out in design units: the frame's pixels decide its scale
     const engine::Size frame{static_cast<float>(g->viewport.width), static_cast<float>(g->viewport.height)};
-    if (auto* view = dynamic_cast<engine::FixedView*>(d.view())) {
-        view->setFrameSize(frame);
-    } else {
-        // The game installed a view of its own: keep its name, use the surface.
-        const std::string name = d.view() ? d.view()->name() : AppLifecycle::kViewName;
-        d.setView(std::make_unique<engine::FixedView>(name, frame));
-    }
+    // A view the game installed since gives way to ours, under its name.
+    g->view = static_cast<engine::FixedView*>(startup::keepBackendView(
+        g->view, AppLifecycle::kViewName,
+        [&frame](const std::string& name) { return std::make_unique<engine::FixedView>(name, frame); }));
+    g->view->setFrameSize(frame);
     d.updateResolution();
     if (g->renderer) g->renderer->setViewport(g->viewport);
 }
@@ -237,7 +247,7 @@ JNIEXPORT void JNICALL Java_org_puzzletessra_Game_drawFrame(JNIEnv* env, jclass,
     Game* g = call.game();
     if (!g) return;
     engine::Director& d = engine::Director::instance();
-    float dt = kFrameSeconds;
+    float dt = startup::frameInterval();
     if (g->lastFrameNanos)
         dt = std::clamp(static_cast<float>(static_cast<double>(frameTimeNanos - *g->lastFrameNanos) / 1e9), 0.0f,
                         kMaxFrameSeconds);

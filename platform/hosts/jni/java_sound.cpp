@@ -1,6 +1,6 @@
 #include "platform/hosts/jni/java_sound.h"
 
-#include "platform/engine/director.h"
+#include "platform/backends/startup/startup.h"
 #include "platform/hosts/jni/jni_env.h"
 
 namespace jnihost {
@@ -74,10 +74,7 @@ bool JavaSoundOutput::active(int id) {
 }
 
 std::unique_ptr<engine::AudioEngine> makeJavaAudio(JNIEnv* env, jobject sound) {
-    return std::make_unique<web::WebAudio>(std::make_unique<JavaSoundOutput>(env, sound), [](const std::string& file) {
-        engine::Director* d = engine::Director::current();
-        return d ? d->files().fullPathFor(file) : std::string();
-    });
+    return std::make_unique<voices::VoiceAudio>(std::make_unique<JavaSoundOutput>(env, sound), startup::soundPath);
 }
 
 }  // namespace jnihost

@@ -1,7 +1,7 @@
 // The game's sound when the app plays it: the output of the voice
-// bookkeeping the browser uses too (web::WebAudio: ids, profiles and their
-// instance limits, voices, preload and uncache), delivered to the app's
-// Game.Sound. Without a Sound object the output is unavailable and every
+// bookkeeping the browser uses too (voices::VoiceAudio: ids, profiles and
+// their instance limits, voices, preload and uncache), delivered to the
+// app's Game.Sound. Without a Sound object the output is unavailable and every
 // play is refused (-1), as on a machine without a sound device.
 //
 // Owns a global reference to the Sound object. Main thread only.
@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/web/web_audio.h"
+#include "platform/backends/voices/voice_audio.h"
 #include "platform/engine/audio.h"
 
 namespace jnihost {
 
-class JavaSoundOutput : public web::SoundOutput {
+class JavaSoundOutput : public voices::SoundOutput {
 public:
     // `sound` is a Game.Sound or null.
     JavaSoundOutput(JNIEnv* env, jobject sound);

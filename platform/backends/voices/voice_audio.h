@@ -1,17 +1,18 @@
-// The browser's audio engine: engine::AudioEngine over Web Audio.
+// An audio engine for a platform that only plays sounds by voice: the
+// engine::AudioEngine's bookkeeping (ids, refusals, profiles and their
+// instance limits, the voice limit, preload and uncache) over a SoundOutput
+// that loads, starts, stops and reports voices. The browser's output is Web
+// Audio (../web/web_audio_output.h), an embedding app's its Game.Sound
+// (../../hosts/jni/java_sound.h); the tests give a fake.
 //
-// The same rules as the desktop mixer: every accepted play gets a new id (0,
-// 1, 2, ...); -1 means refused: no audio output, an empty or missing file, a
+// The rules are the desktop mixer's: every accepted play gets a new id (0,
+// 1, 2, ...); -1 means refused: no output, an empty or missing file, a
 // profile at its instance limit, or every voice (32 by default) busy. A
 // profile counts the instances of its name still playing (paused ones
-// included). preload starts decoding a file; uncache stops whatever plays it
-// and frees the decoded sound.
-//
-// The output is an interface: in the page it is the JavaScript glue
-// (web_glue.js), which decodes the MP3s with the browser's decodeAudioData
-// and plays them on an AudioContext that the page resumes on the first
-// touch, as browsers require; sounds asked for before that are not heard
-// (they count as finished). The tests give a fake. Main thread only.
+// included). preload starts loading a file; uncache stops whatever plays it
+// and frees the loaded sound. An output may take its time to load (the
+// browser decodes, and plays nothing before the page's first touch); a voice
+// it has let go counts as finished. Main thread only.
 #pragma once
 
 #include <functional>
@@ -21,15 +22,16 @@
 
 #include "platform/engine/audio.h"
 
-namespace web {
+namespace voices {
 
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
-    // Whether sound can be made at all (an AudioContext exists).
+    // Whether sound can be made at all (the browser's AudioContext exists,
+    // the app gave a Sound).
     virtual bool available() = 0;
-    // Starts decoding a file of the page's file system; false when it cannot
-    // be read. Loading a file twice is harmless.
+    // Starts loading a file (a full path); false when it cannot be read.
+    // Loading a file twice is harmless.
     virtual bool load(const std::string& path) = 0;
     virtual void unload(const std::string& path) = 0;
     // Plays a loaded file as voice `id` (once decoded, if it is not yet).
@@ -41,19 +43,16 @@ public:
     virtual bool active(int id) = 0;
 };
 
-// Web Audio through the page's glue (only in the emscripten build).
-std::unique_ptr<SoundOutput> makeWebAudioOutput();
-
-class WebAudio : public engine::AudioEngine {
+class VoiceAudio : public engine::AudioEngine {
 public:
     // Full path of a sound file, "" when there is none.
     using Resolver = std::function<std::string(const std::string& file)>;
 
-    WebAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int voices = 32);
+    VoiceAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int voices = 32);
     // Leaves nothing behind on the output: every voice stopped, every sound
     // unloaded (a game that stops inside an app that goes on).
-    ~WebAudio() override;
-    WebAudio(WebAudio&&) = default;
+    ~VoiceAudio() override;
+    VoiceAudio(VoiceAudio&&) = default;
 
     int play2d(const std::string& file, bool loop, float volume,
                const engine::AudioProfile* profile) override;
@@ -87,4 +86,4 @@ private:
     int nextId_ = 0;
 };
 
-}  // namespace web
+}  // namespace voices

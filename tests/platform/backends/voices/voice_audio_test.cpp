@@ -1,11 +1,11 @@
-// The web audio engine's ids, refusals and profiles over a fake output.
+// The voice bookkeeping's ids, refusals and profiles over a fake output.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
-#include "platform/backends/web/web_audio.h"
+#include "platform/backends/voices/voice_audio.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct Speaker {
     int loads = 0;
 };
 
-class FakeOutput : public web::SoundOutput {
+class FakeOutput : public voices::SoundOutput {
 public:
     explicit FakeOutput(Speaker& s) : s_(s) {}
     bool available() override { return s_.available; }
@@ -40,19 +40,19 @@ private:
     Speaker& s_;
 };
 
-class WebAudioTest : public ::testing::Test {
+class VoiceAudioTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::log::setSink([](engine::log::Level, const std::string&, const std::string&) {}); }
     void TearDown() override { engine::log::setSink({}); }
-    web::WebAudio make(int voices = 32) {
-        return web::WebAudio(std::make_unique<FakeOutput>(speaker), [](const std::string& f) {
+    voices::VoiceAudio make(int voices = 32) {
+        return voices::VoiceAudio(std::make_unique<FakeOutput>(speaker), [](const std::string& f) {
             return f == "missing.mp3" ? std::string() : "/a/" + f;
         }, voices);
     }
     Speaker speaker;
 };
 
-TEST_F(WebAudioTest, AcceptedPlaysGetNewIdsAndRefusalsMinusOne) {
+TEST_F(VoiceAudioTest, AcceptedPlaysGetNewIdsAndRefusalsMinusOne) {
     auto audio = make();
     EXPECT_EQ(audio.play2d("sfx_drop.mp3", false, 1, nullptr), 0);
     EXPECT_EQ(audio.play2d("sfx_drop.mp3", false, 1, nullptr), 1);
@@ -66,12 +66,12 @@ TEST_F(WebAudioTest, AcceptedPlaysGetNewIdsAndRefusalsMinusOne) {
 
     speaker.available = false;
     auto silent = make();
-    EXPECT_EQ(silent.play2d("sfx_drop.mp3", false, 1, nullptr), -1) << "no Web Audio";
+    EXPECT_EQ(silent.play2d("sfx_drop.mp3", false, 1, nullptr), -1) << "no sound output";
     silent.preload("sfx_drop.mp3");
     silent.stopAll();
 }
 
-TEST_F(WebAudioTest, AProfileRefusesASecondInstanceUntilTheFirstEnds) {
+TEST_F(VoiceAudioTest, AProfileRefusesASecondInstanceUntilTheFirstEnds) {
     auto audio = make();
     const engine::AudioProfile once{"sfx_drop", 1};
     const int first = audio.play2d("sfx_drop.mp3", false, 1, &once);
@@ -88,7 +88,7 @@ TEST_F(WebAudioTest, AProfileRefusesASecondInstanceUntilTheFirstEnds) {
     EXPECT_GE(audio.play2d("sfx_drop.mp3", false, 1, &once), 0);
 }
 
-TEST_F(WebAudioTest, VoicesAreLimitedAndUncacheStopsWhatPlaysTheFile) {
+TEST_F(VoiceAudioTest, VoicesAreLimitedAndUncacheStopsWhatPlaysTheFile) {
     auto audio = make(2);
     const int a = audio.play2d("sfx_drop.mp3", true, 1, nullptr);
     const int b = audio.play2d("sfx_score.mp3", true, 1, nullptr);
@@ -107,7 +107,7 @@ TEST_F(WebAudioTest, VoicesAreLimitedAndUncacheStopsWhatPlaysTheFile) {
     EXPECT_TRUE(speaker.voices.empty());
 }
 
-TEST_F(WebAudioTest, AnEngineThatGoesLeavesNothingPlayingOrLoaded) {
+TEST_F(VoiceAudioTest, AnEngineThatGoesLeavesNothingPlayingOrLoaded) {
     {
         auto audio = make();
         ASSERT_GE(audio.play2d("sfx_drop.mp3", true, 1, nullptr), 0);

@@ -1,36 +1,36 @@
-// Web Audio engine: ids, profiles and voices over a SoundOutput.
-#include "platform/backends/web/web_audio.h"
+// VoiceAudio: ids, profiles and voices over a SoundOutput.
+#include "platform/backends/voices/voice_audio.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine/log.h"
 
-namespace web {
+namespace voices {
 namespace {
 constexpr const char* kTag = "audio";
 }
 
-WebAudio::WebAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int voices)
+VoiceAudio::VoiceAudio(std::unique_ptr<SoundOutput> output, Resolver resolver, int voices)
     : output_(std::move(output)), resolver_(std::move(resolver)), maxVoices_(std::max(1, voices)) {
-    if (!output_ || !output_->available()) PT_LOGE(kTag, "no audio: the browser offers no Web Audio");
+    if (!output_ || !output_->available()) PT_LOGE(kTag, "no audio: the platform offers no sound output");
 }
 
-WebAudio::~WebAudio() {
+VoiceAudio::~VoiceAudio() {
     if (!output_) return;
     stopAll();
     for (const auto& [path, ok] : loaded_)
         if (ok) output_->unload(path);
 }
 
-std::string WebAudio::resolve(const std::string& file) const {
+std::string VoiceAudio::resolve(const std::string& file) const {
     if (file.empty()) return {};
     std::string path = resolver_ ? resolver_(file) : file;
     if (path.empty()) PT_LOGE(kTag, "sound \"%s\" not found", file.c_str());
     return path;
 }
 
-bool WebAudio::ensureLoaded(const std::string& path) {
+bool VoiceAudio::ensureLoaded(const std::string& path) {
     if (loaded_.count(path)) return true;
     if (!output_->load(path)) {
         PT_LOGE(kTag, "%s: cannot read the sound", path.c_str());
@@ -40,12 +40,12 @@ bool WebAudio::ensureLoaded(const std::string& path) {
     return true;
 }
 
-void WebAudio::sweep() {
+void VoiceAudio::sweep() {
     for (auto it = voices_.begin(); it != voices_.end();)
         it = output_->active(it->first) ? std::next(it) : voices_.erase(it);
 }
 
-int WebAudio::play2d(const std::string& file, bool loop, float volume, const engine::AudioProfile* profile) {
+int VoiceAudio::play2d(const std::string& file, bool loop, float volume, const engine::AudioProfile* profile) {
     if (!output_ || !output_->available() || file.empty()) return -1;
     sweep();
     if (profile) {
@@ -66,39 +66,39 @@ int WebAudio::play2d(const std::string& file, bool loop, float volume, const eng
     return id;
 }
 
-void WebAudio::stop(int id) {
+void VoiceAudio::stop(int id) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     output_->stop(id);
     voices_.erase(it);
 }
 
-void WebAudio::pause(int id) {
+void VoiceAudio::pause(int id) {
     auto it = voices_.find(id);
     if (it == voices_.end() || it->second.paused || !output_->active(id)) return;
     output_->pause(id);
     it->second.paused = true;
 }
 
-void WebAudio::resume(int id) {
+void VoiceAudio::resume(int id) {
     auto it = voices_.find(id);
     if (it == voices_.end() || !it->second.paused) return;
     output_->resume(id);
     it->second.paused = false;
 }
 
-void WebAudio::stopAll() {
+void VoiceAudio::stopAll() {
     for (const auto& [id, v] : voices_) output_->stop(id);
     voices_.clear();
 }
 
-void WebAudio::preload(const std::string& file) {
+void VoiceAudio::preload(const std::string& file) {
     if (!output_ || !output_->available()) return;
     const std::string path = resolve(file);
     if (!path.empty()) ensureLoaded(path);
 }
 
-void WebAudio::uncache(const std::string& file) {
+void VoiceAudio::uncache(const std::string& file) {
     if (!output_ || file.empty()) return;
     const std::string path = resolver_ ? resolver_(file) : file;
     if (path.empty()) return;
@@ -113,7 +113,7 @@ void WebAudio::uncache(const std::string& file) {
     if (loaded_.erase(path)) output_->unload(path);
 }
 
-bool WebAudio::isPlaying(int id) {
+bool VoiceAudio::isPlaying(int id) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return false;
     if (output_->active(id)) return true;
@@ -121,6 +121,6 @@ bool WebAudio::isPlaying(int id) {
     return false;
 }
 
-bool WebAudio::isPaused(int id) { return isPlaying(id) && voices_[id].paused; }
+bool VoiceAudio::isPaused(int id) { return isPlaying(id) && voices_[id].paused; }
 
-}  // namespace web
+}  // namespace voices
