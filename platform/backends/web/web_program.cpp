@@ -22,7 +22,6 @@
 
 #include "platform/automation/line_source.h"
 #include "platform/automation/script_runner.h"
-#include "platform/automation/sound_log.h"
 #include "platform/automation/state_dump.h"
 #include "platform/backends/gl/gl_renderer.h"
 #include "platform/backends/startup/startup.h"
@@ -108,6 +107,7 @@ public:
 
 private:
     bool makeCanvas();
+    std::unique_ptr<engine::AudioEngine> makeSound();
 
     PageOptions o_;
     ProgramHooks hooks_;
@@ -162,11 +162,7 @@ bool Program::start() {
     b.seed = o_.seed ? o_.seed : o_.automate ? std::optional<uint64_t>(1) : std::nullopt;
     b.makeApplication = [this] { return hooks_.startApplication ? hooks_.startApplication() : nullptr; };
     b.makeSurface = [this] { return makeCanvas(); };
-    b.makeAudio = [] {
-        // The sound log lets dumps say which sounds started, as on the desktop.
-        return std::make_unique<automation::SoundLog>(
-            std::make_unique<voices::VoiceAudio>(makeWebAudioOutput(), startup::soundPath));
-    };
+    b.makeAudio = [this] { return makeSound(); };
     b.openStore = [] { return BrowserStore::open(makeLocalStorageMedium()); };
     b.installHost = [this] {
         if (hooks_.installHost) hooks_.installHost(HostSetup{o_.configFile, o_.query, [this] { quit(); }});
@@ -212,6 +208,12 @@ bool Program::makeCanvas() {
     d.setView(std::make_unique<CanvasView>(hooks_.viewName, &pixels_));
     resize();
     return true;
+}
+
+// The voices on Web Audio, installed as they are: no sound log in front, so
+// the page's dumps list no sounds.
+std::unique_ptr<engine::AudioEngine> Program::makeSound() {
+    return std::make_unique<voices::VoiceAudio>(makeWebAudioOutput(), startup::soundPath);
 }
 
 void Program::resize() {
