@@ -1,6 +1,6 @@
 // The life of one challenge game: start, reset and restart, the loss with its
-// notice, the revive offer with its countdown and video, the revive that
-// empties the board, the dying sweep, the game-over screen, the pause dialog
+// notice, the revive offer (puzzle/revive_offer.h), the revive that empties
+// the board, the dying sweep, the game-over screen, the pause dialog
 // and the first visit's lesson; and the popup windows the dialogs use.
 //
 // Callbacks that can outlive the scene (transition ends, skeleton

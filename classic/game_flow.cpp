@@ -1,7 +1,8 @@
 // The life of one classic game: start (with its play counters and the daily
-// analytics), reset, restart, the loss, the revive offer with its countdown
-// and rewarded video, the revive fill, the dying sweep that leads to the
-// game-over screen, and the popup windows every dialog of the scene uses.
+// analytics), reset, restart, the loss, the revive offer (the dialog and its
+// one choice are puzzle/revive_offer.h's), the revive fill, the dying sweep
+// that leads to the game-over screen, and the popup windows every dialog of
+// the scene uses.
 //
 // Callbacks that can outlive the scene (transition ends, skeleton
 // completions, reward results, window leave hooks) hold a Weak<GameScene>;
