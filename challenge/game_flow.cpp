@@ -34,6 +34,18 @@ constexpr const char* kTag = "challenge";
 // How long the lesson's words stay once its play has ended (seconds).
 constexpr float kCaptionAfterLesson = 2.5f;
 
+// Every occupied cell emptied, its overlay cell flying away in its colour
+// (a restart and a revive).
+void flyAwayBoard(BoardCells& board) {
+    for (int r = 0; r < ChallengeScene::kRows; ++r)
+        for (int c = 0; c < ChallengeScene::kCols; ++c) {
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
+        }
+}
+
 }  // namespace
 
 void ChallengeScene::startGame() {
@@ -57,13 +69,7 @@ void ChallengeScene::resetData() {
 }
 
 void ChallengeScene::restartGame() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            if (!board.at(r, c)->isDropped()) continue;
-            const int colour = board.at(r, c)->colour;
-            board.at(r, c)->reset();
-            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
-        }
+    flyAwayBoard(board);
     if (drag.active()) endDrag();
     resetData();
 }
@@ -113,13 +119,7 @@ void ChallengeScene::showRevive(bool viaInterstitial) {
 }
 
 void ChallengeScene::revive() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            if (!board.at(r, c)->isDropped()) continue;
-            const int colour = board.at(r, c)->colour;
-            board.at(r, c)->reset();
-            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
-        }
+    flyAwayBoard(board);
     round.dead = false;
     saveAfterTurn();
 }
