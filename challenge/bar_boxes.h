@@ -1,8 +1,9 @@
 // BarAndBoxes: the challenge bar's state with its reward boxes and the pile:
 // the points on the bar and its stage, whether the stage shows two boxes,
 // the stage's boxes, the box the pile opens next and how many boxes wait on
-// it, and the first-box offer flag. Owned by the bar concern (scoring.cpp),
-// which shows it and wires the buttons; a new game (game_flow.cpp) deals it
+// it (the fields both modes keep, BoxBarState's), and the first-box offer
+// flag. Owned by the bar concern (scoring.cpp, with puzzle/box_bar.h), which
+// shows it and wires the buttons; a new game (game_flow.cpp) deals it
 // afresh through newGame(), saving reads and writes the fields. The rules of
 // the stages and marks are progress_rules.h.
 #pragma once
@@ -11,20 +12,15 @@
 
 #include "challenge/rules/progress_rules.h"
 #include "data/tools.h"
+#include "puzzle/box_bar_state.h"
 #include "puzzle/box_impl.h"
 
 namespace challenge {
 
-struct BarAndBoxes {
-    int32_t progress = 0;          // points on the bar ("challengePro")
-    int32_t progressInterval = 1;  // the stage, from 1 ("challengeProInterval")
-    bool twoBoxes = false;         // the present stage shows two boxes
-    int32_t totalBoxes = 0;        // boxes on the pile ("challengeTotalBox")
+struct BarAndBoxes : BoxBarState {
     // Until the bar first fills: the hand guide is still to be shown and box
     // dialogs make the fixed first-box offer.
     bool firstBoxGuide = false;
-    BoxImpl firstBox, secondBox;  // the stage's boxes
-    BoxImpl leftBox;              // the box the pile opens next (accumulating)
 
     int maxProgress() const { return challenge::maxProgress(progressInterval); }
     float fill() const { return fillFraction(progress, progressInterval); }

@@ -23,6 +23,7 @@
 //   piece_supply.h        `supply`: the current piece in its slot and the next one
 //   held_piece.h          `drag`: the touch holding the piece, lifted, the preview
 //   bar_boxes.h           `bar`: the bar, its stage, its boxes, the pile, the first-box offer
+//   puzzle/box_bar.h      `boxBar`: the bar, its box buttons and the pile on screen, their clicks
 //   prop_counts.h         `props`: bombs, coloured balls, a ball on its way
 //   round_state.h         `scores`: score and best; `round`: lost, lesson, revive
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
@@ -63,6 +64,7 @@
 #include "puzzle/block.h"
 #include "puzzle/block_mode.h"
 #include "puzzle/board_cells.h"
+#include "puzzle/box_bar.h"
 #include "puzzle/box_impl.h"
 #include "puzzle/popup_windows.h"
 
@@ -154,15 +156,14 @@ public:
     void updateTotalBoxCount();
     void flyBox(engine::Vec2 worldPos);
     void showFirstBoxGuide(ui::Object* button);
-    void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
-    void onPileClick();
+    // This mode's part of the bar: its stage rules, the lost game's lock, its
+    // box dialog and its kind of boxes.
+    puzzle::BoxBarMode boxBarMode();
 
     challenge::Scores scores;  // score and best
     challenge::BarAndBoxes bar;  // the bar, its boxes, the pile, the first-box offer
-    ui::ProgressBar* progressBar = nullptr;  // "n4"
-    ui::Object* singleBoxButton = nullptr;   // "n33"
-    ui::Object* firstBoxButton = nullptr;    // "n32"
-    ui::Object* secondBoxButton = nullptr;   // "n34"
+    // The bar "n4", the box buttons "n33", "n32", "n34" and the pile on screen.
+    puzzle::BoxBar boxBar{*this, mainView, bar, boxBarMode()};
 
     // ================= Props (props.cpp) =================
     void bindProps();

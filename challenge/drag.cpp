@@ -9,7 +9,7 @@
 #include "challenge/challenge_scene.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
-#include "platform/skeleton/skeleton_node.h"
+#include "puzzle/clear_sweep.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -260,26 +260,7 @@ void ChallengeScene::checkBootomDrop(std::function<void()> then) {
 }
 
 void ChallengeScene::runXiaochuAni(int row, int col, int angle) {
-    Ref<skeleton::SkeletonNode> fx =
-        skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
-    engine::Node* main = mainView->displayNode();
-    engine::Node* cell = board.at(row, col)->view->displayNode();
-    Vec2 p = main->convertToNodeSpace(cell->convertToWorldSpace({0, 0}));
-    if (angle == 0) p.x += cell->contentSize().width / 2;
-    else if (angle == 90) p.y += cell->contentSize().height / 2;
-    fx->setPosition(p);
-    fx->setRotation(static_cast<float>(angle));
-    fx->setAnchorAffectsPosition(true);
-    fx->setAnchorPoint({0.5f, 0.5f});
-    main->addChild(fx, 2000);
-    fx->setSkin("default");
-    Weak<skeleton::SkeletonNode> weak(fx.get());
-    fx->setCompletionListener([weak](int, const std::string&) {
-        engine::Director::instance().scheduler().runOnMainThread([weak] {
-            if (skeleton::SkeletonNode* n = weak.get()) n->removeFromParent();
-        });
-    });
-    fx->setAnimation(0, "bomb", false);
+    puzzle::runXiaochuAni(*mainView, *board.at(row, col)->view, angle);
 }
 
 void ChallengeScene::checkGameOver() {

@@ -1,6 +1,6 @@
 // The life of one challenge game: start, reset and restart, the loss with its
-// notice, the revive offer with its countdown and video, the revive that
-// empties the board, the dying sweep, the game-over screen, the pause dialog
+// notice, the revive offer (puzzle/revive_offer.h), the revive that empties
+// the board, the dying sweep, the game-over screen, the pause dialog
 // and the first visit's lesson; and the popup windows the dialogs use.
 //
 // Callbacks that can outlive the scene (transition ends, skeleton
@@ -15,14 +15,13 @@
 #include "host/host_sdk.h"
 #include "platform/engine/director.h"
 #include "platform/engine/log.h"
-#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/button.h"
 #include "platform/ui/controller.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
 #include "puzzle/lesson_caption.h"
 #include "puzzle/loss_notice.h"
-#include "puzzle/reward_request.h"
+#include "puzzle/revive_offer.h"
 #include "puzzle/sound_toggle.h"
 
 using engine::Ref;
@@ -35,11 +34,16 @@ constexpr const char* kTag = "challenge";
 // How long the lesson's words stay once its play has ended (seconds).
 constexpr float kCaptionAfterLesson = 2.5f;
 
-void dyingThenGameOver(ChallengeScene* scene) {
-    Weak<ChallengeScene> self(scene);
-    scene->showDying([self] {
-        if (ChallengeScene* s = self.get()) s->scheduleOnce([s] { s->showGameOver(); }, 1.0f);
-    });
+// Every occupied cell emptied, its overlay cell flying away in its colour
+// (a restart and a revive).
+void flyAwayBoard(BoardCells& board) {
+    for (int r = 0; r < ChallengeScene::kRows; ++r)
+        for (int c = 0; c < ChallengeScene::kCols; ++c) {
+            if (!board.at(r, c)->isDropped()) continue;
+            const int colour = board.at(r, c)->colour;
+            board.at(r, c)->reset();
+            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
+        }
 }
 
 }  // namespace
@@ -65,13 +69,7 @@ void ChallengeScene::resetData() {
 }
 
 void ChallengeScene::restartGame() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            if (!board.at(r, c)->isDropped()) continue;
-            const int colour = board.at(r, c)->colour;
-            board.at(r, c)->reset();
-            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
-        }
+    flyAwayBoard(board);
     if (drag.active()) endDrag();
     resetData();
 }
@@ -86,14 +84,14 @@ void ChallengeScene::onPreDead() {
         ChallengeScene* s = self.get();
         if (!s) return;
         if (!s->round.reviveAvailable) {
-            dyingThenGameOver(s);
+            puzzle::dyingThenGameOver(*s);
         } else if (host::hasRewardedInterstitial()) {
             s->scheduleOnce([s] { s->showRevive(true); }, 1.0f);
         } else if (host::hasRewardAd("default")) {
             s->scheduleOnce([s] { s->showRevive(false); }, 1.0f);
         } else {
             // No video to revive with: the game ends.
-            dyingThenGameOver(s);
+            puzzle::dyingThenGameOver(*s);
         }
     };
     puzzle::playLossNotice(*mainView, kTag, std::move(afterNotice));
@@ -117,82 +115,11 @@ void ChallengeScene::showDying(std::function<void()> then) {
 }
 
 void ChallengeScene::showRevive(bool viaInterstitial) {
-    track("round_revived");
-    // One choice per dialog: the countdown's end, "n4" and "close" can all
-    // arrive; the first one decides and the others are ignored. A reward
-    // arriving after the player closed the dialog is ignored too.
-    auto chosen = std::make_shared<bool>(false);
-    auto settled = std::make_shared<bool>(false);
-    Weak<ChallengeScene> self(this);
-
-    Ref<ui::Window> w = createPopupWindow("continue", [self, settled] {
-        ChallengeScene* s = self.get();
-        // "close" always leads out, also after a video was asked for that
-        // never answered: the game goes to its end.
-        if (!s || *settled) return;
-        *settled = true;
-        dyingThenGameOver(s);
-    });
-    if (!w) {
-        dyingThenGameOver(this);
-        return;
-    }
-    w->show(uiRoot.get());
-    Weak<ui::Window> weakWindow(w.get());
-
-    auto end = [self, weakWindow, settled] {
-        if (*settled) return;
-        *settled = true;
-        if (ui::Window* win = weakWindow.get()) win->hide();
-        if (ChallengeScene* s = self.get()) dyingThenGameOver(s);
-    };
-    auto onReward = [self, weakWindow, settled, end](bool rewarded) {
-        ChallengeScene* s = self.get();
-        if (!s || *settled) return;
-        if (!rewarded) {
-            end();
-            return;
-        }
-        *settled = true;
-        if (ui::Window* win = weakWindow.get()) win->hide();
-        s->revive();
-        track("video_shown_to_revive");
-    };
-    auto choose = [viaInterstitial, chosen, settled, onReward, end](bool timeUp) {
-        if (*chosen || *settled) return;
-        *chosen = true;
-        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, end);
-    };
-
-    ui::Component* content = w->contentPane();
-    ui::Object* holder = content->child("n10");
-    if (!holder) holder = content;
-    Ref<skeleton::SkeletonNode> countdown =
-        skeleton::SkeletonNode::create("daojishi/daojishipan.json", "daojishi/daojishipan.atlas", 1.0f);
-    countdown->setAnchorPoint({0.5f, 0.5f});
-    countdown->setAnchorAffectsPosition(true);
-    countdown->setPosition({0, 0});
-    holder->displayNode()->addChild(countdown);
-    if (ui::Object* watch = content->child("n4"))
-        watch->addClickListener([choose] {
-            // Every click is counted; only the first one chooses.
-            track("revived_click");
-            choose(false);
-        });
-    countdown->setCompletionListener([choose](int, const std::string&) {
-        engine::Director::instance().scheduler().runOnMainThread([choose] { choose(true); });
-    });
-    countdown->setAnimation(0, "daojishi", false);
+    puzzle::showReviveOffer(popupWindows, uiRoot.get(), puzzle::sceneReviveOffer(*this, viaInterstitial, kTag));
 }
 
 void ChallengeScene::revive() {
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            if (!board.at(r, c)->isDropped()) continue;
-            const int colour = board.at(r, c)->colour;
-            board.at(r, c)->reset();
-            board.overlayAt(r, c)->cleanUp(static_cast<char>(colour));
-        }
+    flyAwayBoard(board);
     round.dead = false;
     saveAfterTurn();
 }

@@ -1,18 +1,17 @@
 // Score and best score with their count-ups, the progress bar with its
 // reward boxes, and the pile of boxes left unopened when a bar filled. The
 // stages and marks come from progress_rules.h. A ready box or the pile opens
-// the box dialog (box_dialog.cpp).
+// the box dialog (box_dialog.cpp); the bar's buttons, the pile and their
+// clicks are the shared ones (puzzle/box_bar.h, `boxBar`).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <utility>
 
-#include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
 #include "challenge/rules/progress_rules.h"
-#include "data/tools.h"
 #include "platform/engine/director.h"
-#include "platform/engine/log.h"
-#include "platform/ui/controller.h"
 #include "puzzle/box_effects.h"
 
 using engine::Ref;
@@ -22,7 +21,6 @@ using engine::Weak;
 namespace {
 
 constexpr const char* kTag = "challenge";
-constexpr int kSingleBoxTag = 1, kFirstBoxTag = 2, kSecondBoxTag = 3, kPileTag = 4;
 const Vec2 kPileLanding{60, 60};
 
 // A count from `from` to `to` over 0.5 s shown as whole numbers.
@@ -62,42 +60,22 @@ void ChallengeScene::bindScore() {
 
 int ChallengeScene::getMaxProgress() const { return bar.maxProgress(); }
 
-void ChallengeScene::bindProgress() {
-    progressBar = mainView->child<ui::ProgressBar>("n4");
-    singleBoxButton = mainView->child("n33");
-    firstBoxButton = mainView->child("n32");
-    secondBoxButton = mainView->child("n34");
-    challenge::sanitiseBar(bar.progressInterval, bar.progress);
-    updateProgressBox();
-    if (progressBar) {
-        progressBar->setMax(static_cast<float>(getMaxProgress()));
-        progressBar->setValue(static_cast<float>(bar.progress));
-    }
-    struct Binding {
-        ui::Object* button;
-        int tag;
-    };
-    for (const Binding& b : {Binding{singleBoxButton, kSingleBoxTag}, Binding{firstBoxButton, kFirstBoxTag},
-                             Binding{secondBoxButton, kSecondBoxTag}}) {
-        if (!b.button) continue;
-        b.button->removeClickListener(b.tag);
-        const int which = b.tag;
-        b.button->addClickListener([this, which] { onBoxClick(which); }, b.tag);
-    }
-    updateTotalBoxCount();
+puzzle::BoxBarMode ChallengeScene::boxBarMode() {
+    puzzle::BoxBarMode mode = puzzle::sceneBoxBar(*this, kTag, "main_new");
+    mode.maxProgress = challenge::maxProgress;
+    mode.twoBoxes = challenge::twoBoxStage;
+    mode.locked = [this] { return round.dead; };
+    // Bombs and coloured balls: the pile box is dealt again in this kind
+    // after each opening.
+    mode.challengeKind = true;
+    return mode;
 }
 
-void ChallengeScene::updateProgressBox() {
-    bar.refreshStage();
-    if (ui::Controller* c = mainView->controller("progressbar_box"))
-        c->setSelectedPage(bar.twoBoxes ? "two_box" : "one_box");
-    if (bar.twoBoxes) {
-        updateBoxStatus(firstBoxButton, bar.firstBox);
-        updateBoxStatus(secondBoxButton, bar.secondBox);
-    } else {
-        updateBoxStatus(singleBoxButton, bar.firstBox);
-    }
-}
+void ChallengeScene::bindProgress() { boxBar.bind(); }
+
+void ChallengeScene::updateProgressBox() { boxBar.showStage(); }
+
+void ChallengeScene::updateTotalBoxCount() { boxBar.showPile(); }
 
 void ChallengeScene::updateBoxStatus(ui::Object* button, const BoxImpl& box) {
     puzzle::showBoxState(button, box);
@@ -105,116 +83,27 @@ void ChallengeScene::updateBoxStatus(ui::Object* button, const BoxImpl& box) {
 
 void ChallengeScene::addProgress(int points) {
     bar.progress = saturatingAdd(bar.progress, points);
-    if (progressBar) progressBar->setValue(static_cast<float>(bar.progress));
-    const challenge::BarMarks m =
-        challenge::marksReached(bar.progressInterval, bar.fill());
-
-    auto makeReady = [this](BoxImpl& box, ui::Object* button) {
-        box.state = BoxImpl::kReady;
-        updateBoxStatus(button, box);
-        SlotAudio::shared()->playSound("sound/sfx_chestOn.mp3", false);
-        track("boxgetnum");
-    };
-    if (bar.twoBoxes) {
-        if (m.firstReady && bar.firstBox.state == BoxImpl::kLocked) makeReady(bar.firstBox, firstBoxButton);
-        if (m.secondReady && bar.secondBox.state == BoxImpl::kLocked) makeReady(bar.secondBox, secondBoxButton);
-    } else if (m.firstReady && bar.firstBox.state == BoxImpl::kLocked) {
-        makeReady(bar.firstBox, singleBoxButton);
-        showFirstBoxGuide(singleBoxButton);
-    }
+    if (boxBar.progressBar) boxBar.progressBar->setValue(static_cast<float>(bar.progress));
+    const challenge::BarMarks m = challenge::marksReached(bar.progressInterval, bar.fill());
+    // Locked boxes whose mark the bar reached become ready.
+    const bool firstReady = m.firstReady && bar.firstBox.state == BoxImpl::kLocked;
+    const bool secondReady = bar.twoBoxes && m.secondReady && bar.secondBox.state == BoxImpl::kLocked;
+    if (firstReady) bar.firstBox.state = BoxImpl::kReady;
+    if (secondReady) bar.secondBox.state = BoxImpl::kReady;
+    boxBar.showBoxesReady(firstReady, secondReady);
+    if (firstReady && !bar.twoBoxes) showFirstBoxGuide(boxBar.singleBoxButton);
     if (!m.full) return;
 
     bar.firstBoxGuide = false;
     engine::Director::instance().store().setBool("firstBox", false);
-    auto toPile = [this](const BoxImpl& box, ui::Object* button) {
-        if (box.state != BoxImpl::kReady) return;
-        bar.totalBoxes = Tools::saturate(int64_t{bar.totalBoxes} + 1);  // stored: may be at the limit
+    // The chests fly from the origin of their button's display node.
+    boxBar.pileReadyBoxes([this](ui::Object* button) {
         flyBox(button ? button->displayNode()->convertToWorldSpace({0, 0}) : Vec2{});
-    };
-    if (bar.twoBoxes) {
-        toPile(bar.firstBox, firstBoxButton);
-        toPile(bar.secondBox, secondBoxButton);
-    } else {
-        toPile(bar.firstBox, singleBoxButton);
-    }
+    });
     // The next stage starts empty: points beyond the maximum are dropped.
     bar.nextStage();
     updateProgressBox();
-    if (progressBar) {
-        progressBar->setMax(static_cast<float>(getMaxProgress()));
-        progressBar->setValue(0);
-    }
-}
-
-void ChallengeScene::onBoxClick(int which) {
-    if (round.dead) return;
-    BoxImpl challenge::BarAndBoxes::*box = &challenge::BarAndBoxes::firstBox;
-    ui::Object* button = nullptr;
-    switch (which) {
-        case kSingleBoxTag:
-            if (bar.twoBoxes) return;
-            button = singleBoxButton;
-            break;
-        case kFirstBoxTag:
-            if (!bar.twoBoxes) return;
-            button = firstBoxButton;
-            break;
-        case kSecondBoxTag:
-            if (!bar.twoBoxes) return;
-            box = &challenge::BarAndBoxes::secondBox;
-            button = secondBoxButton;
-            break;
-        default: return;
-    }
-    const BoxImpl& b = bar.*box;
-    if (b.state != BoxImpl::kReady) return;
-    // Points keep arriving while the dialog is open: when the bar has moved
-    // on by the time the reward is taken, this click's box is gone and the
-    // new stage's box must not be marked opened in its place.
-    Weak<ChallengeScene> self(this);
-    Weak<ui::Object> weakButton(button);
-    const int stage = bar.progressInterval;
-    auto onResult = [self, weakButton, box, stage](bool rewarded) {
-        ChallengeScene* s = self.get();
-        if (!s || !rewarded || s->bar.progressInterval != stage) return;
-        BoxImpl& opened = s->bar.*box;
-        if (opened.state != BoxImpl::kReady) return;
-        opened.reward();
-        s->updateBoxStatus(weakButton.get(), opened);
-    };
-    const int single = which == kSingleBoxTag ? 1 : (b.singleReward ? 1 : 0);
-    openBox(onResult, b, single, false);
-}
-
-void ChallengeScene::updateTotalBoxCount() {
-    ui::Object* pile = mainView->child("n29");
-    if (!pile) {
-        PT_LOGE(kTag, "component \"main_new\" of \"tessra\": the pile \"n29\" is missing");
-        return;
-    }
-    const bool any = bar.totalBoxes > 0;
-    pile->setVisible(any);
-    pile->setTouchable(any);
-    auto* component = pile->as<ui::Component>();
-    if (ui::Object* count = component ? component->child("n5") : nullptr)
-        count->setText(std::to_string(bar.totalBoxes));
-    pile->removeClickListener(kPileTag);
-    pile->addClickListener([this] { onPileClick(); }, kPileTag);
-}
-
-void ChallengeScene::onPileClick() {
-    if (round.dead || bar.totalBoxes <= 0) return;
-    Weak<ChallengeScene> self(this);
-    openBox(
-        [self](bool rewarded) {
-            ChallengeScene* s = self.get();
-            if (!s || !rewarded) return;
-            s->bar.leftBox.reward();
-            s->bar.totalBoxes = std::max(s->bar.totalBoxes - 1, 0);
-            s->updateTotalBoxCount();
-            s->bar.leftBox.reset(true);
-        },
-        bar.leftBox, 1, true);
+    boxBar.showBar();
 }
 
 void ChallengeScene::flyBox(Vec2 worldPos) {

@@ -1,16 +1,7 @@
 // The classic progress bar's state and its store entries.
 #include "classic/box_progress.h"
 
-#include <algorithm>
-
 #include "data/stored_number.h"
-
-bool BoxProgress::repair() {
-    if (progressInterval >= 1 && progress >= 0) return false;
-    progressInterval = std::max(progressInterval, 1);
-    progress = std::max(progress, 0);
-    return true;
-}
 
 classic::ProgressGain BoxProgress::add(int points) {
     classic::ProgressState bar{progress, progressInterval, firstBox, secondBox};

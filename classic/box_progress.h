@@ -1,31 +1,24 @@
 // BoxProgress: the classic progress bar's state with its reward boxes and the
 // pile, and their store entries ("pro", "proInterval", "totalBox", the box
 // texts "firstBox", "secondBox", "leftBox", the guide flag bool "firstBox").
-// The rules of the bar are classic/rules/progress.h; the scene's boxes
-// concern (boxes.cpp) shows this state and wires the buttons.
+// The fields both modes keep are BoxBarState's. The rules of the bar are
+// classic/rules/progress.h; the scene's boxes concern (boxes.cpp, with
+// puzzle/box_bar.h) shows this state and wires the buttons.
 #pragma once
 
 #include <cstdint>
 
 #include "classic/rules/progress.h"
 #include "platform/engine/store.h"
+#include "puzzle/box_bar_state.h"
 #include "puzzle/box_impl.h"
 
-struct BoxProgress {
-    int32_t progress = 0;          // points on the bar
-    int32_t progressInterval = 1;  // the stage, from 1
-    bool twoBoxes = false;         // the stage shows two boxes
-    BoxImpl firstBox, secondBox;   // the boxes of the stage
-    BoxImpl leftBox;               // the box the pile opens next (accumulating)
-    int32_t totalBoxes = 0;        // boxes on the pile
-    bool firstBoxGuide = true;     // the hand guide for the first ready box is still to come
+struct BoxProgress : BoxBarState {
+    bool firstBoxGuide = true;  // the hand guide for the first ready box is still to come
 
     int maxProgress() const { return classic::maxProgress(progressInterval); }
     // twoBoxes from the stage.
     void refreshStage() { twoBoxes = classic::hasTwoBoxes(progressInterval); }
-    // A saved stage below 1 or negative points are not a bar anyone filled:
-    // they are put right; true when something had to be.
-    bool repair();
     // Points in: the boxes whose mark was reached become ready; a full bar is
     // only reported (see nextStage).
     classic::ProgressGain add(int points);

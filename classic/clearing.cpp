@@ -11,6 +11,7 @@
 #include "platform/engine/director.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/tween.h"
+#include "puzzle/clear_sweep.h"
 
 using engine::Ref;
 using engine::Vec2;
@@ -92,18 +93,7 @@ void GameScene::shakeScreen() {
 }
 
 void GameScene::runXiaochuAni(int row, int col, int rotation) {
-    auto skel = skeleton::SkeletonNode::create("xiaochu/xiaochu.json", "xiaochu/xiaochu.atlas", 1.0f);
-    if (!skel) return;
-    engine::Node* main = mainView->displayNode();
-    ui::Object* cell = cellAt(row, col)->view.get();
-    Vec2 pos = main->convertToNodeSpace(cell->displayNode()->convertToWorldSpace({0, 0}));
-    if (rotation == 0) pos.x += cell->width() / 2;
-    if (rotation == 90) pos.y += cell->height() / 2;
-    skel->setPosition(pos);
-    skel->setRotation(static_cast<float>(rotation));
-    skel->setAnchorPoint({0.5f, 0.5f});
-    skel->setAnchorAffectsPosition(true);
-    playOnce(main, skel, "bomb", 2000);
+    puzzle::runXiaochuAni(*mainView, *cellAt(row, col)->view, rotation);
 }
 
 void GameScene::dropItemWithGravity(int stage) {

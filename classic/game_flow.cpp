@@ -1,7 +1,8 @@
 // The life of one classic game: start (with its play counters and the daily
-// analytics), reset, restart, the loss, the revive offer with its countdown
-// and rewarded video, the revive fill, the dying sweep that leads to the
-// game-over screen, and the popup windows every dialog of the scene uses.
+// analytics), reset, restart, the loss, the revive offer (the dialog and its
+// one choice are puzzle/revive_offer.h's), the revive fill, the dying sweep
+// that leads to the game-over screen, and the popup windows every dialog of
+// the scene uses.
 //
 // Callbacks that can outlive the scene (transition ends, skeleton
 // completions, reward results, window leave hooks) hold a Weak<GameScene>;
@@ -15,24 +16,20 @@
 #include "classic/rules/revive.h"
 #include "data/data_util.h"
 #include "data/tools.h"
-#include "host/callbacks.h"
 #include "host/host_sdk.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
-#include "platform/engine/log.h"
-#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/package.h"
 #include "platform/ui/transition.h"
 #include "puzzle/host_remote_values.h"
 #include "puzzle/loss_notice.h"
-#include "puzzle/reward_request.h"
+#include "puzzle/revive_offer.h"
 
 using engine::Ref;
 using engine::Weak;
 
 namespace {
 
-constexpr const char* kPackage = "tessra";
 constexpr int kReviveActionTag = 1;
 constexpr float kReviveTick = 0.32f;
 
@@ -40,12 +37,6 @@ constexpr float kReviveTick = 0.32f;
 // a number (such a value is treated as absent rather than trusted).
 std::optional<long long> decimal(const std::optional<std::string>& text) {
     return text ? Tools::parseLong(*text) : std::nullopt;
-}
-
-// The way every lost game ends: the dying sweep, one more second, then the
-// game-over screen. Both waits are delayed calls on the scene.
-void dyingThenGameOver(GameScene* scene) {
-    scene->showDying([scene] { scene->scheduleOnce([scene] { scene->showGameOver(); }, 1.0f); });
 }
 
 }  // namespace
@@ -137,7 +128,7 @@ void GameScene::dead() {
                 return;
             }
         }
-        dyingThenGameOver(s);
+        puzzle::dyingThenGameOver(*s);
     };
 
     puzzle::playLossNotice(*mainView, "classic", std::move(afterNotice));
@@ -155,85 +146,10 @@ void GameScene::showDying(std::function<void()> then) {
 }
 
 void GameScene::showRevive(bool viaInterstitial) {
-    track("round_revived");
-    Weak<GameScene> self(this);
-    // This dialog's state, shared by its handlers. "close" is always a way
-    // out, also while a video that was asked for has not answered (a host may
-    // never answer): it ends the game, and a reward arriving after that is
-    // ignored.
-    auto prompt = std::make_shared<RevivePrompt>();
-    revivePrompt = prompt;
-
-    Ref<ui::Window> w = createPopupWindow(kPackage, "continue", [self, prompt] {
-        GameScene* s = self.get();
-        if (!s || prompt->settled) return;
-        prompt->settled = true;
-        prompt->chosen = true;
-        dyingThenGameOver(s);
-    });
-    if (!w) {
-        dyingThenGameOver(this);
-        return;
-    }
-    w->show(uiRoot.get());
-    Weak<ui::Window> weakWindow(w.get());
-
-    // The result of the revive video, on the main thread.
-    auto onReward = [self, weakWindow, prompt](bool rewarded) {
-        GameScene* s = self.get();
-        if (!s || prompt->settled) return;
-        prompt->settled = true;
-        if (ui::Window* win = weakWindow.get()) win->hide();
-        if (rewarded) {
-            s->revive();
-            track("video_shown_to_revive");
-        } else {
-            dyingThenGameOver(s);
-        }
-    };
-    // Declining: the dialog goes and the game ends.
-    auto decline = [self, weakWindow, prompt] {
-        GameScene* s = self.get();
-        if (!s || prompt->settled) return;
-        prompt->settled = true;
-        if (ui::Window* win = weakWindow.get()) win->hide();
-        dyingThenGameOver(s);
-    };
-    auto choose = [prompt, viaInterstitial, onReward, decline](bool timeUp) {
-        if (prompt->chosen) return;
-        prompt->chosen = true;
-        puzzle::requestReviveVideo(viaInterstitial, timeUp, onReward, decline);
-    };
-
-    ui::Component* content = w->contentPane();
-    ui::Object* holder = content->child("n10");
-    Ref<skeleton::SkeletonNode> countdown =
-        skeleton::SkeletonNode::create("daojishi/daojishipan.json", "daojishi/daojishipan.atlas", 1.0f);
-    countdown->setAnchorPoint({0.5f, 0.5f});
-    countdown->setAnchorAffectsPosition(true);
-    countdown->setPosition({0, 0});
-    if (!holder) {
-        // The countdown still has to run (its end is a choice), so it goes on the dialog itself.
-        PT_LOGE("classic", "\"%s\" component \"continue\": no child \"n10\" for the countdown", kPackage);
-        holder = content;
-    }
-    holder->displayNode()->addChild(countdown);
-
-    if (ui::Object* watch = content->child("n4")) {
-        watch->addClickListener([choose] {
-            track("revived_click");
-            choose(false);
-        });
-    }
-
-    Weak<skeleton::SkeletonNode> weakCountdown(countdown.get());
-    countdown->setCompletionListener([weakCountdown, choose](int, const std::string&) {
-        engine::Director::instance().scheduler().runOnMainThread([weakCountdown, choose] {
-            choose(true);
-            if (skeleton::SkeletonNode* n = weakCountdown.get()) n->removeFromParent();
-        });
-    });
-    countdown->setAnimation(0, "daojishi", false);
+    puzzle::ReviveOffer offer = puzzle::sceneReviveOffer(*this, viaInterstitial, "classic");
+    // The countdown's plate goes once it has run down.
+    offer.countdownLeavesAtEnd = true;
+    revivePrompt = puzzle::showReviveOffer(popupWindows, uiRoot.get(), std::move(offer));
 }
 
 void GameScene::revive() {

@@ -29,6 +29,7 @@
 //   score_keeper.h     `scores`: score, best, pending points, data-store slots 1 and 2
 //   props_inventory.h  `props`: prop counts, the armed mode, data-store props 1 and 2
 //   box_progress.h     `boxes`: the progress bar, its boxes, the pile, the guide flag
+//   puzzle/box_bar.h   `boxBar`: the bar, its box buttons and the pile on screen, their clicks
 //   lesson_state.h     `lessons`: the tutorial's running lesson and its mask
 //   drag_tuning.h      how a carried piece follows the finger
 //   puzzle/popup_windows.h  `popupWindows`: the scene's popup windows
@@ -90,8 +91,10 @@
 #include "puzzle/block_mode.h"
 #include "puzzle/board.h"
 #include "puzzle/board_cells.h"
+#include "puzzle/box_bar.h"
 #include "puzzle/box_impl.h"
 #include "puzzle/popup_windows.h"
+#include "puzzle/revive_offer.h"
 
 class GameScene : public engine::Scene {
 public:
@@ -264,14 +267,13 @@ public:
     void updateTotalBoxCount();
     void flyBox(engine::Vec2 worldPos);
     void showFirstBoxGuide(ui::Object* button);
-    void onBoxClick(int which);  // 1 "n33", 2 "n32", 3 "n34"
-    void onPileClick();
+    // This mode's part of the bar: its stage rules, the lost game's lock, its
+    // box dialog and the save after a box is taken.
+    puzzle::BoxBarMode boxBarMode();
 
     BoxProgress boxes;  // the bar, its boxes, the pile and their store entries
-    ui::ProgressBar* progressBar = nullptr;  // "n4"
-    ui::Object* singleBoxButton = nullptr;   // "n33"
-    ui::Object* firstBoxButton = nullptr;    // "n32"
-    ui::Object* secondBoxButton = nullptr;   // "n34"
+    // The bar "n4", the box buttons "n33", "n32", "n34" and the pile on screen.
+    puzzle::BoxBar boxBar{*this, mainView, boxes, boxBarMode()};
 
     // ================= Game flow (game_flow.cpp) =================
     void startGame();
@@ -291,16 +293,8 @@ public:
     puzzle::PopupWindows popupWindows{*this};
 
     RoundState round;  // lost or playing, the revive, the start time, games started
-    // The state of one revive dialog: its one choice (watch, decline, the
-    // countdown's end) is made once, and the game is decided once (revived,
-    // or sent to its end by a decline, a failed video or "close"); whatever
-    // arrives later is ignored.
-    struct RevivePrompt {
-        bool chosen = false;   // a choice was made
-        bool settled = false;  // the game was decided
-    };
     // The latest revive dialog's state (its handlers share it).
-    std::shared_ptr<RevivePrompt> revivePrompt;
+    std::shared_ptr<puzzle::RevivePrompt> revivePrompt;
 
     // ================= Saving (saving.cpp) =================
     void saveGameData();

@@ -3,6 +3,7 @@
 // play again, pause, and the first visit's lesson.
 #include "tests/challenge/challenge_fixture.h"
 
+#include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/controller.h"
 
 namespace challengetest {
@@ -38,6 +39,20 @@ protected:
     bool reviveShown() const {
         for (const std::string& d : openDialogs())
             if (d == "continue") return true;
+        return false;
+    }
+    // Whether the countdown's plate is on the revive dialog's "n10".
+    bool countdownShown() const {
+        for (ui::Window* w : scene->uiRoot->windows()) {
+            ui::Object* holder = w->contentPane() && w->contentPane()->itemName() == "continue"
+                                     ? w->contentPane()->child("n10")
+                                     : nullptr;
+            if (!holder) continue;
+            for (const auto& n : holder->displayNode()->children())
+                if (auto* skel = dynamic_cast<skeleton::SkeletonNode*>(n.get());
+                    skel && skel->jsonFile() == "daojishi/daojishipan.json")
+                    return true;
+        }
         return false;
     }
 };
@@ -100,6 +115,7 @@ TEST_F(Loss, TheDialogTakesOneChoiceAndALateRewardChangesNothing) {
     // dialog's close button still leads out.
     advance(6);
     EXPECT_TRUE(reviveShown());
+    EXPECT_TRUE(countdownShown()) << "the run-down plate stays until the dialog goes";
     tapNamed("close");
     advance(1);
     EXPECT_FALSE(reviveShown());

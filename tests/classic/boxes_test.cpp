@@ -86,8 +86,8 @@ TEST_F(BoxesTest, BoxesBecomeReadyAtTheirMarksInEachStage) {
         EXPECT_EQ(scene->boxes.twoBoxes, c.two);
         EXPECT_EQ(page(scene->mainView.get(), "progressbar_box"), c.two ? "two_box" : "one_box");
         EXPECT_EQ(scene->getMaxProgress(), c.max);
-        ASSERT_NE(scene->progressBar, nullptr);
-        EXPECT_EQ(scene->progressBar->max(), static_cast<float>(c.max));
+        ASSERT_NE(scene->boxBar.progressBar, nullptr);
+        EXPECT_EQ(scene->boxBar.progressBar->max(), static_cast<float>(c.max));
         ui::Object* first = c.two ? main("n32") : main("n33");
 
         scene->addProgress(c.firstMark - 1);
@@ -110,7 +110,7 @@ TEST_F(BoxesTest, BoxesBecomeReadyAtTheirMarksInEachStage) {
         EXPECT_EQ(host.count("boxgetnum"), boxes);
         EXPECT_EQ(host.lastValue("boxgetnum"), "default,default");
         EXPECT_EQ(soundCount("sound/sfx_chestOn.mp3") - chimes, boxes);
-        EXPECT_EQ(scene->progressBar->value(), static_cast<float>(scene->boxes.progress));
+        EXPECT_EQ(scene->boxBar.progressBar->value(), static_cast<float>(scene->boxes.progress));
         // A ready box is not made ready again by more points.
         scene->addProgress(1);
         EXPECT_EQ(host.count("boxgetnum"), boxes);
@@ -149,8 +149,8 @@ TEST_F(BoxesTest, OneGainToAFullBarSendsBothBoxesToThePileAndStartsTheNextStage)
     EXPECT_EQ(scene->boxes.totalBoxes, 2);
     EXPECT_EQ(scene->boxes.progressInterval, 3);
     EXPECT_EQ(scene->boxes.progress, 0);
-    EXPECT_EQ(scene->progressBar->max(), 1500.0f);
-    EXPECT_EQ(scene->progressBar->value(), 0.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->max(), 1500.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->value(), 0.0f);
     EXPECT_TRUE(scene->boxes.twoBoxes);
     EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kLocked);
     EXPECT_EQ(scene->boxes.secondBox.state, BoxImpl::kLocked);
@@ -236,7 +236,7 @@ TEST_F(BoxesTest, PlacedCellsAndClearsFillTheBar) {
     EXPECT_EQ(scene->boxes.progress, 1);
     dragTo(1, 13, 7);  // one cell, completing a row: 1 + 10
     EXPECT_EQ(scene->boxes.progress, 12);
-    EXPECT_EQ(scene->progressBar->value(), 12.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->value(), 12.0f);
 }
 
 TEST_F(BoxesTest, TheHandPointsAtTheFirstReadyBoxForFiveSeconds) {
@@ -285,14 +285,14 @@ TEST_F(BoxesTest, ClicksOnLockedBoxesOrWhileBusyOpenNothing) {
     EXPECT_FALSE(dialogOpen());
     scene->round.unlock();
     scene->boxes.totalBoxes = 0;
-    scene->onPileClick();  // an empty pile
+    scene->boxBar.pileClicked();  // an empty pile
     EXPECT_FALSE(dialogOpen());
     // A ready box of a one-box stage is not opened as a two-box stage's box.
     scene->boxes.twoBoxes = true;
-    scene->onBoxClick(1);
+    scene->boxBar.boxClicked(1);
     EXPECT_FALSE(dialogOpen());
     scene->boxes.twoBoxes = false;
-    scene->onBoxClick(2);
+    scene->boxBar.boxClicked(2);
     EXPECT_FALSE(dialogOpen());
 
     atStage(2);
@@ -344,8 +344,8 @@ TEST_F(BoxesTest, TheBarTheBoxesAndThePileSurviveARestart) {
     EXPECT_TRUE(scene->boxes.leftBox.accumulating);
     // The key "firstBox" holds the first box's text and the guide's flag.
     EXPECT_FALSE(scene->boxes.firstBoxGuide);
-    EXPECT_EQ(scene->progressBar->value(), 700.0f);
-    EXPECT_EQ(scene->progressBar->max(), 1000.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->value(), 700.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->max(), 1000.0f);
     EXPECT_FALSE(main("n32")->visible());  // opened
     EXPECT_EQ(page(main("n34"), "bt_main_barBox"), "barBox_on");
     EXPECT_TRUE(pile()->visible());
@@ -409,7 +409,7 @@ TEST_F(BoxesTest, ABarRestoredBelowStageOneStartsAtStageOne) {
               nullptr);
     EXPECT_EQ(scene->boxes.progressInterval, 1);
     EXPECT_EQ(scene->boxes.progress, 0);
-    EXPECT_EQ(scene->progressBar->max(), 500.0f);
+    EXPECT_EQ(scene->boxBar.progressBar->max(), 500.0f);
     scene->addProgress(250);
     EXPECT_EQ(scene->boxes.firstBox.state, BoxImpl::kReady);
 }

@@ -66,6 +66,17 @@ protected:
         return w ? w->contentPane()->child(child) : nullptr;
     }
 
+    // Whether the countdown's plate is on the revive dialog's "n10".
+    bool countdownShown() const {
+        ui::Object* holder = part("continue", "n10");
+        if (!holder) return false;
+        for (const auto& n : holder->displayNode()->children())
+            if (auto* skel = dynamic_cast<skeleton::SkeletonNode*>(n.get());
+                skel && skel->jsonFile() == "daojishi/daojishipan.json")
+                return true;
+        return false;
+    }
+
     static float countdownSeconds() {
         auto skel = skeleton::SkeletonNode::create("daojishi/daojishipan.json", "daojishi/daojishipan.atlas", 1.0f);
         return skel->animationDuration("daojishi");

@@ -316,11 +316,13 @@ TEST_F(Flow, InterstitialStartsWithTheCountdownsEndAndASecondChoiceIsIgnored) {
     host.interstitial = true;
     startScene();
     reachReviveOffer(fullBoard());
+    EXPECT_TRUE(countdownShown());
     advance(countdownSeconds() + 0.1);
     ASSERT_EQ(host.videos.size(), 1u);
     EXPECT_EQ(host.videos[0].method, "showRewardVideo");
     EXPECT_EQ(host.videos[0].tag, "default");
     EXPECT_NE(dialog("continue"), nullptr);
+    EXPECT_FALSE(countdownShown()) << "the plate goes once it has run down";
 
     // Watch after the countdown: the click is reported, no second video.
     tapNamed("n4");

@@ -196,8 +196,8 @@ protected:
         EXPECT_EQ(propText(scene->rotateButton), std::to_string(s.rotates));
         EXPECT_EQ(scene->boxes.progressInterval, s.stage);
         EXPECT_EQ(scene->boxes.progress, s.points);
-        ASSERT_NE(scene->progressBar, nullptr);
-        EXPECT_EQ(scene->progressBar->value(), static_cast<float>(s.points));
+        ASSERT_NE(scene->boxBar.progressBar, nullptr);
+        EXPECT_EQ(scene->boxBar.progressBar->value(), static_cast<float>(s.points));
         EXPECT_EQ(scene->boxes.totalBoxes, s.pileCount);
         EXPECT_EQ(scene->boxes.firstBox.getFormatData(), s.first.getFormatData());
         EXPECT_EQ(scene->boxes.secondBox.getFormatData(), s.second.getFormatData());
