@@ -12,11 +12,16 @@
 // and plays them on an AudioContext that the page resumes on the first
 // touch, as browsers require; sounds asked for before that are not heard
 // (they count as finished). The tests give a fake. Main thread only.
+//
+// The page fetches the sounds last, while the game may already play: a
+// sound asked for before its file has arrived is skipped (-1), with one
+// info line per file, never an error; once it is there it plays.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/engine/audio.h"
@@ -64,6 +69,9 @@ public:
     void preload(const std::string& file) override;
     void uncache(const std::string& file) override;
 
+    // Whether sound files are still on their way (see above); none by default.
+    void setArriving(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
+
     bool isPlaying(int id);  // paused sounds count as playing
     bool isPaused(int id);
     size_t cachedSounds() const { return loaded_.size(); }
@@ -76,7 +84,7 @@ private:
     };
     // Forgets voices that have finished.
     void sweep();
-    std::string resolve(const std::string& file) const;
+    std::string resolve(const std::string& file);
     bool ensureLoaded(const std::string& path);
 
     std::unique_ptr<SoundOutput> output_;
@@ -84,6 +92,8 @@ private:
     int maxVoices_;
     std::map<int, Voice> voices_;  // by id, the ones not known to be finished
     std::map<std::string, bool> loaded_;  // by full path
+    std::function<bool()> arriving_;
+    std::set<std::string> notHereYet_;  // sounds skipped while still on their way (logged once)
     int nextId_ = 0;
 };
 

@@ -36,6 +36,7 @@ void pt_glue_show_paused();
 void pt_glue_hide_paused();
 void pt_glue_canvas_origin(const char* canvas, double* left, double* top);
 void pt_glue_log(int level, const char* text);
+int pt_glue_files_arriving();
 }
 
 namespace web {
@@ -128,6 +129,15 @@ private:
     double lastMs_ = -1;
 };
 
+// The page fetches most assets while the loading screen plays (index.html):
+// until they are all there, the files and the sound know that a missing
+// file may still come.
+void watchArrivingFiles(engine::Director& d) {
+    auto arriving = [] { return pt_glue_files_arriving() > 0; };
+    d.files().setArriving(arriving);
+    if (auto* audio = dynamic_cast<WebAudio*>(&d.audio())) audio->setArriving(arriving);
+}
+
 void PageTarget::background() { program_.goBackground(); }
 void PageTarget::foreground() { program_.goForeground(); }
 
@@ -187,6 +197,7 @@ bool Program::start() {
         engine::Director* dir = engine::Director::current();
         return dir ? dir->files().fullPathFor(file) : std::string();
     }));
+    watchArrivingFiles(d);
 
     if (hooks_.installHost) hooks_.installHost(HostSetup{o_.configFile, o_.query, [this] { quit(); }});
     if (hooks_.makeInspector) inspector_ = hooks_.makeInspector();
