@@ -109,10 +109,14 @@ for (let i = 0; i < opts.loads; ++i) {
     const first = await context.newPage();
     await first.goto(url);
     await first.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 60000 });
-    await first.waitForFunction(async () => {
+    const end = Date.now() + 60000;
+    while (!(await first.evaluate(async () => {
       const reg = await navigator.serviceWorker.getRegistration();
       return !!(reg && reg.active && reg.active.state === 'activated');
-    }, null, { timeout: 60000, polling: 200 });
+    }))) {
+      if (Date.now() > end) throw new Error('the service worker did not start on the first visit');
+      await first.waitForTimeout(200);
+    }
     await first.close();
   }
   const p = await context.newPage();
