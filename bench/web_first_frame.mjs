@@ -1,8 +1,9 @@
 // The web page's download size and how soon a player sees it, in headless
 // Chromium (Debian's, through playwright-core from tools/web):
 //   ./web.sh && node bench/web_first_frame.mjs [--page build/web] [--loads N]
-//                                              [--profile none|4g|3g] [--second-visit]
-// Prints each file's size as served (gzip), then over N fresh page loads
+//                                              [--profile none|4g|3g] [--second-visit] [--gzip]
+// Prints each file's size as served (brotli, and gzip for a host without
+// brotli; --gzip serves that), then over N fresh page loads
 // (default 5) the median, best and worst of:
 //   first frame   navigation to the game's first drawn frame (its loading screen);
 //   game ready    navigation to the moment the classic screen's pictures are
@@ -21,17 +22,18 @@
 // under the same profile.
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join, dirname } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const opts = { page: join(root, 'build/web'), loads: 5, profile: 'none', secondVisit: false };
+const opts = { page: join(root, 'build/web'), loads: 5, profile: 'none', secondVisit: false, gzip: false };
 for (let i = 2; i < process.argv.length; ++i) {
   const a = process.argv[i];
   if (a === '--page') opts.page = process.argv[++i];
   else if (a === '--loads') opts.loads = Number(process.argv[++i]);
   else if (a === '--profile') opts.profile = process.argv[++i];
   else if (a === '--second-visit') opts.secondVisit = true;
+  else if (a === '--gzip') opts.gzip = true;
   else if (!a.startsWith('--') && i === 2) opts.page = a;  // the old positional form
   else { console.error(`web_first_frame: unknown argument ${a}`); process.exit(2); }
 }
@@ -46,18 +48,25 @@ const profile = PROFILES[opts.profile];
 const { chromium } = await import(pathToFileURL(join(root, 'tools/web/node_modules/playwright-core/index.mjs')).href);
 const { startServer } = await import(pathToFileURL(join(root, 'tools/web/serve.mjs')).href);
 
-let raw = 0, gz = 0;
+let raw = 0, gz = 0, br = 0;
+const size = (n) => String(n).padStart(9);
 for (const f of readdirSync(opts.page).sort()) {
   if (!statSync(join(opts.page, f)).isFile()) continue;
   const bytes = readFileSync(join(opts.page, f));
   const z = gzipSync(bytes, { level: 6 }).length;
+  const b = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   raw += bytes.length;
   gz += z;
-  console.log(`${f.padEnd(26)} ${String(bytes.length).padStart(9)} bytes, ${String(z).padStart(9)} gzip`);
+  br += b;
+  console.log(`${f.padEnd(26)} ${size(bytes.length)} bytes, ${size(b)} brotli, ${size(z)} gzip`);
 }
-console.log(`${'download'.padEnd(26)} ${String(raw).padStart(9)} bytes, ${String(gz).padStart(9)} gzip (${(gz / 1048576).toFixed(2)} MiB)`);
+const mib = (n) => (n / 1048576).toFixed(2);
+console.log(`${'download'.padEnd(26)} ${size(raw)} bytes, ${size(br)} brotli, ${size(gz)} gzip ` +
+            `(${mib(br)} / ${mib(gz)} MiB)`);
 
-const { server, url } = await startServer(opts.page, 0);
+const { server, url } = await startServer(opts.page, 0, { brotli: !opts.gzip });
+// The server compresses each file once; that is not part of any load.
+for (const f of readdirSync(opts.page)) await (await fetch(url + f, { headers: { 'accept-encoding': opts.gzip ? 'gzip' : 'br' } })).arrayBuffer();
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio'],
@@ -136,7 +145,7 @@ const stat = (key) => {
   if (!v.length) return 'never';
   return `median ${(v[v.length >> 1] / 1000).toFixed(2)} s (best ${(v[0] / 1000).toFixed(2)}, worst ${(v[v.length - 1] / 1000).toFixed(2)})`;
 };
-const label = `${opts.profile}${opts.secondVisit ? ', second visit' : ''}, ${opts.loads} loads`;
+const label = `${opts.profile}${opts.secondVisit ? ', second visit' : ''}, ${opts.gzip ? 'gzip' : 'brotli'}, ${opts.loads} loads`;
 console.log(`[${label}] first frame:  ${stat('first')}`);
 console.log(`[${label}] game ready:   ${stat('ready')}`);
 console.log(`[${label}] classic open: ${stat('open')}`);

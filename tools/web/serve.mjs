@@ -1,13 +1,15 @@
 // Serves a folder on http://localhost:PORT/ (127.0.0.1 only) for the game's
-// page: the right types for .wasm and .data, gzip when the browser takes
-// it, no caching, nothing outside the folder.
+// page: the right types for .wasm and .data, compressed as a web host would
+// (brotli at its best when the browser takes it, else gzip; each file
+// compressed once per version), no caching, nothing outside the folder.
 //   node tools/web/serve.mjs build/web 8080
-// As a module: startServer(folder, port) resolves to {server, port, url}
-// (port 0 picks a free one); the browser test uses it.
+// As a module: startServer(folder, port, {brotli}) resolves to {server,
+// port, url} (port 0 picks a free one; brotli: false serves gzip only); the
+// browser test and bench/web_first_frame.mjs use it.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
 const types = {
@@ -21,7 +23,20 @@ const types = {
   '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
-export function startServer(folder, port = 0) {
+// The compressed copies by file, for the version (time and size) they were made of.
+const compressed = new Map();
+function compress(file, info, body, encoding) {
+  const key = `${encoding} ${file}`;
+  const hit = compressed.get(key);
+  if (hit && hit.mtimeMs === info.mtimeMs && hit.size === info.size) return hit.body;
+  const out = encoding === 'br'
+    ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+    : gzipSync(body, { level: 6 });
+  compressed.set(key, { mtimeMs: info.mtimeMs, size: info.size, body: out });
+  return out;
+}
+
+export function startServer(folder, port = 0, { brotli = true } = {}) {
   const root = resolve(folder);
   const server = createServer(async (req, res) => {
     try {
@@ -30,15 +45,19 @@ export function startServer(folder, port = 0) {
       if (path.endsWith('/')) path += 'index.html';
       const file = resolve(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
-      if (!(await stat(file)).isFile()) throw new Error('not a file');
+      const info = await stat(file);
+      if (!info.isFile()) throw new Error('not a file');
       let body = await readFile(file);
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        'Vary': 'Accept-Encoding',
       };
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        body = gzipSync(body, { level: 6 });
-        headers['Content-Encoding'] = 'gzip';
+      const accepted = req.headers['accept-encoding'] || '';
+      const encoding = brotli && /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+      if (encoding) {
+        body = compress(file, info, body, encoding);
+        headers['Content-Encoding'] = encoding;
       }
       headers['Content-Length'] = body.length;
       res.writeHead(200, headers);
