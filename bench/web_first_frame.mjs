@@ -66,7 +66,7 @@ console.log(`${'download'.padEnd(26)} ${size(raw)} bytes, ${size(br)} brotli, ${
 
 const { server, url } = await startServer(opts.page, 0, { brotli: !opts.gzip });
 // The server compresses each file once; that is not part of any load.
-for (const f of readdirSync(opts.page)) await (await fetch(url + f, { headers: { 'accept-encoding': opts.gzip ? 'gzip' : 'br' } })).arrayBuffer();
+for (const f of readdirSync(opts.page)) await (await fetch(url + f, { headers: { 'accept-encoding': 'gzip' } })).arrayBuffer();
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--mute-audio'],

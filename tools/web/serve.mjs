@@ -1,15 +1,17 @@
 // Serves a folder on http://localhost:PORT/ (127.0.0.1 only) for the game's
 // page: the right types for .wasm and .data, compressed as a web host would
 // (brotli at its best when the browser takes it, else gzip; each file
-// compressed once per version), no caching, nothing outside the folder.
+// compressed once, the folder's before the server starts), no caching,
+// nothing outside the folder.
 //   node tools/web/serve.mjs build/web 8080
 // As a module: startServer(folder, port, {brotli}) resolves to {server,
 // port, url} (port 0 picks a free one; brotli: false serves gzip only); the
 // browser test and bench/web_first_frame.mjs use it.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readdir, readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
 import { pathToFileURL } from 'node:url';
 
 const types = {
@@ -23,21 +25,29 @@ const types = {
   '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
-// The compressed copies by file, for the version (time and size) they were made of.
+// The compressed copies by content, so each file is compressed once (a
+// copy of the folder included).
 const compressed = new Map();
-function compress(file, info, body, encoding) {
-  const key = `${encoding} ${file}`;
-  const hit = compressed.get(key);
-  if (hit && hit.mtimeMs === info.mtimeMs && hit.size === info.size) return hit.body;
-  const out = encoding === 'br'
-    ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
-    : gzipSync(body, { level: 6 });
-  compressed.set(key, { mtimeMs: info.mtimeMs, size: info.size, body: out });
+function compress(body, encoding) {
+  const key = `${encoding} ${createHash('sha256').update(body).digest('hex')}`;
+  let out = compressed.get(key);
+  if (!out) {
+    out = encoding === 'br'
+      ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+      : gzipSync(body, { level: 6 });
+    compressed.set(key, out);
+  }
   return out;
 }
 
-export function startServer(folder, port = 0, { brotli = true } = {}) {
+export async function startServer(folder, port = 0, { brotli = true } = {}) {
   const root = resolve(folder);
+  // Compressed before the first request, as a host's files are: a load
+  // never waits for it (a few seconds for the program at brotli's best).
+  if (brotli) {
+    for (const e of await readdir(root, { withFileTypes: true }))
+      if (e.isFile()) compress(await readFile(join(root, e.name)), 'br');
+  }
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://localhost');
@@ -45,8 +55,7 @@ export function startServer(folder, port = 0, { brotli = true } = {}) {
       if (path.endsWith('/')) path += 'index.html';
       const file = resolve(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
-      const info = await stat(file);
-      if (!info.isFile()) throw new Error('not a file');
+      if (!(await stat(file)).isFile()) throw new Error('not a file');
       let body = await readFile(file);
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
@@ -56,7 +65,7 @@ export function startServer(folder, port = 0, { brotli = true } = {}) {
       const accepted = req.headers['accept-encoding'] || '';
       const encoding = brotli && /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
       if (encoding) {
-        body = compress(file, info, body, encoding);
+        body = compress(body, encoding);
         headers['Content-Encoding'] = encoding;
       }
       headers['Content-Length'] = body.length;
