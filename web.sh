@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game for web browsers into build/web/ (index.html,
-# puzzletessra.js, puzzletessra.wasm and puzzletessra.data, the packed assets)
-# with Debian's emscripten; with --serve it then serves that folder on
-# http://localhost:8080/ (--port N for another port) until interrupted.
+# Builds the game for web browsers into build/web/ (index.html, puzzletessra.js
+# and .wasm, the assets in three packages: puzzletessra-first, -rest and
+# -sound.data) with Debian's emscripten; with --serve it then serves that
+# folder on http://localhost:8080/ (--port N for another port) until stopped.
 set -euo pipefail
 cd "$(dirname "$0")"
 serve=0
@@ -24,7 +24,9 @@ emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_T
   -DPT_WEB_OUT="$PWD/build/web" >/dev/null
 jobs="${PT_WEB_JOBS:-$(nproc)}"
 [ "$jobs" -le 6 ] || jobs=6  # a shared machine
-cmake --build build/web-build --target puzzletessra -j "$jobs"
+# The single package of older builds is no longer part of the page.
+rm -f build/web/puzzletessra.data
+cmake --build build/web-build --target web_page -j "$jobs"
 echo "web.sh: the page is in build/web/"
 if [ "$serve" -eq 1 ]; then
   exec node tools/web/serve.mjs build/web "$port"

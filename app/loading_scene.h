@@ -1,19 +1,28 @@
 // LoadingScene: the first scene. It adds the game's UI package, shows the
 // "loading" screen with its bar filling in a fixed three seconds, and then
 // replaces itself with the classic scene (or, when asked for at start-up, the
-// challenge scene). It waits for nothing else: the bar is timed, and touches
-// on it change nothing. Only the loading screen's own images are decoded
-// before its first frame; the package's other images decode on worker
-// threads while the bar fills (the engine uploads them on the main thread as
-// they arrive).
+// challenge scene). The bar is timed, and touches on it change nothing. Only
+// the loading screen's own images are decoded before its first frame; the
+// package's other images decode on worker threads while the bar fills (the
+// engine uploads them on the main thread as they arrive).
+//
+// Where the assets are still arriving (a browser page on a slow network
+// fetches all but the loading screen's while the bar fills), the bar still
+// runs its three seconds; if the UI package's pictures are not all there by
+// then, it stays full and the hint under it says that the game is still
+// downloading (pulsing) until they are, and only then the next screen opens,
+// so no screen ever opens without its pictures.
 #pragma once
 
 #include "platform/engine/scene.h"
 #include "platform/ui/root.h"
+#include "platform/ui/text_field.h"
 
 class LoadingScene : public engine::Scene {
 public:
     static constexpr float kSeconds = 3;
+    // The hint under the bar while it waits at its end.
+    static constexpr const char* kWaitingText = "Still downloading the game…";
 
     // The scene, or null when the engine scene cannot be set up.
     static engine::Ref<LoadingScene> create();
@@ -29,7 +38,20 @@ public:
     static void setStartMode(Mode mode);
     static Mode startMode();
 
+    // The bar has run its time and waits for pictures still on their way.
+    bool waiting() const { return barDone_ && !opened_; }
+
+    void update(float dt) override;
+
 private:
     LoadingScene() = default;
+    // Whether every picture of the UI package is there; once they all are,
+    // they are handed to the texture cache (the first time only).
+    bool picturesHere();
+    // Opens the next screen once the bar is full and the pictures are there.
+    void openWhenReady();
     engine::Ref<ui::Root> root_;
+    engine::Weak<ui::TextField> hint_;
+    bool barDone_ = false, picturesHere_ = false, waitShown_ = false, opened_ = false;
+    float waited_ = 0;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ public:
     // The whole file, or nothing when it cannot be read.
     virtual std::optional<std::string> readText(const std::string& name) const;
 
+    // Whether assets are still on their way (a browser page fetches most of
+    // them while its loading screen plays): a file missing now may be there
+    // later. The backend that fetches them says so; by default nothing is.
+    void setArriving(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
+    bool arriving() const { return arriving_ && arriving_(); }
+
     // The writable folder, always ending with '/'. Created on first use.
     void setWritablePath(const std::string& path);
     const std::string& writablePath() const { return writablePath_; }
@@ -45,6 +52,7 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_ = "./";
+    std::function<bool()> arriving_;
 };
 
 }  // namespace engine

@@ -1,13 +1,17 @@
 // Serves a folder on http://localhost:PORT/ (127.0.0.1 only) for the game's
-// page: the right types for .wasm and .data, gzip when the browser takes
-// it, no caching, nothing outside the folder.
+// page: the right types for .wasm and .data, compressed as a web host would
+// (brotli at its best when the browser takes it, else gzip; each file
+// compressed once, the folder's before the server starts), no caching,
+// nothing outside the folder.
 //   node tools/web/serve.mjs build/web 8080
-// As a module: startServer(folder, port) resolves to {server, port, url}
-// (port 0 picks a free one); the browser test uses it.
+// As a module: startServer(folder, port, {brotli}) resolves to {server,
+// port, url} (port 0 picks a free one; brotli: false serves gzip only); the
+// browser test and bench/web_first_frame.mjs use it.
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readdir, readFile, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { createHash } from 'node:crypto';
 import { pathToFileURL } from 'node:url';
 
 const types = {
@@ -21,8 +25,29 @@ const types = {
   '.webmanifest': 'application/manifest+json; charset=utf-8',
 };
 
-export function startServer(folder, port = 0) {
+// The compressed copies by content, so each file is compressed once (a
+// copy of the folder included).
+const compressed = new Map();
+function compress(body, encoding) {
+  const key = `${encoding} ${createHash('sha256').update(body).digest('hex')}`;
+  let out = compressed.get(key);
+  if (!out) {
+    out = encoding === 'br'
+      ? brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+      : gzipSync(body, { level: 6 });
+    compressed.set(key, out);
+  }
+  return out;
+}
+
+export async function startServer(folder, port = 0, { brotli = true } = {}) {
   const root = resolve(folder);
+  // Compressed before the first request, as a host's files are: a load
+  // never waits for it (a few seconds for the program at brotli's best).
+  if (brotli) {
+    for (const e of await readdir(root, { withFileTypes: true }))
+      if (e.isFile()) compress(await readFile(join(root, e.name)), 'br');
+  }
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://localhost');
@@ -35,10 +60,13 @@ export function startServer(folder, port = 0) {
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        'Vary': 'Accept-Encoding',
       };
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        body = gzipSync(body, { level: 6 });
-        headers['Content-Encoding'] = 'gzip';
+      const accepted = req.headers['accept-encoding'] || '';
+      const encoding = brotli && /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+      if (encoding) {
+        body = compress(body, encoding);
+        headers['Content-Encoding'] = encoding;
       }
       headers['Content-Length'] = body.length;
       res.writeHead(200, headers);

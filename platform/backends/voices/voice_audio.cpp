@@ -23,10 +23,16 @@ VoiceAudio::~VoiceAudio() {
         if (ok) output_->unload(path);
 }
 
-std::string VoiceAudio::resolve(const std::string& file) const {
+std::string VoiceAudio::resolve(const std::string& file) {
     if (file.empty()) return {};
     std::string path = resolver_ ? resolver_(file) : file;
-    if (path.empty()) PT_LOGE(kTag, "sound \"%s\" not found", file.c_str());
+    if (!path.empty()) return path;
+    if (arriving_ && arriving_()) {
+        if (notHereYet_.insert(file).second)
+            PT_LOGI(kTag, "sound \"%s\" has not arrived yet; skipped until it has", file.c_str());
+    } else {
+        PT_LOGE(kTag, "sound \"%s\" not found", file.c_str());
+    }
     return path;
 }
 

@@ -13,11 +13,17 @@
 // and frees the loaded sound. An output may take its time to load (the
 // browser decodes, and plays nothing before the page's first touch); a voice
 // it has let go counts as finished. Main thread only.
+//
+// An output may also still be fetching its files (the page fetches the
+// sounds last, while the game may already play): a sound asked for before
+// its file has arrived is skipped (-1), with one info line per file, never
+// an error; once it is there it plays.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/engine/audio.h"
@@ -63,6 +69,9 @@ public:
     void preload(const std::string& file) override;
     void uncache(const std::string& file) override;
 
+    // Whether sound files are still on their way (see above); none by default.
+    void setArriving(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
+
     bool isPlaying(int id);  // paused sounds count as playing
     bool isPaused(int id);
     size_t cachedSounds() const { return loaded_.size(); }
@@ -75,7 +84,7 @@ private:
     };
     // Forgets voices that have finished.
     void sweep();
-    std::string resolve(const std::string& file) const;
+    std::string resolve(const std::string& file);
     bool ensureLoaded(const std::string& path);
 
     std::unique_ptr<SoundOutput> output_;
@@ -83,6 +92,8 @@ private:
     int maxVoices_;
     std::map<int, Voice> voices_;  // by id, the ones not known to be finished
     std::map<std::string, bool> loaded_;  // by full path
+    std::function<bool()> arriving_;
+    std::set<std::string> notHereYet_;  // sounds skipped while still on their way (logged once)
     int nextId_ = 0;
 };
 

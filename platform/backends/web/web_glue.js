@@ -28,6 +28,9 @@ mergeInto(LibraryManager.library, {
     HEAPF64[left >> 3] = r.left;
     HEAPF64[top >> 3] = r.top;
   },
+  // How many asset packages are still on their way (index.html fetches them
+  // while the loading screen plays).
+  pt_glue_files_arriving: function() { return Module.ptAssets ? Module.ptAssets.arriving : 0; },
   pt_glue_query__deps: ['$ptText'],
   pt_glue_query: function() { return ptText(window.location.search || ''); },
   pt_glue_console: function(text) {

@@ -39,6 +39,7 @@ void pt_glue_show_paused();
 void pt_glue_hide_paused();
 void pt_glue_canvas_origin(const char* canvas, double* left, double* top);
 void pt_glue_log(int level, const char* text);
+int pt_glue_files_arriving();
 }
 
 namespace web {
@@ -133,6 +134,13 @@ private:
     double lastMs_ = -1;
 };
 
+// The page fetches most assets while the loading screen plays (index.html):
+// until they are all there, the files and the sound know that a missing
+// file may still come.
+// Whether the page is still fetching some of the game's files (the rest of
+// the pictures, the sounds): asked by the files and by the voices.
+bool filesArriving() { return pt_glue_files_arriving() > 0; }
+
 void PageTarget::background() { program_.goBackground(); }
 void PageTarget::foreground() { program_.goForeground(); }
 
@@ -156,6 +164,7 @@ bool Program::start() {
     b.files = std::make_unique<engine::FileUtils>();
     b.files->addSearchPath(o_.assetsDir);
     b.files->setWritablePath(o_.dataDir);
+    b.files->setArriving(filesArriving);
     // A player's page deals a new game each time, ?seed=N repeats one
     // exactly, and an automated page without a seed keeps seed 1 (as the
     // desktop's automated runs do).
@@ -213,7 +222,9 @@ bool Program::makeCanvas() {
 // The voices on Web Audio, installed as they are: no sound log in front, so
 // the page's dumps list no sounds.
 std::unique_ptr<engine::AudioEngine> Program::makeSound() {
-    return std::make_unique<voices::VoiceAudio>(makeWebAudioOutput(), startup::soundPath);
+    auto audio = std::make_unique<voices::VoiceAudio>(makeWebAudioOutput(), startup::soundPath);
+    audio->setArriving(filesArriving);
+    return audio;
 }
 
 void Program::resize() {

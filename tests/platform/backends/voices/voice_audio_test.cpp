@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backends/voices/voice_audio.h"
 #include "platform/engine/log.h"
@@ -120,3 +122,35 @@ TEST_F(VoiceAudioTest, AnEngineThatGoesLeavesNothingPlayingOrLoaded) {
 }
 
 }  // namespace
+
+// The page fetches the sounds last: one asked for before its file is there
+// is skipped with one info line (never an error), and plays once it came;
+// after everything arrived a missing sound is an error again.
+TEST(VoiceAudioArriving, SkipsSoundsNotHereYetLoggingOnceThenPlaysThem) {
+    std::vector<std::pair<engine::log::Level, std::string>> lines;
+    engine::log::setSink([&](engine::log::Level l, const std::string&, const std::string& m) { lines.emplace_back(l, m); });
+    Speaker speaker;
+    speaker.files = {};
+    bool arriving = true;
+    voices::VoiceAudio audio(std::make_unique<FakeOutput>(speaker), [&](const std::string& f) {
+        return speaker.files.count("/a/" + f) ? "/a/" + f : std::string();
+    });
+    audio.setArriving([&] { return arriving; });
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(audio.play2d("sfx_drop.mp3", false, 1, nullptr), -1);
+    audio.preload("sfx_drop.mp3");
+    EXPECT_EQ(audio.play2d("sfx_score.mp3", false, 1, nullptr), -1);
+    ASSERT_EQ(lines.size(), 2u) << "one line per sound not here yet";
+    for (const auto& [level, text] : lines) {
+        EXPECT_EQ(level, engine::log::Level::Info) << text;
+        EXPECT_NE(text.find("has not arrived yet"), std::string::npos) << text;
+    }
+    speaker.files = {"/a/sfx_drop.mp3"};
+    arriving = false;
+    EXPECT_EQ(audio.play2d("sfx_drop.mp3", false, 1, nullptr), 0) << "the sound plays once its file is there";
+    EXPECT_EQ(speaker.voices.at(0), "/a/sfx_drop.mp3");
+    lines.clear();
+    EXPECT_EQ(audio.play2d("sfx_score.mp3", false, 1, nullptr), -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, engine::log::Level::Error) << "everything arrived: a missing sound is an error";
+    engine::log::setSink({});
+}

@@ -24,7 +24,11 @@
 //      30,000 deep, starting with NUL, a lone surrogate) kept byte for byte;
 //      a phone's backdrop reaches the bottom of the screen;
 //   8. a new build: the open page keeps the old build whole, the new one
-//      takes over (and the old cache goes) once no page of the old is open.
+//      takes over (and the old cache goes) once no page of the old is open;
+//   9. a phone on 3G (Chromium's throttling): the loading screen is drawn
+//      before the last asset package arrives, its full bar waits (and says
+//      so) while the classic screen's pictures are held back, and the game
+//      then plays (a placement scores); sounds not there yet are skipped.
 // Usage: node browser_test.mjs --page DIR --program PUZZLETESSRA --assets DIR
 //        --playwright DIR/node_modules/playwright-core --out DIR
 import { spawnSync } from 'node:child_process';
@@ -390,7 +394,9 @@ try {
       const cache = await caches.open(names.find((n) => n.startsWith('puzzletessra-')));
       return { active: !!reg.active, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
     });
-    check(cached.active && ['/index.html', '/puzzletessra.wasm', '/puzzletessra.data', '/sw.js'].every((f) => f === '/sw.js' || cached.files.includes(f)),
+    const kept = ['/index.html', '/puzzletessra.wasm', '/puzzletessra-first.data', '/puzzletessra-rest.data',
+                  '/puzzletessra-sound.data'];
+    check(cached.active && kept.every((f) => cached.files.includes(f)),
           `the service worker keeps the build (${cached.files.join(' ')})`);
     await hideOrShow(tabA, true);  // the save point
     const offlineBefore = (await dump(tabA)).classic;
@@ -624,6 +630,55 @@ try {
           `and serves the next page alone (${taken.caches.join(' ')}; first ${first.join(' ')})`);
     await ctx.close();
     copyServer.server.close();
+  });
+
+  // --- 9. A phone on 3G: the loading screen long before the last package ---
+  // Chromium's own throttling (1.6 Mbit/s, 150 ms, CPU / 4). The package of
+  // the classic screen's pictures is held back until the bar is seen
+  // waiting at its end, so the wait is checked on every run.
+  await part('a phone on 3G', async () => {
+    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await ctx.addInitScript(() => {
+      if (!localStorage.getItem('puzzletessra.store'))
+        localStorage.setItem('puzzletessra.store', '{"version":1,"int":{"teachIndex":5}}');
+    });
+    const p = await ctx.newPage();
+    p.on('pageerror', (e) => { pageErrors.push(String(e)); console.log(`page error: ${e}`); });
+    const errors = [], notYet = [];
+    p.on('console', (m) => {
+      if (m.type() === 'error' && !/404/.test(m.text())) errors.push(m.text());
+      if (/has not arrived yet/.test(m.text())) notYet.push(m.text());
+    });
+    const cdp = await ctx.newCDPSession(p);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 93750 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await p.route('**/puzzletessra-rest.data', async (route) => { await held; await route.continue(); });
+    await p.goto(url);
+    await p.waitForFunction(() => window.puzzletessra && window.puzzletessra.firstFrameMs !== null, null, { timeout: 60000 });
+    const first = await p.evaluate(() => ({ ms: window.puzzletessra.firstFrameMs, last: window.puzzletessra.allArrivedMs,
+                                            scene: window.puzzletessra.dump().scene }));
+    check(first.scene === 'LoadingScene' && first.last === null,
+          `on 3G the loading screen is drawn (${Math.round(first.ms)} ms) before the last package arrives (${JSON.stringify(first)})`);
+    const waits = await waitFor(async () => JSON.stringify(await dump(p)).includes('Still downloading the game'), 15000);
+    const waiting = await dump(p);
+    await p.screenshot({ path: join(args.out, 'phone-3g-waiting.png') });
+    check(waits && waiting.scene === 'LoadingScene',
+          `without the classic screen's pictures the full bar waits and says so (scene ${waiting.scene})`);
+    release();
+    const d = await waitForScene(p, (x) => x.scene === 'GameScene' && x.classic && x.classic.tray.some((t) => t) && !x.classic.busy,
+                                 'the classic screen opens once its pictures arrive', 30000);
+    const before = d.classic;
+    const after = await placeAPiece(p);
+    const placed = before.tray.find((t) => t);
+    check(after.score > before.score,
+          `the game then plays: a placement scores (${before.score} -> ${after.score}, first piece of ${placed && shapes[placed.shape].length} cells)`);
+    await waitFor(() => p.evaluate(() => window.puzzletessra.allArrivedMs !== null), 20000);
+    check(errors.length === 0 && new Set(notYet).size === notYet.length,
+          `sounds asked for before they arrived were skipped, each logged once, without errors (${notYet.length} skipped, errors: ${errors.join(' | ')})`);
+    await ctx.close();
   });
 } catch (e) {
   check(false, `the browser test ran to its end (${e && e.stack})`);
