@@ -22,6 +22,7 @@
 //   puzzle/board_cells.h  `board`: the board's cell views and their overlay cells
 //   piece_supply.h        `supply`: the current piece in its slot and the next one
 //   held_piece.h          `drag`: the touch holding the piece, lifted, the preview
+//   drag_tuning.h         how the carried piece follows the finger
 //   bar_boxes.h           `bar`: the bar, its stage, its boxes, the pile, the first-box offer
 //   prop_counts.h         `props`: bombs, coloured balls, a ball on its way
 //   round_state.h         `scores`: score and best; `round`: lost, lesson, revive
@@ -230,5 +231,15 @@ protected:
     ChallengeScene();
 
 private:
+    // The steps of init, in order: the screen and the shape catalogue; the
+    // board, the pieces, the bindings and the saved game; the pause and
+    // mode buttons; the splash (and a first visit's lesson after it); the
+    // save-point, back-key and automation listeners.
+    bool buildScreen();
+    bool assembleGame();
+    void bindButtons();
+    void playSplash();
+    void listen();
+
     bool assembled_ = false;
 };

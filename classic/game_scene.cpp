@@ -1,6 +1,8 @@
 // GameScene assembly: creation, the fixed order of init, the board of cells
 // and overlay cells, the save-point and back-key listeners, destruction.
 #include "classic/game_scene.h"
+#include "classic/drag_tuning.h"
+#include "puzzle/board_json.h"
 #include "platform/engine/scene_commands.h"
 
 #include "data/data_util.h"
@@ -80,7 +82,9 @@ bool GameScene::init() {
         "automation_dump",
         [this](void* data) {
             auto* fields = static_cast<std::map<std::string, std::string>*>(data);
-            if (fields) (*fields)["classic"] = dumpState();
+            if (!fields) return;
+            (*fields)["classic"] = dumpState();
+            (*fields)["carry"] = puzzle::carryJson(classic::drag::kClassicLift, classic::drag::kFollow);
         },
         this);
     // ... and play it through its own script commands (script_commands.cpp).
