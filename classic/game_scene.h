@@ -386,6 +386,8 @@ public:
     ui::Object* slotHolder(size_t slot) const { return tray.holder(slot); }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
+    // Board cell (r, c) shows the hint now (the hint is drag's: PieceDrag::showsHint).
+    bool hintShownAt(int r, int c) const { return drag.showsHint(cellAt(r, c)); }
     // The centre of a main-view child in world coordinates (its display node's
     // origin converted to world plus half its size).
     engine::Vec2 worldCenterOf(const std::string& child) const;
