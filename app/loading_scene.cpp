@@ -11,15 +11,8 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/tween.h"
 
-namespace {
-LoadingScene::Mode g_startMode = LoadingScene::Mode::Classic;
-}  // namespace
-
-void LoadingScene::setStartMode(Mode mode) { g_startMode = mode; }
-LoadingScene::Mode LoadingScene::startMode() { return g_startMode; }
-
-engine::Ref<LoadingScene> LoadingScene::create() {
-    engine::Ref<LoadingScene> s(new LoadingScene);
+engine::Ref<LoadingScene> LoadingScene::create(Mode opens) {
+    engine::Ref<LoadingScene> s(new LoadingScene(opens));
     return s->init() ? s : nullptr;
 }
 
@@ -59,8 +52,8 @@ bool LoadingScene::init() {
         ->onUpdate([weakBar](ui::Tween& t) {
             if (auto* b = weakBar.get()) b->setValue(t.value());
         })
-        ->onComplete([] {
-            if (g_startMode == Mode::Challenge) {
+        ->onComplete([opens = opens_] {
+            if (opens == Mode::Challenge) {
                 if (!ChallengeScene::open()) PT_LOGE("loading", "the challenge scene could not be made");
                 return;
             }

@@ -22,7 +22,6 @@ using engine::Weak;
 
 namespace {
 
-ChallengeScene* g_current = nullptr;
 constexpr const char* kPackage = "tessra";
 constexpr const char* kTag = "challenge";
 constexpr float kRestScale = 0.4f;
@@ -49,7 +48,10 @@ Ref<ChallengeScene> ChallengeScene::create() {
     return s->init() ? s : nullptr;
 }
 
-ChallengeScene* ChallengeScene::current() { return g_current; }
+ChallengeScene* ChallengeScene::current() {
+    engine::Director* d = engine::Director::current();
+    return d ? dynamic_cast<ChallengeScene*>(d->runningScene()) : nullptr;
+}
 
 namespace {
 std::function<void()>& classicOpener() {
@@ -76,7 +78,6 @@ bool ChallengeScene::open() {
 
 bool ChallengeScene::init() {
     if (!Scene::init()) return false;
-    g_current = this;
     if (!buildScreen() || !assembleGame()) return false;
     bindButtons();
     playSplash();
@@ -219,7 +220,6 @@ ChallengeScene::~ChallengeScene() {
         d->events().removeListenersFor(this);
         if (assembled_) backupData();
     }
-    if (g_current == this) g_current = nullptr;
 }
 
 void ChallengeScene::bindBoard() {

@@ -83,7 +83,7 @@ public:
     // Does nothing (and never runs `then`) while there is a current piece.
     void createModes(std::function<void()> then);
     bool isEmptyCell(int r, int c) const { return board.at(r, c)->isDropped(); }
-    // The running challenge scene, or null.
+    // The director's running scene when it is a challenge scene, else null.
     static ChallengeScene* current();
     // Replaces the running scene with a new challenge scene (false when it
     // cannot be made).

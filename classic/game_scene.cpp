@@ -15,7 +15,6 @@ using engine::Ref;
 using engine::Vec2;
 
 namespace {
-GameScene* g_current = nullptr;
 constexpr const char* kPackage = "tessra";
 }  // namespace
 
@@ -28,11 +27,13 @@ Ref<GameScene> GameScene::create() {
 
 Ref<GameScene> GameScene::getGameScene(bool) { return create(); }
 
-GameScene* GameScene::current() { return g_current; }
+GameScene* GameScene::current() {
+    engine::Director* d = engine::Director::current();
+    return d ? dynamic_cast<GameScene*>(d->runningScene()) : nullptr;
+}
 
 bool GameScene::init() {
     if (!Scene::init()) return false;
-    g_current = this;
 
     ui::Package::add(kPackage);
     uiRoot = ui::Root::create(this, 1000);
@@ -111,7 +112,6 @@ GameScene::~GameScene() {
         if (mainView && cellAt(kRows - 1, kCols - 1) && overlayAt(kRows - 1, kCols - 1))
             saveGameData();
     }
-    if (g_current == this) g_current = nullptr;
 }
 
 void GameScene::bindBoard() {

@@ -119,7 +119,7 @@ public:
     static bool challengeOffered();
     // Opens the challenge mode through the opener; false when there is none.
     static bool openChallenge();
-    // The running classic scene, or null.
+    // The director's running scene when it is a classic scene, else null.
     static GameScene* current();
 
     engine::Ref<ui::Root> uiRoot;
@@ -352,7 +352,8 @@ public:
     LessonState lessons;  // the running lesson and the mask; only tutorial.cpp changes it
 
     // ================= Rating (rating.cpp) =================
-    static void showRateUs();
+    // Shows the rating dialog over `scene` (the game-over screen's offer).
+    static void showRateUs(GameScene& scene);
 
     // ================= Box dialog (box_dialog.cpp) =================
     void openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward, bool pileBox);

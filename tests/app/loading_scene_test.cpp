@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "audio/slot_audio.h"
 #include "classic/game_scene.h"
 #include "data/data_util.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/package.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/root.h"
-#include "tests/support/game_reset.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
         platform.director().runScene(engine::Scene::create());
         reset();
     }
-    static void reset() { testsupport::resetGameSingletons(); }
+    static void reset() { resetProcessState(); }
     ui::ProgressBar* bar() {
         auto* root = ui::Root::of(platform.director().runningScene());
         if (!root || root->numChildren() == 0) return nullptr;

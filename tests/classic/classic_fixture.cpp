@@ -3,10 +3,8 @@
 
 #include <cmath>
 
+#include "app/process_state.h"
 #include "classic/drag_tuning.h"
-
-#include "tests/support/game_reset.h"
-
 #include "platform/ui/inspect.h"
 
 namespace classictest {
@@ -92,7 +90,7 @@ ClassicTest::~ClassicTest() {
     Tools::setClock({});
 }
 
-void ClassicTest::resetSingletons() { testsupport::resetGameSingletons(); }
+void ClassicTest::resetSingletons() { resetProcessState(); }
 
 void ClassicTest::SetUp() {
     resetSingletons();
