@@ -14,17 +14,13 @@
 #include "platform/ui/tween.h"
 
 namespace {
-LoadingScene::Mode g_startMode = LoadingScene::Mode::Classic;
 constexpr const char* kPackage = "tessra";
 // One pulse of the waiting hint, in seconds.
 constexpr float kPulseSeconds = 1.2f;
 }  // namespace
 
-void LoadingScene::setStartMode(Mode mode) { g_startMode = mode; }
-LoadingScene::Mode LoadingScene::startMode() { return g_startMode; }
-
-engine::Ref<LoadingScene> LoadingScene::create() {
-    engine::Ref<LoadingScene> s(new LoadingScene);
+engine::Ref<LoadingScene> LoadingScene::create(Mode opens) {
+    engine::Ref<LoadingScene> s(new LoadingScene(opens));
     return s->init() ? s : nullptr;
 }
 
@@ -122,7 +118,7 @@ void LoadingScene::openWhenReady() {
     opened_ = true;
     unscheduleUpdate();
     if (ui::TextField* hint = hint_.get()) hint->setAlpha(1);
-    if (g_startMode == Mode::Challenge) {
+    if (opens_ == Mode::Challenge) {
         if (!ChallengeScene::open()) PT_LOGE("loading", "the challenge scene could not be made");
         return;
     }

@@ -1,10 +1,10 @@
 // LoadingScene: the first scene. It adds the game's UI package, shows the
 // "loading" screen with its bar filling in a fixed three seconds, and then
-// replaces itself with the classic scene (or, when asked for at start-up, the
-// challenge scene). The bar is timed, and touches on it change nothing. Only
-// the loading screen's own images are decoded before its first frame; the
-// package's other images decode on worker threads while the bar fills (the
-// engine uploads them on the main thread as they arrive).
+// replaces itself with the classic scene (or the challenge scene, when the
+// program makes it for that mode). The bar is timed, and touches on it change
+// nothing. Only the loading screen's own images are decoded before its first
+// frame; the package's other images decode on worker threads while the bar
+// fills (the engine uploads them on the main thread as they arrive).
 //
 // Where the assets are still arriving (a browser page on a slow network
 // fetches all but the loading screen's while the bar fills), the bar still
@@ -24,19 +24,20 @@ public:
     // The hint under the bar while it waits at its end.
     static constexpr const char* kWaitingText = "Still downloading the game…";
 
+    // The mode the loading screen opens: the classic one unless the program
+    // asks for the challenge (the desktop program's --mode challenge makes its
+    // first scene with Mode::Challenge, AppLifecycle::setFirstScene).
+    enum class Mode { Classic, Challenge };
+
     // The scene, or null when the engine scene cannot be set up.
-    static engine::Ref<LoadingScene> create();
+    static engine::Ref<LoadingScene> create(Mode opens = Mode::Classic);
     // Adds the UI package and starts decoding its images on worker threads;
     // needs only the engine's files. Run before the window exists, it lets
     // the decoding overlap the window's creation; init() does it otherwise.
     static void prepare();
     bool init() override;
-
-    // The mode the loading screen opens: the classic one unless the program
-    // asks for the challenge (the desktop program's --mode challenge).
-    enum class Mode { Classic, Challenge };
-    static void setStartMode(Mode mode);
-    static Mode startMode();
+    // The mode this screen opens when its bar is full.
+    Mode opens() const { return opens_; }
 
     // The bar has run its time and waits for pictures still on their way.
     bool waiting() const { return barDone_ && !opened_; }
@@ -44,7 +45,8 @@ public:
     void update(float dt) override;
 
 private:
-    LoadingScene() = default;
+    explicit LoadingScene(Mode opens) : opens_(opens) {}
+    Mode opens_;
     // Whether every picture of the UI package is there; once they all are,
     // they are handed to the texture cache (the first time only).
     bool picturesHere();

@@ -3,6 +3,8 @@
 // mode-switch splash, the switch back to the classic mode, the save-point and
 // back-key listeners and destruction.
 #include "challenge/challenge_scene.h"
+#include "challenge/drag_tuning.h"
+#include "puzzle/board_json.h"
 #include "platform/engine/scene_commands.h"
 
 #include "host/host_sdk.h"
@@ -20,7 +22,6 @@ using engine::Weak;
 
 namespace {
 
-ChallengeScene* g_current = nullptr;
 constexpr const char* kPackage = "tessra";
 constexpr const char* kTag = "challenge";
 constexpr float kRestScale = 0.4f;
@@ -47,7 +48,10 @@ Ref<ChallengeScene> ChallengeScene::create() {
     return s->init() ? s : nullptr;
 }
 
-ChallengeScene* ChallengeScene::current() { return g_current; }
+ChallengeScene* ChallengeScene::current() {
+    engine::Director* d = engine::Director::current();
+    return d ? dynamic_cast<ChallengeScene*>(d->runningScene()) : nullptr;
+}
 
 namespace {
 std::function<void()>& classicOpener() {
@@ -74,8 +78,15 @@ bool ChallengeScene::open() {
 
 bool ChallengeScene::init() {
     if (!Scene::init()) return false;
-    g_current = this;
+    if (!buildScreen() || !assembleGame()) return false;
+    bindButtons();
+    playSplash();
+    store().setInt("lasyPayedMode", 2);
+    listen();
+    return true;
+}
 
+bool ChallengeScene::buildScreen() {
     // The package is registered by the classic scene or the loading screen;
     // adding it again is a no-op, and keeps a scene started on its own whole.
     ui::Package::add(kPackage);
@@ -98,7 +109,10 @@ bool ChallengeScene::init() {
         PT_LOGE(kTag, "the shape catalogue is missing or too short for the challenge mode");
         return false;
     }
+    return true;
+}
 
+bool ChallengeScene::assembleGame() {
     teachIndexAtStart = static_cast<int32_t>(store().getInt("challengeTeachIndex", 0));
     // A first visit plays the lesson when the splash ends; until then the
     // lesson piece must stay where it is.
@@ -121,7 +135,10 @@ bool ChallengeScene::init() {
     // A restored piece may fit nowhere on the restored board: the same test
     // as after a placement, once the scene runs.
     scheduleOnce([this] { checkGameOver(); }, 0);
+    return true;
+}
 
+void ChallengeScene::bindButtons() {
     if (ui::Object* pause = mainView->child("n17")) pause->addClickListener([this] { showPause(); });
 
     if (auto* toClassic = mainView->child<ui::Component>("n187")) {
@@ -129,7 +146,9 @@ bool ChallengeScene::init() {
             icon->setAnimation(1, "modern1", true);
         toClassic->addClickListener([] { openClassic(); });
     }
+}
 
+void ChallengeScene::playSplash() {
     // The splash that says which mode this is; on a first visit its end
     // starts the lesson.
     Weak<ChallengeScene> self(this);
@@ -166,9 +185,9 @@ bool ChallengeScene::init() {
         if (splash) splash->removeFromParent();
         afterSplash();
     }
+}
 
-    store().setInt("lasyPayedMode", 2);
-
+void ChallengeScene::listen() {
     engine::EventDispatcher& events = engine::Director::instance().events();
     // Going to the background is a save point for this mode too.
     events.addCustomListener("backup", [this](void*) { backupData(); }, this);
@@ -182,16 +201,18 @@ bool ChallengeScene::init() {
         host::onQuit();
     };
     events.addKeyListener(std::move(keys), this);
+    // Scripts and outside programs read the game through the state dump...
     events.addCustomListener(
         "automation_dump",
         [this](void* data) {
             auto* fields = static_cast<std::map<std::string, std::string>*>(data);
-            if (fields) (*fields)["challenge"] = dumpState();
+            if (!fields) return;
+            (*fields)["challenge"] = dumpState();
+            (*fields)["carry"] = puzzle::carryJson(challenge::drag::kChallengeLift, challenge::drag::kFollow);
         },
         this);
     // ... and play it through its own script command (script_commands.cpp).
     engine::addSceneCommand(events, "shoot", [this](engine::SceneCommand& c) { shootCommand(c); }, this);
-    return true;
 }
 
 ChallengeScene::~ChallengeScene() {
@@ -199,7 +220,6 @@ ChallengeScene::~ChallengeScene() {
         d->events().removeListenersFor(this);
         if (assembled_) backupData();
     }
-    if (g_current == this) g_current = nullptr;
 }
 
 void ChallengeScene::bindBoard() {

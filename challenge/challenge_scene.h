@@ -22,6 +22,7 @@
 //   puzzle/board_cells.h  `board`: the board's cell views and their overlay cells
 //   piece_supply.h        `supply`: the current piece in its slot and the next one
 //   held_piece.h          `drag`: the touch holding the piece, lifted, the preview
+//   drag_tuning.h         how the carried piece follows the finger
 //   bar_boxes.h           `bar`: the bar, its stage, its boxes, the pile, the first-box offer
 //   puzzle/box_bar.h      `boxBar`: the bar, its box buttons and the pile on screen, their clicks
 //   prop_counts.h         `props`: bombs, coloured balls, a ball on its way
@@ -84,7 +85,7 @@ public:
     // Does nothing (and never runs `then`) while there is a current piece.
     void createModes(std::function<void()> then);
     bool isEmptyCell(int r, int c) const { return board.at(r, c)->isDropped(); }
-    // The running challenge scene, or null.
+    // The director's running scene when it is a challenge scene, else null.
     static ChallengeScene* current();
     // Replaces the running scene with a new challenge scene (false when it
     // cannot be made).
@@ -231,5 +232,15 @@ protected:
     ChallengeScene();
 
 private:
+    // The steps of init, in order: the screen and the shape catalogue; the
+    // board, the pieces, the bindings and the saved game; the pause and
+    // mode buttons; the splash (and a first visit's lesson after it); the
+    // save-point, back-key and automation listeners.
+    bool buildScreen();
+    bool assembleGame();
+    void bindButtons();
+    void playSplash();
+    void listen();
+
     bool assembled_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "audio/slot_audio.h"
 #include "challenge/challenge_scene.h"
+#include "challenge/drag_tuning.h"
 #include "platform/engine/actions.h"
 #include "platform/engine/director.h"
 #include "puzzle/clear_sweep.h"
@@ -14,10 +15,11 @@
 using engine::Ref;
 using engine::Vec2;
 using engine::Weak;
+using challenge::drag::kChallengeLift;
+using challenge::drag::kFollow;
+using challenge::drag::kLiftDistance;
 
 namespace {
-constexpr float kLiftDistance = 30;  // finger travel that takes the piece out of its slot
-constexpr float kLift = 120;         // how far above its slot a carried piece floats
 constexpr float kFlyIn = 0.6f;       // the cells' flight onto the board
 constexpr float kDropDelay = 0.35f;  // after the spin-out, before the bottom drop
 constexpr float kAfterDrop = 0.5f;
@@ -141,10 +143,10 @@ void ChallengeScene::onTouchMove(ui::TouchEvent& e) {
     if (!drag.lifted()) {
         if (e.position.distance(drag.touchStart()) < kLiftDistance) return;
         drag.lift();
-        supply.current()->setPosition(supply.home().x, supply.home().y - kLift);
+        supply.current()->setPosition(supply.home().x, supply.home().y - kChallengeLift);
         supply.current()->scaleTo(1.0f);
     }
-    supply.current()->setPosition(supply.home().x + static_cast<float>(dx), supply.home().y - kLift);
+    supply.current()->setPosition(supply.home().x + kFollow * static_cast<float>(dx), supply.home().y - kChallengeLift);
     cancelTip();
     checkIsIn();
 }

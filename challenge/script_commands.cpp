@@ -12,12 +12,13 @@
 #include <string>
 
 #include "challenge/challenge_scene.h"
+#include "challenge/drag_tuning.h"
 #include "platform/engine/scene_commands.h"
 #include "platform/ui/root.h"
 
 namespace {
 constexpr long kGrowFrames = 9;  // the lift's 0.1 s scale to full size, and a margin
-constexpr float kLiftMove = 40;  // more than the 30 units that lift the piece
+constexpr float kLiftMove = challenge::drag::kLiftDistance + 10;  // enough to lift the piece
 }  // namespace
 
 void ChallengeScene::shootCommand(engine::SceneCommand& c) {

@@ -14,7 +14,7 @@ using engine::Vec2;
 
 using classic::drag::kCorrection;
 using classic::drag::kFollow;
-using classic::drag::kLift;
+using classic::drag::kClassicLift;
 using classic::drag::kLiftDistance;
 
 void GameScene::bindModes() {
@@ -208,11 +208,11 @@ void GameScene::onTrayTouchMove(ui::TouchEvent& e) {
     if (!drag.lifted()) {
         if (e.position.distance(dragHome) < kLiftDistance) return;
         drag.lift();
-        piece->setPosition(dragHome.x, dragHome.y - kLift);
+        piece->setPosition(dragHome.x, dragHome.y - kClassicLift);
         piece->scaleTo(1.0f);
     }
     piece->setPosition(dragHome.x + kFollow * dx,
-                       std::min(dragHome.y, dragHome.y - kLift + kFollow * dy));
+                       std::min(dragHome.y, dragHome.y - kClassicLift + kFollow * dy));
     clearColorShadow();
     if (checkIsIn()) setColorShadow();
     checkDisLines();

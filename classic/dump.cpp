@@ -16,9 +16,10 @@ namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-const char* cellState(const Block& b) {
+// A board cell's state; whether it shows the hint, the hint's owner says.
+const char* cellState(const Block& b, const PieceDrag& drag) {
     if (b.isDropped()) return "occupied";
-    if (b.colour == b.tipColor) return "hint";
+    if (drag.showsHint(&b)) return "hint";
     if (b.isShadow()) return "shadow";
     return "empty";
 }
@@ -40,9 +41,10 @@ void writeLook(JsonWriter& w, const Block& b) {
     w.Bool(v && v->displayNode()->actionByTag(Block::kFlyAwayTag) != nullptr);
 }
 
-// Rows top first, one object per cell: its colour, with `withState` its
-// state (the board's cells; the overlay's have none), and its look.
-void writeCells(JsonWriter& w, const BoardCells::Cells& cells, bool withState) {
+// Rows top first, one object per cell: its colour, with `drag` (the owner
+// of the hint) its state (the board's cells; the overlay's have none), and
+// its look.
+void writeCells(JsonWriter& w, const BoardCells::Cells& cells, const PieceDrag* drag) {
     w.StartArray();
     for (const auto& row : cells) {
         w.StartArray();
@@ -50,9 +52,9 @@ void writeCells(JsonWriter& w, const BoardCells::Cells& cells, bool withState) {
             w.StartObject();
             w.Key("colour");
             w.Int(b->colour);
-            if (withState) {
+            if (drag) {
                 w.Key("state");
-                w.String(cellState(*b));
+                w.String(cellState(*b, *drag));
             }
             writeLook(w, *b);
             w.EndObject();
@@ -110,21 +112,21 @@ void writeBoard(JsonWriter& w, const GameScene& scene) {
     for (int r = 0; r < GameScene::kRows; ++r) {
         std::string row;
         for (int c = 0; c < GameScene::kCols; ++c) {
-            const std::string s = cellState(*scene.cellAt(r, c));
+            const std::string s = cellState(*scene.cellAt(r, c), scene.drag);
             row += s == "occupied" ? '#' : s == "hint" ? '+' : s == "shadow" ? '~' : '.';
         }
         w.String(row.c_str());
     }
     w.EndArray();
     w.Key("cells");
-    writeCells(w, scene.boardCells.cells(), true);
+    writeCells(w, scene.boardCells.cells(), &scene.drag);
 }
 
 // The overlay layer above the board: where clears fly away and the
 // game-end sweep runs.
 void writeOverlay(JsonWriter& w, const GameScene& scene) {
     w.Key("overlay");
-    writeCells(w, scene.boardCells.overlays(), false);
+    writeCells(w, scene.boardCells.overlays(), nullptr);
 }
 
 // The three slots from the left: null for a used slot, else the piece's

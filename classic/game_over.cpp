@@ -129,7 +129,7 @@ void GameScene::showGameOver_(bool offerRating) {
             });
     }
 
-    if (offerRating) scheduleOnce([] { showRateUs(); }, 1.0f);
+    if (offerRating) scheduleOnce([this] { showRateUs(*this); }, 1.0f);
 }
 
 void GameScene::bindPause() {

@@ -1,6 +1,8 @@
 // GameScene assembly: creation, the fixed order of init, the board of cells
 // and overlay cells, the save-point and back-key listeners, destruction.
 #include "classic/game_scene.h"
+#include "classic/drag_tuning.h"
+#include "puzzle/board_json.h"
 #include "platform/engine/scene_commands.h"
 
 #include "data/data_util.h"
@@ -13,7 +15,6 @@ using engine::Ref;
 using engine::Vec2;
 
 namespace {
-GameScene* g_current = nullptr;
 constexpr const char* kPackage = "tessra";
 }  // namespace
 
@@ -26,11 +27,13 @@ Ref<GameScene> GameScene::create() {
 
 Ref<GameScene> GameScene::getGameScene(bool) { return create(); }
 
-GameScene* GameScene::current() { return g_current; }
+GameScene* GameScene::current() {
+    engine::Director* d = engine::Director::current();
+    return d ? dynamic_cast<GameScene*>(d->runningScene()) : nullptr;
+}
 
 bool GameScene::init() {
     if (!Scene::init()) return false;
-    g_current = this;
 
     ui::Package::add(kPackage);
     uiRoot = ui::Root::create(this, 1000);
@@ -80,7 +83,9 @@ bool GameScene::init() {
         "automation_dump",
         [this](void* data) {
             auto* fields = static_cast<std::map<std::string, std::string>*>(data);
-            if (fields) (*fields)["classic"] = dumpState();
+            if (!fields) return;
+            (*fields)["classic"] = dumpState();
+            (*fields)["carry"] = puzzle::carryJson(classic::drag::kClassicLift, classic::drag::kFollow);
         },
         this);
     // ... and play it through its own script commands (script_commands.cpp).
@@ -107,7 +112,6 @@ GameScene::~GameScene() {
         if (mainView && cellAt(kRows - 1, kCols - 1) && overlayAt(kRows - 1, kCols - 1))
             saveGameData();
     }
-    if (g_current == this) g_current = nullptr;
 }
 
 void GameScene::bindBoard() {

@@ -122,7 +122,7 @@ public:
     static bool challengeOffered();
     // Opens the challenge mode through the opener; false when there is none.
     static bool openChallenge();
-    // The running classic scene, or null.
+    // The director's running scene when it is a classic scene, else null.
     static GameScene* current();
 
     engine::Ref<ui::Root> uiRoot;
@@ -346,7 +346,8 @@ public:
     LessonState lessons;  // the running lesson and the mask; only tutorial.cpp changes it
 
     // ================= Rating (rating.cpp) =================
-    static void showRateUs();
+    // Shows the rating dialog over `scene` (the game-over screen's offer).
+    static void showRateUs(GameScene& scene);
 
     // ================= Box dialog (box_dialog.cpp) =================
     void openBox(std::function<void(bool)> onResult, BoxImpl box, int singleReward, bool pileBox);
@@ -380,6 +381,8 @@ public:
     ui::Object* slotHolder(size_t slot) const { return tray.holder(slot); }
     // The cell views of board cells.
     std::vector<Block*> blocksAt(const std::vector<puzzle::Cell>& at) const;
+    // Board cell (r, c) shows the hint now (the hint is drag's: PieceDrag::showsHint).
+    bool hintShownAt(int r, int c) const { return drag.showsHint(cellAt(r, c)); }
     // The centre of a main-view child in world coordinates (its display node's
     // origin converted to world plus half its size).
     engine::Vec2 worldCenterOf(const std::string& child) const;

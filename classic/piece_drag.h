@@ -5,8 +5,14 @@
 // and those that showed the hint when the drag began. Owned by the drag
 // concern (drag.cpp), which changes it through these members; the others
 // only ask it.
+//
+// The hint is this part's: which board cells are hint cells, and which of
+// them show the hint now (showsHint, shownHint). Everything that wants to
+// know (the drag, the state dump, the tests) asks here rather than reading
+// cells' frames.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -39,6 +45,19 @@ public:
     engine::Vec2 lastDrop() const { return lastDrop_; }
     // The hint cells, in the order they were found.
     const std::vector<Block*>& hint() const { return hint_; }
+    // Whether board cell `b` is a hint cell showing the hint now: a hint
+    // cell can hide it (a hint not shown yet, a shadow, a placed or fallen
+    // block over it), and no other cell shows it.
+    bool showsHint(const Block* b) const {
+        return b && b->showsTip() && std::find(hint_.begin(), hint_.end(), b) != hint_.end();
+    }
+    // The hint cells that show the hint now, in the order they were found.
+    std::vector<Block*> shownHint() const {
+        std::vector<Block*> shown;
+        for (Block* b : hint_)
+            if (b->showsTip()) shown.push_back(b);
+        return shown;
+    }
     // The hint cells that showed the hint when the drag began.
     const std::vector<Block*>& hintShownAtStart() const { return shown_; }
     // The tray's touch area ("n35"), or null before the tray is bound.
@@ -54,9 +73,7 @@ public:
         home_ = home;
         touchStart_ = start;
         dragging_ = true;
-        shown_.clear();
-        for (Block* b : hint_)
-            if (b->colour == b->tipColor) shown_.push_back(b);
+        shown_ = shownHint();
     }
     // A new touch on the tray: no target has fitted yet.
     void forgetFit() { lastFit_ = {-1, -1}; }

@@ -33,18 +33,17 @@ void setPage(ui::Component* star, const char* controller, const char* page) {
 
 }  // namespace
 
-void GameScene::showRateUs() {
+void GameScene::showRateUs(GameScene& scene) {
+    // Made once and kept by the scene that made it: it goes with that scene.
     static Weak<ui::Window> window;
-    GameScene* scene = current();
-    if (!scene) return;
     ui::Window* w = window.get();
     if (!w) {
-        Ref<ui::Window> made = scene->createPopupWindow(kPackage, "rate", {}, true);
+        Ref<ui::Window> made = scene.createPopupWindow(kPackage, "rate", {}, true);
         if (!made) return;
         window = made.get();
         w = made.get();
     }
-    w->show(scene->uiRoot.get());
+    w->show(scene.uiRoot.get());
     ui::Component* content = w->contentPane();
     Weak<ui::Window> weakWindow(w);
 

@@ -44,7 +44,7 @@ constexpr long kGrowFrames = 9;
 // How far the finger first moves to lift the piece out of its slot.
 constexpr float kLiftMove = 60;
 using classic::drag::kFollow;
-using classic::drag::kLift;
+using classic::drag::kClassicLift;
 
 }  // namespace
 
@@ -52,10 +52,10 @@ engine::Vec2 GameScene::fingerTravel(size_t slot, int row, int col) const {
     const BlockMode* piece = tray[slot].get();
     if (!piece || piece->cells.empty()) return {};
     // The piece has to be at target - (its first cell's offset); it follows
-    // the finger as the drag says: home + (kFollow dx, kFollow dy - kLift).
+    // the finger as the drag says: home + (kFollow dx, kFollow dy - kClassicLift).
     const engine::Vec2 home = tray.home(slot);
     const engine::Vec2 target = cellCenter(row, col) - piece->firstCellOffset();
-    return {std::round((target.x - home.x) / kFollow), std::round((target.y - home.y + kLift) / kFollow)};
+    return {std::round((target.x - home.x) / kFollow), std::round((target.y - home.y + kClassicLift) / kFollow)};
 }
 
 void GameScene::aimPiece(engine::PieceAim& aim) {

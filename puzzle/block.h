@@ -68,6 +68,9 @@ public:
     void setShadow(int c) { setDroppable(true, c); }
     bool isShadow() const;
     bool isDropped() const;
+    // The cell has the hint look (its frame is tipColor). Whether it is part
+    // of a shown hint is for the hint's owner to say (classic/piece_drag.h).
+    bool showsTip() const { return colour == tipColor; }
     // The hint frame, or the base frame; alpha and gray are left alone.
     void setTip(bool tip);
 

@@ -92,6 +92,9 @@ class ScriptedGame:
         self.shots = shots
         self.taken = set()  # the screenshots taken
         self.raw = ""       # the last dump's line, as the game wrote it
+        # How the running mode's carried piece follows the finger, from the
+        # last dump that had a mode running: {"lift": L, "follow": F}.
+        self.carry = None
         self.shapes = load_shapes(assets)
 
     def send(self, *lines):
@@ -105,7 +108,9 @@ class ScriptedGame:
         if not line:
             raise SystemExit("the game ended unexpectedly")
         self.raw = line
-        return json.loads(line)
+        d = json.loads(line)
+        self.carry = d.get("carry") or self.carry
+        return d
 
     def shot(self, name):
         """A screenshot of that name in the shots folder, once per name."""

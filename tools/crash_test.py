@@ -227,6 +227,7 @@ class Session:
         self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=env)
         self.buffer = b""
+        self.carry = None  # how the carried piece follows the finger: the last dump's "carry"
         self.deadline = None
         self.data_dir = data_dir
 
@@ -261,7 +262,9 @@ class Session:
                 raise SystemExit("the game ended by itself (status %s)" % self.proc.wait())
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
-        return json.loads(line.decode())
+        d = json.loads(line.decode())
+        self.carry = d.get("carry") or self.carry
+        return d
 
 
 def integrity(path):
@@ -359,6 +362,7 @@ def session(mode, bot, s, data_dir, expected, kill_no, stats):
             s.send(*(mode.dialog_step(c) or ["wait 0.5"]))
             continue
         prev = mode.state(c)
+        bot.carry = s.carry  # the bot aims with the running game's drag
         line, outcome = mode.move(bot, c)
         if not line:
             s.send(*mode.idle(c))

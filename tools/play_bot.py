@@ -27,7 +27,6 @@ import sys
 
 from bot_game import ScriptedGame, arguments, first_cell_offset, rotate
 
-FOLLOW, LIFT = 1.456, 140  # the carried piece moves 1.456 x the finger, 140 above it
 # No helped trays, so a game ends in a reasonable number of turns.
 HOST = {"mode_policy_end": 0, "mode_policy_revive_bonus": 0}
 
@@ -66,12 +65,15 @@ class Game(ScriptedGame):
         return True
 
     def drag_line(self, game, piece, R, C):
-        """The drag that lands the piece's first cell on board cell (R, C)."""
+        """The drag that lands the piece's first cell on board cell (R, C):
+        the piece floats `lift` above its slot and moves `follow` times as
+        far as the finger (the dump's "carry")."""
+        lift, follow = self.carry["lift"], self.carry["follow"]
         rx, ry = first_cell_offset(self.shapes[piece["shape"]], piece["rotation"])
         hx, hy = piece["x"], piece["y"]
         (bx, by), pitch = game["boardOrigin"], game["pitch"]
         tx, ty = bx + pitch * C, by + pitch * R
-        ex, ey = hx + (tx - rx - hx) / FOLLOW, hy + (ty - ry - hy + LIFT) / FOLLOW
+        ex, ey = hx + (tx - rx - hx) / follow, hy + (ty - ry - hy + lift) / follow
         return "drag %d %d %d %d 0.4" % (round(hx), round(hy), round(ex), round(ey))
 
     def move(self, game):

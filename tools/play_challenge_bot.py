@@ -22,7 +22,6 @@ import sys
 
 from bot_game import ScriptedGame, arguments, challenge_landing, first_cell_offset
 
-LIFT = 120  # a carried piece floats this far above its slot
 # The classic screen's mode switch is on by default ("challenge_entry").
 HOST = {"desktop_interstitial_available": False}
 
@@ -65,7 +64,9 @@ class Game(ScriptedGame):
         hx, hy = c["currentHome"]
         shape, angle = c["current"]["shape"], c["current"]["rotation"]
         bx = c["boardOrigin"][0] + c["pitch"] * col
-        ex = bx - self.first_cell_dx(shape, angle)
+        # The carried piece follows the finger sideways `follow` times as far
+        # (the dump's "carry").
+        ex = hx + (bx - self.first_cell_dx(shape, angle) - hx) / self.carry["follow"]
         if hold:
             return ["down 0 %d %d" % (hx, hy), "move 0 %d %d" % (hx, hy - 60), "wait 0.1",
                     "move 0 %d %d" % (round(ex), hy - 60), "wait 0.2"]

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
 #include "app/startup_check.h"
 
 #include "audio/slot_audio.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/root.h"
 #include "platform/ui/text_field.h"
-#include "tests/support/game_reset.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
         platform.director().runScene(engine::Scene::create());
         reset();
     }
-    static void reset() { testsupport::resetGameSingletons(); }
+    static void reset() { resetProcessState(); }
     ui::ProgressBar* bar() {
         auto* root = ui::Root::of(platform.director().runningScene());
         if (!root || root->numChildren() == 0) return nullptr;
@@ -120,7 +120,7 @@ class ArrivingAssetsTest : public ::testing::Test {
 protected:
     ArrivingAssetsTest() {
         namespace fs = std::filesystem;
-        testsupport::resetGameSingletons();
+        resetProcessState();
         root_ = fs::temp_directory_path() / ("pt_arriving_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
@@ -145,7 +145,7 @@ protected:
     }
     ~ArrivingAssetsTest() override {
         platform_->director().runScene(engine::Scene::create());
-        testsupport::resetGameSingletons();
+        resetProcessState();
         platform_.reset();
         std::filesystem::remove_all(root_);
     }

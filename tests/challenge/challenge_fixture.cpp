@@ -1,10 +1,10 @@
 #include "tests/challenge/challenge_fixture.h"
 
 #include "app/app_lifecycle.h"
+#include "app/process_state.h"
 #include "platform/skeleton/skeleton_node.h"
 #include "platform/ui/inspect.h"
 #include "platform/ui/loader.h"
-#include "tests/support/game_reset.h"
 
 namespace challengetest {
 
@@ -16,11 +16,11 @@ ChallengeTest::~ChallengeTest() {
     ui::Loader::setAnimationMaker(nullptr);
     GameScene::setChallengeOpener({});
     ChallengeScene::setClassicOpener({});
-    testsupport::resetGameSingletons();
+    resetProcessState();
 }
 
 void ChallengeTest::SetUp() {
-    testsupport::resetGameSingletons();
+    resetProcessState();
     platform = std::make_unique<headless::HeadlessPlatform>();
     host.install();
     // Loaders show the game's skeletal animations, as the app sets up.
@@ -47,7 +47,7 @@ ChallengeScene* ChallengeTest::startScene() {
 ChallengeScene* ChallengeTest::startOver() {
     scene = nullptr;
     platform.reset();
-    testsupport::resetGameSingletons();
+    resetProcessState();
     platform = std::make_unique<headless::HeadlessPlatform>();
     host.install();
     return startScene();
@@ -58,7 +58,7 @@ ChallengeScene* ChallengeTest::restartApp(const std::function<void(engine::KeyVa
     auto store = platform->takeStore();
     platform.reset();
     if (edit) edit(*store);
-    testsupport::resetGameSingletons();
+    resetProcessState();
     headless::HeadlessPlatform::Options o;
     o.store = std::move(store);
     platform = std::make_unique<headless::HeadlessPlatform>(std::move(o));

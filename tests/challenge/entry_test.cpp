@@ -46,13 +46,9 @@ TEST_F(Entry, TheClassicModeSwitchFollowsTheRemoteSwitch) {
 }
 
 TEST_F(Entry, TheLoadingScreenOpensTheModeItWasAskedFor) {
-    struct Reset {
-        ~Reset() { LoadingScene::setStartMode(LoadingScene::Mode::Classic); }
-    } reset;
     platform->store().setInt("challengeTeachIndex", 1);
     for (auto mode : {LoadingScene::Mode::Challenge, LoadingScene::Mode::Classic}) {
-        LoadingScene::setStartMode(mode);
-        platform->director().runScene(LoadingScene::create());
+        platform->director().runScene(LoadingScene::create(mode));
         advance(3.5);
         EXPECT_EQ(ChallengeScene::current() != nullptr, mode == LoadingScene::Mode::Challenge);
         EXPECT_EQ(GameScene::current() != nullptr, mode == LoadingScene::Mode::Classic);
@@ -60,14 +56,10 @@ TEST_F(Entry, TheLoadingScreenOpensTheModeItWasAskedFor) {
 }
 
 TEST_F(Entry, BothWaysWorkAgainAndAgainAlsoAfterStartingInTheChallenge) {
-    struct Reset {
-        ~Reset() { LoadingScene::setStartMode(LoadingScene::Mode::Classic); }
-    } reset;
     host.bools["challenge_entry"] = true;
     platform->store().setInt("challengeTeachIndex", 1);
     platform->store().setInt("teachIndex", 5);
-    LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
-    platform->director().runScene(LoadingScene::create());
+    platform->director().runScene(LoadingScene::create(LoadingScene::Mode::Challenge));
     advance(3.5);
     ASSERT_TRUE(ChallengeScene::current());
     for (int trip = 0; trip < 3; ++trip) {

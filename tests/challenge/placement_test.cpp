@@ -1,6 +1,7 @@
 // Playing the challenge scene by touch: the sideways drag, the landing
 // preview, landing, clearing and the bottom drop with their scores, turning
 // the piece, and the game-over test.
+#include "challenge/drag_tuning.h"
 #include "tests/challenge/challenge_fixture.h"
 
 namespace challengetest {
@@ -145,7 +146,7 @@ TEST_F(Placement, TheFirstMoveNeitherJumpsNorLiftsEarly) {
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(1);
     EXPECT_TRUE(scene->drag.lifted());
-    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home() + engine::Vec2(0, -120));
+    EXPECT_EQ(scene->supply.current()->position(), scene->supply.home() + engine::Vec2(0, -challenge::drag::kChallengeLift));
     platform->touchUp(0, start + engine::Vec2{0, -40});
     frames(1);
 }

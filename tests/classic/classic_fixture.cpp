@@ -3,10 +3,8 @@
 
 #include <cmath>
 
+#include "app/process_state.h"
 #include "classic/drag_tuning.h"
-
-#include "tests/support/game_reset.h"
-
 #include "platform/ui/inspect.h"
 
 namespace classictest {
@@ -92,7 +90,7 @@ ClassicTest::~ClassicTest() {
     Tools::setClock({});
 }
 
-void ClassicTest::resetSingletons() { testsupport::resetGameSingletons(); }
+void ClassicTest::resetSingletons() { resetProcessState(); }
 
 void ClassicTest::SetUp() {
     resetSingletons();
@@ -207,7 +205,7 @@ void ClassicTest::dragTo(int slot, int r, int c) {
     platform->touchDown(0, start);
     // Lift first, then place: the first cell sits at the piece's first-cell
     // offset from its origin, and the piece follows kFollow times the finger,
-    // kLift units above it (classic/drag_tuning.h).
+    // kClassicLift units above it (classic/drag_tuning.h).
     platform->touchMove(0, start + engine::Vec2{0, -40});
     frames(8);
     ui::Object* first = piece->cells[0].get();
@@ -247,7 +245,7 @@ engine::Vec2 ClassicTest::travelForFirstCell(int slot, engine::Vec2 target) cons
     const engine::Vec2 home = scene->tray.home(slot);
     const engine::Vec2 off = firstCellOffset(slot);
     return {std::round((target.x - off.x - home.x) / classic::drag::kFollow),
-            std::round((target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow)};
+            std::round((target.y - off.y - home.y + classic::drag::kClassicLift) / classic::drag::kFollow)};
 }
 
 }  // namespace classictest

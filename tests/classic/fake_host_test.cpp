@@ -1,14 +1,14 @@
 // The classic tests' fake host answers like our own hosts: what a test set,
 // else the table's default, else (a key nobody knows) 0, 0.0 and false.
+#include "app/process_state.h"
 #include "tests/classic/classic_fixture.h"
-#include "tests/support/game_reset.h"
 #include "tests/support/remote_table_check.h"
 
 namespace classictest {
 namespace {
 
 TEST(FakeHostTest, AValueATestDidNotSetIsTheTablesDefault) {
-    testsupport::resetGameSingletons();
+    resetProcessState();
     FakeHost fake;
     fake.install();
     EXPECT_EQ(testsupport::answersApartFromTheTable(), std::vector<std::string>{});

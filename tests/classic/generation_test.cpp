@@ -84,7 +84,7 @@ protected:
         return trayShapes();
     }
 
-    bool isTip(int r, int c) const { return scene->cellAt(r, c)->colour == scene->cellAt(r, c)->tipColor; }
+    bool isTip(int r, int c) const { return scene->hintShownAt(r, c); }
     int tipCount() const {
         int n = 0;
         for (int r = 0; r < GameScene::kRows; ++r)

@@ -271,10 +271,16 @@ protected:
         startScene();
         advance(1.0);
     }
+    // The cells that show the hint, as the scene says; no other cell may
+    // have the hint's look.
     int hintCells() const {
         int n = 0;
-        for (auto& row : scene->boardCells.cells())
-            for (auto& b : row) n += b->colour == b->tipColor;
+        for (int r = 0; r < GameScene::kRows; ++r)
+            for (int c = 0; c < GameScene::kCols; ++c) {
+                const bool shown = scene->hintShownAt(r, c);
+                EXPECT_EQ(scene->cellAt(r, c)->showsTip(), shown) << "cell " << r << "," << c;
+                n += shown;
+            }
         return n;
     }
 };
@@ -293,7 +299,7 @@ TEST_F(HintTest, ACarriedPieceGivesTheHintBackWhenItIsNotPlacedThere) {
     platform->touchMove(0, home + engine::Vec2{0, -40});
     frames(8);
     const engine::Vec2 over = home + engine::Vec2{(target.x - off.x - home.x) / classic::drag::kFollow,
-                                                  (target.y - off.y - home.y + classic::drag::kLift) / classic::drag::kFollow};
+                                                  (target.y - off.y - home.y + classic::drag::kClassicLift) / classic::drag::kFollow};
     platform->touchMove(0, over);
     EXPECT_TRUE(scene->cellAt(13, 0)->isShadow());
     EXPECT_EQ(hintCells(), 0) << "the shadow covers the hint";

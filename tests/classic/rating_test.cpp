@@ -40,7 +40,7 @@ class StarClick : public Rating, public ::testing::WithParamInterface<StarCase> 
 
 TEST_P(StarClick, FillsTheStarsThenThanksOrOpensTheRatingFlow) {
     const StarCase& k = GetParam();
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     ASSERT_NE(dialog("rate"), nullptr);
     tapNamed("Star_" + std::to_string(k.stars));
     EXPECT_EQ(filled(), k.filled);
@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Rating, StarClick,
                                            StarCase{4, true, "****."}, StarCase{5, true, "*****"}));
 
 TEST_F(Rating, SecondShowingReusesTheWindowAndHandlesEachClickOnce) {
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     ui::Window* first = dialog("rate");
     ASSERT_NE(first, nullptr);
     tapNamed("Star_5");
     advance(0.6);
     ASSERT_EQ(host.rates, 1);
 
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     EXPECT_EQ(dialog("rate"), first);
     tapNamed("Star_5");
     advance(0.6);
@@ -84,7 +84,7 @@ TEST_F(Rating, SecondShowingReusesTheWindowAndHandlesEachClickOnce) {
 }
 
 TEST_F(Rating, QuickSecondStarReplacesThePendingAnswer) {
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     tapNamed("Star_5");
     tapNamed("Star_2");
     EXPECT_EQ(filled(), "**...");
@@ -95,7 +95,7 @@ TEST_F(Rating, QuickSecondStarReplacesThePendingAnswer) {
 }
 
 TEST_F(Rating, DismissStoresNoStarsAndClosesAtOnce) {
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     tapNamed("n11");
     EXPECT_EQ(dialog("rate"), nullptr);
     EXPECT_EQ(DataUtil::getInstance()->getRateStar(), 0);
@@ -108,7 +108,7 @@ TEST_F(Rating, DismissStoresNoStarsAndClosesAtOnce) {
 }
 
 TEST_F(Rating, ResetLabelEmptiesTheStars) {
-    GameScene::showRateUs();
+    GameScene::showRateUs(*scene);
     ui::Window* w = dialog("rate");
     ASSERT_NE(w, nullptr);
     ui::Transition* t0 = w->contentPane()->transition("t0");

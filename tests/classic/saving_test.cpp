@@ -374,10 +374,11 @@ TEST_F(SavingTest, EachSavePointWritesTheBoardAndTheTray) {
     EXPECT_EQ(platform->store().getString("backup", ""), "");
 
     // Destroying the scene.
+    const engine::Weak<GameScene> destroyed(scene.get());
     platform->director().replaceScene(engine::Scene::create());
     scene = nullptr;
     frames(2);
-    ASSERT_EQ(GameScene::current(), nullptr) << "the classic scene is still alive";
+    ASSERT_EQ(destroyed.get(), nullptr) << "the classic scene is still alive";
     EXPECT_EQ(platform->store().getString("backup", ""), board);
     EXPECT_EQ(platform->store().getString("modes", ""), modes);
     // It has stopped listening: a later save point reaches nothing.

@@ -45,8 +45,7 @@ protected:
         for (int r = 0; r < GameScene::kRows; ++r) {
             std::string row;
             for (int c = 0; c < GameScene::kCols; ++c) {
-                const Block& b = *scene->cellAt(r, c);
-                row += b.isDropped() ? '#' : b.colour == b.tipColor ? 't' : '.';
+                row += scene->cellAt(r, c)->isDropped() ? '#' : scene->hintShownAt(r, c) ? 't' : '.';
             }
             out.push_back(row);
         }

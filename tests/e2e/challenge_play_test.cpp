@@ -23,9 +23,10 @@ class ChallengePlay : public e2e::ScriptedGame<ChallengeScene> {
 protected:
     ChallengePlay() {
         start({.seed = 20261225, .hostConfig = "challenge_host.json", .sourceName = "challenger", .clock = {}});
-        LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
+        // As the desktop program's --mode challenge starts the game.
+        AppLifecycle::setFirstScene([] { return LoadingScene::create(LoadingScene::Mode::Challenge); });
     }
-    ~ChallengePlay() override { LoadingScene::setStartMode(LoadingScene::Mode::Classic); }
+    ~ChallengePlay() override { AppLifecycle::setFirstScene({}); }
 
     // One turn of a player who completes rows when it can and otherwise lays
     // cells into well-filled rows (or, to lose, does the opposite): the turns

@@ -40,7 +40,7 @@ protected:
         const float rx = ox * std::cos(a) - oy * std::sin(a), ry = ox * std::sin(a) + oy * std::cos(a);
         const Vec2 home = g->tray.home(slot);
         const Vec2 want = g->cellCenter(r, c);
-        const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kLift) / classic::drag::kFollow};
+        const Vec2 end = home + Vec2{(want.x - rx - home.x) / classic::drag::kFollow, (want.y - ry - home.y + classic::drag::kClassicLift) / classic::drag::kFollow};
         return "drag " + pt(home) + " " + pt(end) + " 0.4";
     }
     // A placement the greedy player makes: the first fitting target of the

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/app_lifecycle.h"
+#include "app/process_state.h"
 #include "data/tools.h"
 #include "platform/automation/inspector.h"
 #include "platform/automation/script_runner.h"
 #include "platform/backends/headless/headless_platform.h"
 #include "platform/hosts/desktop/desktop_host.h"
-#include "tests/support/game_reset.h"
 
 namespace e2e {
 
@@ -60,7 +60,7 @@ protected:
     };
 
     void start(Setup setup) {
-        testsupport::resetGameSingletons();
+        resetProcessState();
         fixedClock = static_cast<bool>(setup.clock);
         if (fixedClock) Tools::setClock(std::move(setup.clock));
         headless::HeadlessPlatform::Options o;
@@ -81,7 +81,7 @@ protected:
         platform.reset();
         AppLifecycle::uninstall();
         if (fixedClock) Tools::setClock({});
-        testsupport::resetGameSingletons();
+        resetProcessState();
     }
 
     // Sends lines and runs frames until the runner waits for more.

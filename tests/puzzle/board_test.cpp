@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/board_json.h"
+
 #include <string>
 #include <vector>
 
@@ -141,6 +143,21 @@ TEST(Board, PlaceWritesTheColourAndSkipsCellsOffTheBoard) {
     EXPECT_EQ(b.colour(12, 7), 3);
     EXPECT_EQ(b.colour(13, 7), 3);
     EXPECT_EQ(b.freeCells(), 110);
+}
+
+// The dump's "carry": programs outside aim with these numbers, so each is
+// written as the float the game computes with, in its shortest form.
+TEST(BoardJson, TheCarryFieldHoldsEachModesNumbersAsTheGameHasThem) {
+    struct Case {
+        float lift, follow;
+        const char* json;
+    };
+    const Case cases[] = {
+        {140, 1.456f, R"({"lift":140,"follow":1.456})"},
+        {120, 1, R"({"lift":120,"follow":1})"},
+        {0.1f, 1.0f / 3, R"({"lift":0.1,"follow":0.33333334})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(puzzle::carryJson(c.lift, c.follow), c.json);
 }
 
 }  // namespace

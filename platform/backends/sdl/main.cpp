@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (parsed.options.mode == "challenge") LoadingScene::setStartMode(LoadingScene::Mode::Challenge);
+    if (parsed.options.mode == "challenge")
+        AppLifecycle::setFirstScene([] { return LoadingScene::create(LoadingScene::Mode::Challenge); });
 
     sdl::ProgramHooks hooks;
     hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };
