@@ -3,6 +3,10 @@
 // toolkit's inspector, or with --effect the effect viewer (particles/).
 #include <SDL2/SDL_clipboard.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +83,14 @@ std::optional<sdl::KeyboardLayout> classicKeyboardLayout() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Large blocks (decoded pictures, a software GL's textures) are mapped
+    // and given back when freed. glibc's default raises that limit to the
+    // largest block freed so far (a picture's few MB), after which such
+    // blocks come from the heap and their freed room stays in the process:
+    // 2-3 MB of its peak memory in a session.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const std::string program = argc > 0 ? argv[0] : "puzzletessra";
     sdl::ParsedCommandLine parsed = sdl::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {
