@@ -185,7 +185,7 @@ private:
         size_t firstCommand = 0, endCommand = SIZE_MAX;
         uint32_t firstIndex = 0, endIndex = UINT32_MAX;
     };
-    // An offscreen colour texture with a stencil.
+    // An offscreen colour texture, with a stencil when clips are drawn there.
     struct Target {
         unsigned fbo = 0, color = 0, stencil = 0;
         int width = 0, height = 0;
