@@ -1,24 +1,18 @@
 // The worker threads of a run (runner.h).
 #include "sim/runner.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <mutex>
 #include <random>
 #include <thread>
 
+#include "platform/engine/cpus.h"
 #include "sim/challenge_game.h"
 #include "sim/seeding.h"
 
 namespace sim {
 
-int allowedCpus() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
+int allowedCpus() { return engine::allowedCpus(); }
 
 GameRecord playGame(GameDriver& driver, Bot& bot, uint64_t seed) {
     driver.start(seed);

@@ -8,7 +8,9 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
+#include "platform/engine/cpus.h"
 #include "platform/engine/director.h"
 #include "platform/engine/files.h"
 #include "platform/engine/log.h"
@@ -270,10 +272,14 @@ void TextureCache::preload(const std::vector<std::string>& files, Start start, D
     auto batch = std::make_shared<Batch>();
     batch->files = &files_;
     batch->packed = decode == Decode::OnFirstDraw;
+    // A file is decoded once, however many names or lists ask for it (the
+    // loading and the classic screen share their background).
+    std::unordered_set<std::string> paths;
+    for (const auto& [name, job] : pending_) paths.insert(job.first->jobs[job.second].path);
     for (const std::string& file : files) {
         if (byName_.count(file) || pending_.count(file)) continue;
         std::string path = files_.fullPathFor(file);
-        if (path.empty() || cache_.count(path)) continue;
+        if (path.empty() || cache_.count(path) || !paths.insert(path).second) continue;
         Batch::Job job;
         job.file = file;
         job.path = std::move(path);
@@ -290,10 +296,12 @@ void TextureCache::preload(const std::vector<std::string>& files, Start start, D
 }
 
 void TextureCache::startThreads(Batch& batch) {
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    // Two at most: each decode holds the file's inflated data and the image
-    // at once, so more threads raise the peak memory more than they shorten
-    // a load the loading screen hides anyway.
+    // One CPU is left to the main thread (on two, one worker: a second would
+    // take turns with the main thread making the window and the first frame),
+    // and two at most: each decode holds the file's inflated data and the
+    // image at once, so more threads raise the peak memory more than they
+    // shorten a load the loading screen hides anyway.
+    const size_t cores = static_cast<size_t>(std::max(2, allowedCpus()));
     const size_t threads = std::min<size_t>({batch.jobs.size(), cores - 1, 2});
     for (size_t t = 0; t < threads; ++t) batch.threads.emplace_back([b = &batch] { b->work(); });
 }

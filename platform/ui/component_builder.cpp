@@ -76,8 +76,17 @@ std::shared_ptr<rapidjson::Document> PackageBuilder::document(const PackageItem&
     if (!text) {
         logFault(item.file, who, "file not found");
     } else {
-        auto d = std::make_shared<rapidjson::Document>();
-        if (parseJsonObject(*d, *text, item.file, who)) doc = std::move(d);
+        // The parsed file is kept for the run (a dialog is built again at
+        // each opening), so its values are allocated in small blocks: the
+        // default block of 64 KB would hold a few KB of a component's values
+        // and the rest of it idle, some thirty times over.
+        struct Parsed {
+            rapidjson::MemoryPoolAllocator<> values{4096};
+            rapidjson::Document doc{&values};
+        };
+        auto parsed = std::make_shared<Parsed>();
+        if (parseJsonObject(parsed->doc, *text, item.file, who))
+            doc = std::shared_ptr<rapidjson::Document>(parsed, &parsed->doc);
     }
     docs[item.file] = doc;
     return doc;

@@ -810,10 +810,17 @@ bool GlRenderer::useStillLayers(const engine::DrawList& list, const engine::Fram
     if (!holdsCover(withShown)) return false;
     longerFrames_ = 0;
     const Cut same = withShown;
+    // A stencil only when the still part clips: without one the target is a
+    // fifth smaller (on a software driver, in the process's memory).
+    const auto& commands = list.commands();
+    const bool clips = std::any_of(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(same.command),
+                                   [](const engine::DrawCommand& c) {
+                                       return c.kind == engine::DrawCommand::Kind::StencilBegin;
+                                   });
     Target& target = still_.target;
-    if (target.width != viewport_.width || target.height != viewport_.height) {
+    if (target.width != viewport_.width || target.height != viewport_.height || (clips && !target.stencil)) {
         deleteTarget(target);
-        if (!makeTarget(target, viewport_.width, viewport_.height)) {
+        if (!makeTarget(target, viewport_.width, viewport_.height, clips)) {
             deleteTarget(target);
             exactCopies_ = false;
             logOnce("no offscreen target for the still layers; every frame is drawn in full");
@@ -828,7 +835,6 @@ bool GlRenderer::useStillLayers(const engine::DrawList& list, const engine::Fram
     beginTarget(frame);
     // The command the cut falls in draws its triangles before the cut; a
     // clip starting there belongs to what follows.
-    const auto& commands = list.commands();
     const bool split = same.command < commands.size() &&
                        commands[same.command].kind == engine::DrawCommand::Kind::Triangles;
     const Part start{0, same.command + (split ? 1 : 0), 0, same.index};
@@ -860,7 +866,7 @@ void GlRenderer::drawStill() {
 
 // --- 6. Offscreen targets and read-back ---
 
-bool GlRenderer::makeTarget(Target& target, int width, int height) {
+bool GlRenderer::makeTarget(Target& target, int width, int height, bool withStencil) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     target.width = width;
@@ -872,6 +878,11 @@ bool GlRenderer::makeTarget(Target& target, int width, int height) {
     glGenFramebuffers(1, &target.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+    if (!withStencil) {
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        return complete;
+    }
     glGenRenderbuffers(1, &target.stencil);
     glBindRenderbuffer(GL_RENDERBUFFER, target.stencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);

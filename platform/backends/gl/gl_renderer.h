@@ -141,6 +141,8 @@ public:
     // Frames drawn over the still layers' texture, and times it was drawn.
     int framesOverStill() const { return framesOverStill_; }
     int stillRedraws() const { return stillRedraws_; }
+    // Whether the still layers' texture has a stencil (only when they clip).
+    bool stillTargetClips() const { return still_.target.stencil != 0; }
     int textureUploads() const { return uploads_; }
     bool uses32BitIndices() const { return index32_; }
 
@@ -183,7 +185,7 @@ private:
         size_t firstCommand = 0, endCommand = SIZE_MAX;
         uint32_t firstIndex = 0, endIndex = UINT32_MAX;
     };
-    // An offscreen colour texture with a stencil.
+    // An offscreen colour texture, with a stencil when clips are drawn there.
     struct Target {
         unsigned fbo = 0, color = 0, stencil = 0;
         int width = 0, height = 0;
@@ -211,7 +213,9 @@ private:
     // How far two lists draw the same: the last cut outside clips before
     // their first difference.
     static Cut commonStart(const engine::DrawList& a, const engine::DrawList& b);
-    static bool makeTarget(Target& target, int width, int height);
+    // An RGBA8 texture to draw into, with a stencil for clips unless told
+    // none will be drawn there.
+    static bool makeTarget(Target& target, int width, int height, bool withStencil = true);
     static void deleteTarget(Target& target);
     // Whether the cached still layers start this list (rebuilt when the
     // frame before agreed with it); the cut to draw from, if so.

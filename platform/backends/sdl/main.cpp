@@ -3,6 +3,10 @@
 // toolkit's inspector, or with --effect the effect viewer (particles/).
 #include <SDL2/SDL_clipboard.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,6 +80,22 @@ std::optional<sdl::KeyboardLayout> classicKeyboardLayout() {
     return layout;
 }
 
+// From the second frame on, blocks of 1 MB and more (decoded pictures, a
+// software GL's textures) are mapped and given back when freed. glibc's
+// default raises that limit to the largest block freed so far (a picture's
+// few MB), after which such blocks come from the heap and their freed room
+// stays in the process: 1.5-2.5 MB of its peak memory in a session. Not
+// before: the start-up, which allocates and frees its pictures once, is a
+// few ms faster on reused heap than on fresh mappings.
+void mapLargeBlocksAfterTheFirstFrame() {
+#if defined(__GLIBC__)
+    // Queued from the first frame's queue, so it runs at the second's.
+    engine::Director::instance().scheduler().runOnMainThread([] {
+        engine::Director::instance().scheduler().runOnMainThread([] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
+    });
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +114,10 @@ int main(int argc, char** argv) {
         AppLifecycle::setFirstScene([] { return LoadingScene::create(LoadingScene::Mode::Challenge); });
 
     sdl::ProgramHooks hooks;
-    hooks.startApplication = []() -> engine::Application* { return &AppLifecycle::install(); };
+    hooks.startApplication = []() -> engine::Application* {
+        mapLargeBlocksAfterTheFirstFrame();
+        return &AppLifecycle::install();
+    };
     hooks.endApplication = [] { AppLifecycle::uninstall(); };
     hooks.viewName = AppLifecycle::kViewName;
     hooks.windowTitle = AppLifecycle::kGameName;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "engine_fixture.h"
 #include "platform/engine/bitmap_label.h"
 #include "platform/engine/draw_node.h"
+#include "platform/engine/files.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/texture.h"
 
@@ -244,6 +246,34 @@ TEST(TexturePreload, DecodesOnWorkersAndHandsTheSameImagesToFramesAndToGet) {
     }
     EXPECT_EQ(d.textures().get("ui/tessra/img/dialog.png"), dialog) << "one texture per file";
     EXPECT_EQ(d.textures().size(), 3u);
+}
+
+// A file asked for twice in one list, under another name too, or again in
+// a later list while pending, is read and decoded once (the loading and the
+// classic screen share pictures: each repeat cost a decode and its memory).
+TEST(TexturePreload, AFileAskedForAgainIsReadOnce) {
+    struct CountingFiles : FileUtils {
+        mutable std::mutex m;
+        mutable std::map<std::string, int> reads;
+        std::optional<std::string> readText(const std::string& name) const override {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ++reads[std::filesystem::path(name).filename().string()];
+            }
+            return FileUtils::readText(name);
+        }
+    } files;
+    files.setSearchPaths({PT_ASSETS_DIR});
+    TextureCache textures(files);
+    const std::string board = "ui/tessra/img/board.png";
+    textures.preload({board, "ui/tessra/img/crown.png", board, files.fullPathFor(board)});
+    textures.preload({"ui/tessra/img/crown.png", "ui/tessra/img/hand.png"});
+    std::vector<Ref<Texture>> made;
+    untilPreloaded(textures, [&] { textures.collectPreloaded(made); });
+    EXPECT_EQ(textures.pendingCount(), 0u);
+    EXPECT_EQ(made.size(), 3u);
+    std::lock_guard<std::mutex> lock(files.m);
+    EXPECT_EQ(files.reads, (std::map<std::string, int>{{"board.png", 1}, {"crown.png", 1}, {"hand.png", 1}}));
 }
 
 // Workers of a batch held back for the first frame decode ahead of the

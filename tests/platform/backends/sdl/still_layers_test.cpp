@@ -30,6 +30,7 @@ struct Frame {
     Vec2 piece{20, 40};    // the dragged piece, in the cells' batch
     Vec2 clipped{90, 200};  // the piece drawn through a clip
     bool dialog = false;
+    bool boardClip = true;  // the board's frame drawn through a clip
 
     static void quad(engine::DrawList& l, Vec2 at, Vec2 size, Color4B c, engine::Texture* t) {
         const Vec2 corners[4] = {at, {at.x + size.x, at.y}, {at.x + size.x, at.y + size.y}, {at.x, at.y + size.y}};
@@ -40,11 +41,13 @@ struct Frame {
         engine::DrawList l;
         quad(l, {0, 0}, {kWidth, kHeight}, {255, 255, 255, 255}, backdrop);
         // The board: its frame clipped to a rectangle, then 4 x 6 cells.
-        l.beginStencil(false);
-        quad(l, {10, 60}, {160, 240}, {255, 255, 255, 255}, nullptr);
-        l.endStencil();
+        if (boardClip) {
+            l.beginStencil(false);
+            quad(l, {10, 60}, {160, 240}, {255, 255, 255, 255}, nullptr);
+            l.endStencil();
+        }
         quad(l, {0, 50}, {180, 260}, {20, 20, 60, 200}, nullptr);
-        l.popStencil();
+        if (boardClip) l.popStencil();
         for (int i = 0; i < 24; ++i) {
             const Color4B c = i == placedCell ? placed : Color4B{70, 90, 160, 255};
             quad(l, {static_cast<float>(15 + (i % 4) * 38), static_cast<float>(70 + (i / 4) * 38)}, {34, 34}, c, cell);
@@ -98,6 +101,7 @@ TEST_P(StillLayers, FramesOverTheCacheEqualFramesDrawnInFull) {
         std::function<void()> change;
         bool overStill;  // drawn over the still layers' texture
         bool redrawn;    // that texture drawn again this frame
+        int clips = -1;  // 1: that texture has a stencil, 0: none (no clip before the cut), -1: either
     };
     const Step steps[] = {
         {"the first frame", [] {}, false, false},
@@ -113,7 +117,16 @@ TEST_P(StillLayers, FramesOverTheCacheEqualFramesDrawnInFull) {
         {"the dialog closes", [&] { f.dialog = false; }, true, false},
         {"a clear: the placed cell empties", [&] { f.placedCell = -1; }, true, true},
         {"another viewport", [&] { renderer->setViewport({0, 0, kWidth, kHeight - 1}); }, false, false},
-        {"the piece moves in it", [&] { f.piece = {62, 27}; }, true, true},
+        {"the piece moves in it", [&] { f.piece = {62, 27}; }, true, true, 1},
+        {"the board loses its clip, in a third viewport",
+         [&] {
+             f.boardClip = false;
+             renderer->setViewport({0, 0, kWidth, kHeight - 2});
+         },
+         false, false},
+        {"the piece moves: nothing still clips", [&] { f.piece = {62, 29}; }, true, true, 0},
+        {"the board's clip comes back", [&] { f.boardClip = true; }, false, false},
+        {"the piece moves: the texture gets a stencil", [&] { f.piece = {62, 31}; }, true, true, 1},
     };
     for (const Step& s : steps) {
         s.change();
@@ -123,6 +136,7 @@ TEST_P(StillLayers, FramesOverTheCacheEqualFramesDrawnInFull) {
         ASSERT_TRUE(renderer->lastFrameDrawn()) << s.what;
         EXPECT_EQ(renderer->framesOverStill() - over, s.overStill ? 1 : 0) << s.what;
         EXPECT_EQ(renderer->stillRedraws() - redraws, s.redrawn ? 1 : 0) << s.what;
+        if (s.clips >= 0) EXPECT_EQ(renderer->stillTargetClips(), s.clips == 1) << s.what;
         const gl::Image shown = renderer->readViewport();
         const gl::PixelRect v = renderer->viewport();
         const gl::Image full = renderer->renderToImage(list, info, v.width, v.height);
