@@ -600,6 +600,20 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     runCommands(list, {});
 }
 
+// The state of one run through a list's commands: the clip levels open (each
+// inverted or not, and whether its shape is still being written), clips
+// beyond the stencil's depth (drawn unclipped), the blend and texture bound.
+struct GlRenderer::CommandRun {
+    struct Level {
+        bool inverted;
+        bool writing;
+    };
+    std::vector<Level> levels;
+    int ignoredBegins = 0;
+    int blend = -1;
+    GLuint boundTexture = UINT32_MAX;
+};
+
 void GlRenderer::runCommands(const engine::DrawList& list, const Part& part) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
@@ -608,128 +622,125 @@ void GlRenderer::runCommands(const engine::DrawList& list, const Part& part) {
     glActiveTexture(GL_TEXTURE0);
     useProgram(drawProgram_);
 
-    struct Level {
-        bool inverted;
-        bool writing;
-    };
-    std::vector<Level> levels;
-    int ignoredBegins = 0;  // clips beyond the stencil's depth: drawn unclipped
-    int blend = -1;
-    GLuint boundTexture = UINT32_MAX;
-
-    // Sets colour writes, program and stencil test for the innermost level.
-    auto applyStencil = [&]() {
-        const int d = static_cast<int>(levels.size());
-        if (d == 0) {
-            glDisable(GL_STENCIL_TEST);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            useProgram(drawProgram_);
-            return;
-        }
-        glEnable(GL_STENCIL_TEST);
-        const Level& top = levels.back();
-        if (top.writing) {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            useProgram(stencilProgram_);
-            if (top.inverted) {
-                glStencilFunc(GL_EQUAL, d, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-            } else {
-                glStencilFunc(GL_EQUAL, d - 1, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-            }
-        } else {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            useProgram(drawProgram_);
-            glStencilFunc(GL_EQUAL, d, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        }
-    };
-    // Runs the full-screen quad as a stencil-only pass.
-    auto stencilQuad = [&](int ref, GLenum op) {
-        glEnable(GL_STENCIL_TEST);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        useProgram(stencilProgram_);
-        glStencilFunc(GL_EQUAL, ref, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, op);
-        drawFullQuad();
-        boundTexture = UINT32_MAX;
-    };
-
+    CommandRun run;
     const auto& commands = list.commands();
     const size_t end = std::min(part.endCommand, commands.size());
     for (size_t i = firstCommand_; i < end; ++i) {
         const engine::DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
-            case engine::DrawCommand::Kind::Triangles: {
-                if (commandSpans_[i].first == commandSpans_[i].second) break;
-                GLuint tex = cmd.texture ? textureFor(cmd.texture) : whiteTexture_;
-                if (!tex) break;
-                if (tex != boundTexture) {
-                    glBindTexture(GL_TEXTURE_2D, tex);
-                    boundTexture = tex;
-                    ++textureBinds_;
-                }
-                if (static_cast<int>(cmd.blend) != blend) {
-                    blend = static_cast<int>(cmd.blend);
-                    if (cmd.blend == engine::Blend::Additive)
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                    else
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                            GL_ONE_MINUS_SRC_ALPHA);
-                }
-                drawSpans(i);
-                break;
-            }
-            case engine::DrawCommand::Kind::StencilBegin: {
-                if (levels.size() >= kMaxStencilDepth) {
-                    logOnce("clipping nested deeper than the stencil allows; drawn unclipped");
-                    ++ignoredBegins;
-                    break;
-                }
-                if (!stencilProgramReady()) {
-                    ++ignoredBegins;
-                    break;
-                }
-                const int d = static_cast<int>(levels.size()) + 1;
-                if (cmd.inverted) stencilQuad(d - 1, GL_INCR);  // the whole allowed area first
-                levels.push_back({cmd.inverted, true});
-                applyStencil();
-                break;
-            }
-            case engine::DrawCommand::Kind::StencilEnd:
-                if (ignoredBegins > 0) break;
-                if (levels.empty() || !levels.back().writing) {
-                    logOnce("stencil end without a stencil begin; ignored");
-                    break;
-                }
-                levels.back().writing = false;
-                applyStencil();
-                break;
-            case engine::DrawCommand::Kind::StencilPop: {
-                if (ignoredBegins > 0) {
-                    --ignoredBegins;
-                    break;
-                }
-                if (levels.empty()) {
-                    logOnce("stencil pop without a stencil begin; ignored");
-                    break;
-                }
-                const int d = static_cast<int>(levels.size());
-                if (d == 1) {
-                    glClear(GL_STENCIL_BUFFER_BIT);  // every pixel is at 0 or 1
-                } else {
-                    stencilQuad(d, GL_DECR);
-                }
-                levels.pop_back();
-                applyStencil();
-                break;
-            }
+            case engine::DrawCommand::Kind::Triangles: drawTriangles(cmd, i, run); break;
+            case engine::DrawCommand::Kind::StencilBegin: beginClip(cmd, run); break;
+            case engine::DrawCommand::Kind::StencilEnd: endClipShape(run); break;
+            case engine::DrawCommand::Kind::StencilPop: popClip(run); break;
         }
     }
-    if (!levels.empty() || ignoredBegins > 0) logOnce("draw list leaves stencils open");
+    if (!run.levels.empty() || run.ignoredBegins > 0) logOnce("draw list leaves stencils open");
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlRenderer::drawTriangles(const engine::DrawCommand& cmd, size_t index, CommandRun& run) {
+    if (commandSpans_[index].first == commandSpans_[index].second) return;
+    GLuint tex = cmd.texture ? textureFor(cmd.texture) : whiteTexture_;
+    if (!tex) return;
+    if (tex != run.boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        run.boundTexture = tex;
+        ++textureBinds_;
+    }
+    if (static_cast<int>(cmd.blend) != run.blend) {
+        run.blend = static_cast<int>(cmd.blend);
+        if (cmd.blend == engine::Blend::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    drawSpans(index);
+}
+
+void GlRenderer::beginClip(const engine::DrawCommand& cmd, CommandRun& run) {
+    if (run.levels.size() >= kMaxStencilDepth) {
+        logOnce("clipping nested deeper than the stencil allows; drawn unclipped");
+        ++run.ignoredBegins;
+        return;
+    }
+    if (!stencilProgramReady()) {
+        ++run.ignoredBegins;
+        return;
+    }
+    const int d = static_cast<int>(run.levels.size()) + 1;
+    if (cmd.inverted) stencilQuad(d - 1, GL_INCR, run);  // the whole allowed area first
+    run.levels.push_back({cmd.inverted, true});
+    applyStencil(run);
+}
+
+void GlRenderer::endClipShape(CommandRun& run) {
+    if (run.ignoredBegins > 0) return;
+    if (run.levels.empty() || !run.levels.back().writing) {
+        logOnce("stencil end without a stencil begin; ignored");
+        return;
+    }
+    run.levels.back().writing = false;
+    applyStencil(run);
+}
+
+void GlRenderer::popClip(CommandRun& run) {
+    if (run.ignoredBegins > 0) {
+        --run.ignoredBegins;
+        return;
+    }
+    if (run.levels.empty()) {
+        logOnce("stencil pop without a stencil begin; ignored");
+        return;
+    }
+    const int d = static_cast<int>(run.levels.size());
+    if (d == 1) {
+        glClear(GL_STENCIL_BUFFER_BIT);  // every pixel is at 0 or 1
+    } else {
+        stencilQuad(d, GL_DECR, run);
+    }
+    run.levels.pop_back();
+    applyStencil(run);
+}
+
+// Sets colour writes, program and stencil test for the innermost level.
+void GlRenderer::applyStencil(const CommandRun& run) {
+    const int d = static_cast<int>(run.levels.size());
+    if (d == 0) {
+        glDisable(GL_STENCIL_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        useProgram(drawProgram_);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    const CommandRun::Level& top = run.levels.back();
+    if (top.writing) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        useProgram(stencilProgram_);
+        if (top.inverted) {
+            glStencilFunc(GL_EQUAL, d, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        } else {
+            glStencilFunc(GL_EQUAL, d - 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        }
+    } else {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        useProgram(drawProgram_);
+        glStencilFunc(GL_EQUAL, d, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+}
+
+// Runs the full-screen quad as a stencil-only pass.
+void GlRenderer::stencilQuad(int ref, unsigned op, CommandRun& run) {
+    glEnable(GL_STENCIL_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    useProgram(stencilProgram_);
+    glStencilFunc(GL_EQUAL, ref, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, op);
+    drawFullQuad();
+    run.boundTexture = UINT32_MAX;
 }
 
 // --- 5. The still layers ---

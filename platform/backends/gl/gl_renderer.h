@@ -227,7 +227,16 @@ private:
     bool beginTarget(const engine::FrameInfo& frame);
     void uploadVertices(const engine::DrawList& list, const engine::FrameInfo& frame);
     void prepare(const engine::DrawList& list, const Part& part, const Cover& cover);
+    // Runs a list's commands from the cover on: triangles, and the clips
+    // (stencil levels) they open and close.
+    struct CommandRun;
     void runCommands(const engine::DrawList& list, const Part& part);
+    void drawTriangles(const engine::DrawCommand& cmd, size_t index, CommandRun& run);
+    void beginClip(const engine::DrawCommand& cmd, CommandRun& run);
+    void endClipShape(CommandRun& run);
+    void popClip(CommandRun& run);
+    void applyStencil(const CommandRun& run);
+    void stencilQuad(int ref, unsigned op, CommandRun& run);
     void drawStill();
     void addSpans(size_t command, uint32_t first, const uint32_t* idx, uint32_t from, uint32_t to,
                   bool opaque);

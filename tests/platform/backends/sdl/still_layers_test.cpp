@@ -136,7 +136,9 @@ TEST_P(StillLayers, FramesOverTheCacheEqualFramesDrawnInFull) {
         ASSERT_TRUE(renderer->lastFrameDrawn()) << s.what;
         EXPECT_EQ(renderer->framesOverStill() - over, s.overStill ? 1 : 0) << s.what;
         EXPECT_EQ(renderer->stillRedraws() - redraws, s.redrawn ? 1 : 0) << s.what;
-        if (s.clips >= 0) EXPECT_EQ(renderer->stillTargetClips(), s.clips == 1) << s.what;
+        if (s.clips >= 0) {
+            EXPECT_EQ(renderer->stillTargetClips(), s.clips == 1) << s.what;
+        }
         const gl::Image shown = renderer->readViewport();
         const gl::PixelRect v = renderer->viewport();
         const gl::Image full = renderer->renderToImage(list, info, v.width, v.height);
