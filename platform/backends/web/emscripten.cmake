@@ -14,16 +14,18 @@
 # - The program is built for size (-Os), the picture and font decoders
 #   excepted (platform/backends/web/CMakeLists.txt): on a 3G phone every
 #   10 kB of program is 50 ms more before the loading screen's first frame.
-#   With both, the program is 316 kB brotli instead of 409, and its start-up
-#   at a phone's CPU no slower (bench/web_first_frame.mjs).
+#   The whole program is optimised at link time too (-flto), which drops
+#   and folds what no caller needs across the libraries. With all three the
+#   program is 308 kB brotli instead of 409, and its start-up at a phone's
+#   CPU no slower (bench/web_first_frame.mjs).
 add_library(Threads::Threads INTERFACE IMPORTED)
 set(Threads_FOUND TRUE)
 set(CMAKE_THREAD_LIBS_INIT "")
 
 include(${PROJECT_SOURCE_DIR}/tools/cmake/header_packages.cmake)
 
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+add_compile_options(-fwasm-exceptions -flto)
+add_link_options(-fwasm-exceptions -flto)
 string(REPLACE "-O3" "-Os" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 string(REPLACE "-O3" "-Os" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
 # RapidJSON's iterators compare in a way C++20 warns about in clang.
