@@ -147,8 +147,9 @@ std::vector<uint8_t> resampled(const uint8_t* src, int w, int h, int tw, int th)
 }
 
 // Whether indices q[0..5] make a quad as DrawList::addQuad does, upright,
-// showing the whole texture (flipped or not); its size in world units if so.
-bool wholeTextureQuad(const std::vector<engine::Vertex>& verts, const uint32_t* q, float& width, float& height) {
+// showing the whole texture (flipped or not); its corners in world units if so.
+bool wholeTextureQuad(const std::vector<engine::Vertex>& verts, const uint32_t* q, engine::Vec2& low,
+                      engine::Vec2& high) {
     const uint32_t b = q[0];
     if (q[1] != b + 1 || q[2] != b + 2 || q[3] != b || q[4] != b + 2 || q[5] != b + 3 ||
         static_cast<uint64_t>(b) + 3 >= verts.size())
@@ -158,9 +159,16 @@ bool wholeTextureQuad(const std::vector<engine::Vertex>& verts, const uint32_t* 
     const bool mapped = v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v;
     auto ends = [](float p, float q) { return (p == 0 && q == 1) || (p == 1 && q == 0); };
     if (!upright || !mapped || !ends(v[0].u, v[1].u) || !ends(v[0].v, v[2].v)) return false;
-    width = std::abs(v[1].x - v[0].x);
-    height = std::abs(v[2].y - v[0].y);
+    low = {std::min(v[0].x, v[1].x), std::min(v[0].y, v[2].y)};
+    high = {std::max(v[0].x, v[1].x), std::max(v[0].y, v[2].y)};
     return true;
+}
+
+// A coordinate in pixels as a whole number of them, or -1 when it falls
+// between two.
+int wholePixels(float p) {
+    const float r = std::round(p);
+    return std::abs(p - r) < 0.01f && r >= 0 ? static_cast<int>(r) : -1;
 }
 
 bool hasExtension(const char* name) {
@@ -409,6 +417,10 @@ void GlRenderer::planTextures(const engine::DrawList& list, const engine::FrameI
     uses_.clear();
     const auto& verts = list.vertices();
     const auto& indices = list.indices();
+    // World units to the target's pixels, from the visible area's corner.
+    const bool sized = viewport_.width > 0 && viewport_.height > 0;
+    const float sx = static_cast<float>(viewport_.width) / frame.visibleSize.width;
+    const float sy = static_cast<float>(viewport_.height) / frame.visibleSize.height;
     bool shape = false;  // a clip's shape: it writes the stencil from the texels' alpha
     for (const engine::DrawCommand& cmd : list.commands()) {
         if (cmd.kind == engine::DrawCommand::Kind::StencilBegin) shape = true;
@@ -418,34 +430,37 @@ void GlRenderer::planTextures(const engine::DrawList& list, const engine::FrameI
         auto use = std::find_if(uses_.begin(), uses_.end(),
                                 [&](const TextureUse& u) { return u.texture == cmd.texture; });
         if (use == uses_.end()) use = uses_.insert(uses_.end(), TextureUse{cmd.texture});
-        if (shape || !cmd.textureSmooth || cmd.count % 6 != 0 ||
+        if (shape || !sized || !cmd.textureSmooth || cmd.count % 6 != 0 ||
             static_cast<uint64_t>(cmd.first) + cmd.count > indices.size()) {
             use->whole = false;
             continue;
         }
+        // Each quad's edges on whole pixels, all of one size: drawn texel
+        // for pixel from the smaller texture.
         for (uint32_t i = cmd.first; i < cmd.first + cmd.count && use->whole; i += 6) {
-            float w = 0, h = 0;
-            use->whole = wholeTextureQuad(verts, &indices[i], w, h);
-            use->width = std::max(use->width, w);
-            use->height = std::max(use->height, h);
+            engine::Vec2 low, high;
+            use->whole = wholeTextureQuad(verts, &indices[i], low, high);
+            const int x0 = wholePixels((low.x - frame.visibleOrigin.x) * sx);
+            const int x1 = wholePixels((high.x - frame.visibleOrigin.x) * sx);
+            const int y0 = wholePixels((low.y - frame.visibleOrigin.y) * sy);
+            const int y1 = wholePixels((high.y - frame.visibleOrigin.y) * sy);
+            const int w = x1 - x0, h = y1 - y0;
+            use->whole = use->whole && x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && w > 0 && h > 0 &&
+                         (use->width == 0 || (use->width == w && use->height == h));
+            use->width = w;
+            use->height = h;
         }
     }
-    // World units to the target's pixels.
-    const float sx = static_cast<float>(viewport_.width) / frame.visibleSize.width;
-    const float sy = static_cast<float>(viewport_.height) / frame.visibleSize.height;
     for (const TextureUse& use : uses_) {
         auto [it, inserted] = textures_.try_emplace(use.texture->serial());
         GpuTexture& gpu = it->second;
         if (inserted) gpu.owner = engine::Weak<engine::Texture>(use.texture);
         const int tw = use.texture->width(), th = use.texture->height();
-        // A size a hair over a whole pixel is that pixel.
-        const int w = std::max(1, static_cast<int>(std::ceil(use.width * sx - 0.01f)));
-        const int h = std::max(1, static_cast<int>(std::ceil(use.height * sy - 0.01f)));
-        const bool smaller = use.whole && !options_.fullSizeTextures && use.texture->smooth() && viewport_.width > 0 && viewport_.height > 0 &&
-                             4 * w <= 3 * tw && 4 * h <= 3 * th;
-        gpu.wantWidth = smaller ? w : 0;
-        gpu.wantHeight = smaller ? h : 0;
-        const int wantWidth = smaller ? w : tw, wantHeight = smaller ? h : th;
+        const bool smaller = use.whole && !options_.fullSizeTextures && use.texture->smooth() &&
+                             4 * use.width <= 3 * tw && 4 * use.height <= 3 * th;
+        gpu.wantWidth = smaller ? use.width : 0;
+        gpu.wantHeight = smaller ? use.height : 0;
+        const int wantWidth = smaller ? use.width : tw, wantHeight = smaller ? use.height : th;
         const bool fits = wantWidth <= gpu.width && wantHeight <= gpu.height;
         gpu.smallerFrames = gpu.usable && fits && (wantWidth < gpu.width || wantHeight < gpu.height)
                                 ? gpu.smallerFrames + 1

@@ -52,16 +52,17 @@
 // Textures are uploaded from engine::Texture the first time a list draws them
 // and again when Texture::version() changes; each GPU copy keeps a Weak to its
 // texture and is deleted on the next frame after the texture is destroyed.
-// A large texture (over 1 MB) that every draw of a frame shows as a whole,
-// upright and at most 3/4 of its size on both axes (a backdrop picture made
-// for a bigger screen than the window) is held at the largest size it is
-// drawn at: resampled to it, each texel the bilinear sample GL would take
-// from the full texture at that texel's centre, so drawn at that size it
-// shows the same pixels within a level of rounding. The frame's plan (before
-// any texture is bound) tells the size; a frame that draws it larger, or in
-// part (an atlas's sub-rectangle), in a clip's shape or unsmoothed uploads it
-// again at full size, and a smaller size held for kShrinkFrames frames
-// running brings it back down. A large texture handed over by
+// A large texture (over 1 MB) that every draw of a frame shows whole,
+// upright, with its edges on whole pixels, at one size and at most 3/4 of its
+// own on both axes (a backdrop picture made for a bigger screen than the
+// window) is held at the size it is drawn at: resampled to it, each texel the
+// bilinear sample GL would take from the full texture at that pixel's
+// centre, so the frame shows the same pixels within a level of rounding (on
+// llvmpipe, the very same). The frame's plan (before any texture is bound)
+// tells the size; a frame that draws it otherwise (larger, in part as an
+// atlas's sub-rectangle, between pixels, in a clip's shape, unsmoothed)
+// uploads it again at full size, and a smaller size asked for by
+// kShrinkFrames drawn frames running brings it back down. A large texture handed over by
 // prepareTexture() waits for the frame that draws it.
 //
 // Bad lists (indices past the vertices, ranges past the indices, unbalanced
@@ -180,11 +181,11 @@ private:
         bool usable = false;
         bool opaque = false;  // every texel has alpha 255
     };
-    // How a frame draws one large texture: the largest size in pixels, and
-    // whether every draw shows it whole and upright.
+    // How a frame draws one large texture: whether every draw shows it
+    // whole, upright, on whole pixels and at one size; that size in pixels.
     struct TextureUse {
         engine::Texture* texture = nullptr;
-        float width = 0, height = 0;
+        int width = 0, height = 0;
         bool whole = true;
     };
     struct Program {

@@ -104,8 +104,9 @@ TEST_F(HeldTexture, ABackdropDrawnSmallIsHeldAtTheSizeItShows) {
     EXPECT_TRUE(log.errors.empty()) << log.all();
 }
 
-// Frames that show the texture in part, in a clip's shape, unsmoothed, at
-// most a little smaller or also larger keep it (or bring it back) at full size.
+// Frames that show the texture in part, in a clip's shape, unsmoothed,
+// between pixels, a little smaller or at two sizes bring it back at full size,
+// drawn exactly as the full texture.
 TEST_F(HeldTexture, OtherDrawsKeepTheFullSize) {
     engine::Ref<engine::Texture> t = detailedTexture();
     const engine::DrawList whole = backdrop(t);
@@ -129,8 +130,15 @@ TEST_F(HeldTexture, OtherDrawsKeepTheFullSize) {
              return l;
          }, 180, 320, true},
         {"unsmoothed", [&] { return whole; }, 180, 320, false},
+        {"between pixels", [&] {
+             engine::DrawList l;
+             const Vec2 c[4] = {{2, 0}, {kWidth + 2, 0}, {kWidth + 2, kHeight}, {2, kHeight}};
+             const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+             l.addQuad(c, uv, {255, 255, 255, 255}, t);
+             return l;
+         }, 180, 320, true},
         {"four fifths of its size", [&] { return whole; }, 576, 1024, true},
-        {"small and, in the same frame, at full size", [&] {
+        {"at two sizes in one frame", [&] {
              engine::DrawList l = whole;
              const Vec2 c[4] = {{0, 0}, {kWidth * 2, 0}, {kWidth * 2, kHeight * 2}, {0, kHeight * 2}};
              const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
