@@ -458,12 +458,15 @@ void GlRenderer::planTextures(const engine::DrawList& list, const engine::FrameI
         const int tw = use.texture->width(), th = use.texture->height();
         const bool smaller = use.whole && !options_.fullSizeTextures && use.texture->smooth() &&
                              4 * use.width <= 3 * tw && 4 * use.height <= 3 * th;
+        // Counted while one smaller size is asked for: a window being
+        // resized does not upload it at every size on the way.
+        const bool same = gpu.wantWidth == (smaller ? use.width : 0) && gpu.wantHeight == (smaller ? use.height : 0);
         gpu.wantWidth = smaller ? use.width : 0;
         gpu.wantHeight = smaller ? use.height : 0;
         const int wantWidth = smaller ? use.width : tw, wantHeight = smaller ? use.height : th;
         const bool fits = wantWidth <= gpu.width && wantHeight <= gpu.height;
         gpu.smallerFrames = gpu.usable && fits && (wantWidth < gpu.width || wantHeight < gpu.height)
-                                ? gpu.smallerFrames + 1
+                                ? (same ? gpu.smallerFrames : 0) + 1
                                 : 0;
     }
 }

@@ -61,7 +61,7 @@
 // llvmpipe, the very same). The frame's plan (before any texture is bound)
 // tells the size; a frame that draws it otherwise (larger, in part as an
 // atlas's sub-rectangle, between pixels, in a clip's shape, unsmoothed)
-// uploads it again at full size, and a smaller size asked for by
+// uploads it again at full size, and one smaller size asked for by
 // kShrinkFrames drawn frames running brings it back down. A large texture handed over by
 // prepareTexture() waits for the frame that draws it.
 //
@@ -164,8 +164,8 @@ public:
     int textureUploads() const { return uploads_; }
     // The size the GPU holds the texture at ({0, 0} when it holds none).
     std::pair<int, int> heldSize(const engine::Texture& texture) const;
-    // Drawn frames that show a large texture smaller than it is held before
-    // it is uploaded again at that size.
+    // Drawn frames running that show a large texture at one size smaller
+    // than it is held before it is uploaded again at that size.
     static constexpr int kShrinkFrames = 30;
     bool uses32BitIndices() const { return index32_; }
 
@@ -176,7 +176,7 @@ private:
         uint32_t version = 0;
         int width = 0, height = 0;  // held: the texture's size or smaller
         int wantWidth = 0, wantHeight = 0;  // the size the last plan asks for (0: the texture's own)
-        int smallerFrames = 0;  // planned frames running that asked for less than is held
+        int smallerFrames = 0;  // planned frames running that asked for one size less than is held
         bool smooth = true;
         bool usable = false;
         bool opaque = false;  // every texel has alpha 255

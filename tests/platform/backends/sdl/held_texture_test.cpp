@@ -95,6 +95,9 @@ TEST_F(HeldTexture, ABackdropDrawnSmallIsHeldAtTheSizeItShows) {
         EXPECT_EQ(renderer->heldSize(*t), Size(kWidth, kHeight)) << "drawn at full size";
         EXPECT_TRUE(whole.rgba == reference->renderToImage(list, kFrame, kWidth, kHeight).rgba);
 
+        for (int i = 0; i < 2 * gl::GlRenderer::kShrinkFrames; ++i)
+            renderer->renderToImage(list, kFrame, i % 2 ? 360 : 405, i % 2 ? 640 : 720);
+        EXPECT_EQ(renderer->heldSize(*t), Size(kWidth, kHeight)) << "a window being resized keeps the full size";
         for (int i = 0; i < gl::GlRenderer::kShrinkFrames - 1; ++i) renderer->renderToImage(list, kFrame, 405, 720);
         EXPECT_EQ(renderer->heldSize(*t), Size(kWidth, kHeight)) << "a few small frames keep the full size";
         const gl::Image again = renderer->renderToImage(list, kFrame, 405, 720);
