@@ -11,6 +11,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/engine/log.h"
@@ -84,6 +85,90 @@ void setSampling(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// Textures over this many bytes may be held smaller than they are.
+constexpr size_t kLargeTexture = size_t{1} << 20;
+
+bool largeTexture(const engine::Texture& t) {
+    return static_cast<size_t>(std::max(t.width(), 0)) * static_cast<size_t>(std::max(t.height(), 0)) * 4 >
+           kLargeTexture;
+}
+
+// Where each texel centre of an axis `to` long falls on one `from` long,
+// as GL's linear filter reads it clamped at the edges: the two texels and
+// the second one's weight out of 256.
+struct Tap {
+    int a, b, weight;
+};
+void taps(int from, int to, std::vector<Tap>& out) {
+    out.resize(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        // (i + 0.5) * from / to - 0.5 texels, in 256ths rounded to the nearest.
+        const int64_t at = ((2 * static_cast<int64_t>(i) + 1) * from * 256 - 256 * static_cast<int64_t>(to) + to) /
+                           (2 * static_cast<int64_t>(to));
+        if (at <= 0) {
+            out[static_cast<size_t>(i)] = {0, 0, 0};
+            continue;
+        }
+        const int a = static_cast<int>(at >> 8);
+        out[static_cast<size_t>(i)] = a >= from - 1 ? Tap{from - 1, from - 1, 0}
+                                                    : Tap{a, a + 1, static_cast<int>(at & 255)};
+    }
+}
+
+// RGBA8 pixels of w x h resampled to tw x th: each texel the bilinear
+// sample of the source at that texel's centre.
+std::vector<uint8_t> resampled(const uint8_t* src, int w, int h, int tw, int th) {
+    std::vector<Tap> xs, ys;
+    taps(w, tw, xs);
+    taps(h, th, ys);
+    std::vector<uint8_t> out(static_cast<size_t>(tw) * static_cast<size_t>(th) * 4);
+    const size_t row = static_cast<size_t>(w) * 4;
+    uint8_t* o = out.data();
+    for (const Tap& y : ys) {
+        const uint8_t* r0 = src + static_cast<size_t>(y.a) * row;
+        const uint8_t* r1 = src + static_cast<size_t>(y.b) * row;
+        for (const Tap& x : xs) {
+            const uint8_t* p00 = r0 + static_cast<size_t>(x.a) * 4;
+            const uint8_t* p01 = r0 + static_cast<size_t>(x.b) * 4;
+            const uint8_t* p10 = r1 + static_cast<size_t>(x.a) * 4;
+            const uint8_t* p11 = r1 + static_cast<size_t>(x.b) * 4;
+            // Rounded to 8 bits across, then down: as a GPU's 8-bit filter
+            // does it (llvmpipe's gives the very same bytes).
+            for (int c = 0; c < 4; ++c) {
+                const int top = (p00[c] * (256 - x.weight) + p01[c] * x.weight + 128) >> 8;
+                const int bottom = (p10[c] * (256 - x.weight) + p11[c] * x.weight + 128) >> 8;
+                *o++ = static_cast<uint8_t>((top * (256 - y.weight) + bottom * y.weight + 128) >> 8);
+            }
+        }
+    }
+    return out;
+}
+
+// Whether indices q[0..5] make a quad as DrawList::addQuad does, upright,
+// showing the whole texture (flipped or not); its corners in world units if so.
+bool wholeTextureQuad(const std::vector<engine::Vertex>& verts, const uint32_t* q, engine::Vec2& low,
+                      engine::Vec2& high) {
+    const uint32_t b = q[0];
+    if (q[1] != b + 1 || q[2] != b + 2 || q[3] != b || q[4] != b + 2 || q[5] != b + 3 ||
+        static_cast<uint64_t>(b) + 3 >= verts.size())
+        return false;
+    const engine::Vertex* v = &verts[b];
+    const bool upright = v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[2].y == v[3].y;
+    const bool mapped = v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v;
+    auto ends = [](float p, float q) { return (p == 0 && q == 1) || (p == 1 && q == 0); };
+    if (!upright || !mapped || !ends(v[0].u, v[1].u) || !ends(v[0].v, v[2].v)) return false;
+    low = {std::min(v[0].x, v[1].x), std::min(v[0].y, v[2].y)};
+    high = {std::max(v[0].x, v[1].x), std::max(v[0].y, v[2].y)};
+    return true;
+}
+
+// A coordinate in pixels as a whole number of them, or -1 when it falls
+// between two.
+int wholePixels(float p) {
+    const float r = std::round(p);
+    return std::abs(p - r) < 0.01f && r >= 0 ? static_cast<int>(r) : -1;
 }
 
 bool hasExtension(const char* name) {
@@ -232,8 +317,9 @@ void GlRenderer::sweepTextures() {
     }
 }
 
-void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture) {
+void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture, int heldWidth, int heldHeight) {
     gpu.version = texture.version();
+    gpu.smallerFrames = 0;
     gpu.smooth = texture.smooth();
     const int w = texture.width(), h = texture.height();
     if (w <= 0 || h <= 0 || w > maxTextureSize_ || h > maxTextureSize_) {
@@ -257,19 +343,28 @@ void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture) {
         blank.assign(expected, 0);
         data = blank.data();
     }
+    std::vector<uint8_t> smaller;
+    if (blank.empty() && (heldWidth < w || heldHeight < h) && heldWidth > 0 && heldHeight > 0) {
+        smaller = resampled(data, w, h, heldWidth, heldHeight);
+        data = smaller.data();
+    } else {
+        heldWidth = w;
+        heldHeight = h;
+    }
+    const size_t held = static_cast<size_t>(heldWidth) * static_cast<size_t>(heldHeight) * 4;
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint filter = gpu.smooth ? GL_LINEAR : GL_NEAREST;
     setSampling(filter);
-    if (gpu.usable && gpu.width == w && gpu.height == h)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (gpu.usable && gpu.width == heldWidth && gpu.height == heldHeight)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, heldWidth, heldHeight, GL_RGBA, GL_UNSIGNED_BYTE, data);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-    gpu.width = w;
-    gpu.height = h;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, heldWidth, heldHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    gpu.width = heldWidth;
+    gpu.height = heldHeight;
     gpu.usable = true;
     gpu.opaque = !blank.empty() ? false : [&] {
-        for (size_t i = 3; i < expected; i += 4)
+        for (size_t i = 3; i < held; i += 4)
             if (data[i] != 255) return false;
         return true;
     }();
@@ -282,12 +377,21 @@ void GlRenderer::upload(GpuTexture& gpu, engine::Texture& texture) {
 unsigned GlRenderer::textureFor(engine::Texture* texture) {
     auto [it, inserted] = textures_.try_emplace(texture->serial());
     GpuTexture& gpu = it->second;
-    if (inserted) {
+    const int wantWidth = gpu.wantWidth > 0 ? gpu.wantWidth : texture->width();
+    const int wantHeight = gpu.wantHeight > 0 ? gpu.wantHeight : texture->height();
+    if (inserted || !gpu.id) {
+        // The plan may have made the entry before the texture was uploaded.
         gpu.owner = engine::Weak<engine::Texture>(texture);
         glGenTextures(1, &gpu.id);
-        upload(gpu, *texture);
+        upload(gpu, *texture, wantWidth, wantHeight);
     } else if (gpu.version != texture->version()) {
-        upload(gpu, *texture);
+        upload(gpu, *texture, wantWidth, wantHeight);
+    } else if (gpu.usable && (wantWidth > gpu.width || wantHeight > gpu.height)) {
+        // Drawn larger than held: at full size, so a zoom does not upload
+        // it again at every step.
+        upload(gpu, *texture, texture->width(), texture->height());
+    } else if (gpu.usable && gpu.smallerFrames >= kShrinkFrames) {
+        upload(gpu, *texture, wantWidth, wantHeight);
     } else if (gpu.smooth != texture->smooth() && gpu.usable) {
         gpu.smooth = texture->smooth();
         const GLint filter = gpu.smooth ? GL_LINEAR : GL_NEAREST;
@@ -296,6 +400,75 @@ unsigned GlRenderer::textureFor(engine::Texture* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
     return gpu.usable ? gpu.id : 0;
+}
+
+void GlRenderer::prepareTexture(engine::Texture& texture) {
+    if (largeTexture(texture) && !textures_.contains(texture.serial())) return;
+    textureFor(&texture);
+}
+
+std::pair<int, int> GlRenderer::heldSize(const engine::Texture& texture) const {
+    auto it = textures_.find(texture.serial());
+    if (it == textures_.end() || !it->second.usable) return {0, 0};
+    return {it->second.width, it->second.height};
+}
+
+void GlRenderer::planTextures(const engine::DrawList& list, const engine::FrameInfo& frame) {
+    uses_.clear();
+    const auto& verts = list.vertices();
+    const auto& indices = list.indices();
+    // World units to the target's pixels, from the visible area's corner.
+    const bool sized = viewport_.width > 0 && viewport_.height > 0;
+    const float sx = static_cast<float>(viewport_.width) / frame.visibleSize.width;
+    const float sy = static_cast<float>(viewport_.height) / frame.visibleSize.height;
+    bool shape = false;  // a clip's shape: it writes the stencil from the texels' alpha
+    for (const engine::DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == engine::DrawCommand::Kind::StencilBegin) shape = true;
+        if (cmd.kind == engine::DrawCommand::Kind::StencilEnd) shape = false;
+        if (cmd.kind != engine::DrawCommand::Kind::Triangles || !cmd.texture || !largeTexture(*cmd.texture))
+            continue;
+        auto use = std::find_if(uses_.begin(), uses_.end(),
+                                [&](const TextureUse& u) { return u.texture == cmd.texture; });
+        if (use == uses_.end()) use = uses_.insert(uses_.end(), TextureUse{cmd.texture});
+        if (shape || !sized || !cmd.textureSmooth || cmd.count % 6 != 0 ||
+            static_cast<uint64_t>(cmd.first) + cmd.count > indices.size()) {
+            use->whole = false;
+            continue;
+        }
+        // Each quad's edges on whole pixels, all of one size: drawn texel
+        // for pixel from the smaller texture.
+        for (uint32_t i = cmd.first; i < cmd.first + cmd.count && use->whole; i += 6) {
+            engine::Vec2 low, high;
+            use->whole = wholeTextureQuad(verts, &indices[i], low, high);
+            const int x0 = wholePixels((low.x - frame.visibleOrigin.x) * sx);
+            const int x1 = wholePixels((high.x - frame.visibleOrigin.x) * sx);
+            const int y0 = wholePixels((low.y - frame.visibleOrigin.y) * sy);
+            const int y1 = wholePixels((high.y - frame.visibleOrigin.y) * sy);
+            const int w = x1 - x0, h = y1 - y0;
+            use->whole = use->whole && x0 >= 0 && x1 >= 0 && y0 >= 0 && y1 >= 0 && w > 0 && h > 0 &&
+                         (use->width == 0 || (use->width == w && use->height == h));
+            use->width = w;
+            use->height = h;
+        }
+    }
+    for (const TextureUse& use : uses_) {
+        auto [it, inserted] = textures_.try_emplace(use.texture->serial());
+        GpuTexture& gpu = it->second;
+        if (inserted) gpu.owner = engine::Weak<engine::Texture>(use.texture);
+        const int tw = use.texture->width(), th = use.texture->height();
+        const bool smaller = use.whole && !options_.fullSizeTextures && use.texture->smooth() &&
+                             4 * use.width <= 3 * tw && 4 * use.height <= 3 * th;
+        // Counted while one smaller size is asked for: a window being
+        // resized does not upload it at every size on the way.
+        const bool same = gpu.wantWidth == (smaller ? use.width : 0) && gpu.wantHeight == (smaller ? use.height : 0);
+        gpu.wantWidth = smaller ? use.width : 0;
+        gpu.wantHeight = smaller ? use.height : 0;
+        const int wantWidth = smaller ? use.width : tw, wantHeight = smaller ? use.height : th;
+        const bool fits = wantWidth <= gpu.width && wantHeight <= gpu.height;
+        gpu.smallerFrames = gpu.usable && fits && (wantWidth < gpu.width || wantHeight < gpu.height)
+                                ? (same ? gpu.smallerFrames : 0) + 1
+                                : 0;
+    }
 }
 
 bool GlRenderer::opaqueTexture(engine::Texture* texture) {
@@ -528,6 +701,7 @@ void GlRenderer::render(const engine::DrawList& list, const engine::FrameInfo& f
     startFrame();
     if (frame.visibleSize.width > 0 && frame.visibleSize.height > 0) {
         uploadVertices(list, frame);
+        planTextures(list, frame);
         const Cover cover = findCover(list, frame);
         Cut cut;
         if (useStillLayers(list, frame, cover, cut)) {
@@ -595,6 +769,7 @@ void GlRenderer::draw(const engine::DrawList& list, const engine::FrameInfo& fra
     startFrame();
     if (!beginTarget(frame)) return;
     uploadVertices(list, frame);
+    planTextures(list, frame);
     const Cover cover = findCover(list, frame);
     prepare(list, {}, cover);
     runCommands(list, {});

@@ -52,6 +52,18 @@
 // Textures are uploaded from engine::Texture the first time a list draws them
 // and again when Texture::version() changes; each GPU copy keeps a Weak to its
 // texture and is deleted on the next frame after the texture is destroyed.
+// A large texture (over 1 MB) that every draw of a frame shows whole,
+// upright, with its edges on whole pixels, at one size and at most 3/4 of its
+// own on both axes (a backdrop picture made for a bigger screen than the
+// window) is held at the size it is drawn at: resampled to it, each texel the
+// bilinear sample GL would take from the full texture at that pixel's
+// centre, so the frame shows the same pixels within a level of rounding (on
+// llvmpipe, the very same). The frame's plan (before any texture is bound)
+// tells the size; a frame that draws it otherwise (larger, in part as an
+// atlas's sub-rectangle, between pixels, in a clip's shape, unsmoothed)
+// uploads it again at full size, and one smaller size asked for by
+// kShrinkFrames drawn frames running brings it back down. A large texture handed over by
+// prepareTexture() waits for the frame that draws it.
 //
 // Bad lists (indices past the vertices, ranges past the indices, unbalanced
 // stencil commands) are logged once and the offending command skipped.
@@ -65,6 +77,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -92,6 +105,9 @@ public:
         // Use 16-bit indices even when 32-bit ones are supported (tests the
         // path taken on GPUs without OES_element_index_uint).
         bool force16BitIndices = false;
+        // Hold every texture at its own size, as drawn before large ones were
+        // held smaller (for comparisons).
+        bool fullSizeTextures = false;
     };
     // Null (and an error in the log) when the shaders cannot be built.
     static std::unique_ptr<GlRenderer> create();
@@ -109,7 +125,9 @@ public:
     // viewport are those of the last frame drawn and nothing invalidated it.
     void render(const engine::DrawList& list, const engine::FrameInfo& frame) override;
     // Uploads the texture now (a preloaded one), not at its first frame.
-    void prepareTexture(engine::Texture& texture) override { textureFor(&texture); }
+    // A large one waits for the first frame that draws it (which tells the
+    // size it is shown at).
+    void prepareTexture(engine::Texture& texture) override;
     // Whether the last render() drew (false: the target still holds that image).
     bool lastFrameDrawn() const { return lastDrawn_; }
     // The next render() draws whatever it is given (the window lost its image).
@@ -144,6 +162,11 @@ public:
     // Whether the still layers' texture has a stencil (only when they clip).
     bool stillTargetClips() const { return still_.target.stencil != 0; }
     int textureUploads() const { return uploads_; }
+    // The size the GPU holds the texture at ({0, 0} when it holds none).
+    std::pair<int, int> heldSize(const engine::Texture& texture) const;
+    // Drawn frames running that show a large texture at one size smaller
+    // than it is held before it is uploaded again at that size.
+    static constexpr int kShrinkFrames = 30;
     bool uses32BitIndices() const { return index32_; }
 
 private:
@@ -151,10 +174,19 @@ private:
         unsigned id = 0;
         engine::Weak<engine::Texture> owner;
         uint32_t version = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;  // held: the texture's size or smaller
+        int wantWidth = 0, wantHeight = 0;  // the size the last plan asks for (0: the texture's own)
+        int smallerFrames = 0;  // planned frames running that asked for one size less than is held
         bool smooth = true;
         bool usable = false;
         bool opaque = false;  // every texel has alpha 255
+    };
+    // How a frame draws one large texture: whether every draw shows it
+    // whole, upright, on whole pixels and at one size; that size in pixels.
+    struct TextureUse {
+        engine::Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool whole = true;
     };
     struct Program {
         unsigned id = 0;
@@ -207,7 +239,9 @@ private:
     bool stencilProgramReady();
     void sweepTextures();
     unsigned textureFor(engine::Texture* texture);
-    void upload(GpuTexture& gpu, engine::Texture& texture);
+    void upload(GpuTexture& gpu, engine::Texture& texture, int width, int height);
+    // Sets the size each large texture of the list is to be held at.
+    void planTextures(const engine::DrawList& list, const engine::FrameInfo& frame);
     bool opaqueTexture(engine::Texture* texture);
     Cover findCover(const engine::DrawList& list, const engine::FrameInfo& frame);
     // How far two lists draw the same: the last cut outside clips before
@@ -260,6 +294,7 @@ private:
     int maxTextureSize_ = 0;
     PixelRect viewport_;
     std::unordered_map<uint64_t, GpuTexture> textures_;  // by Texture::serial()
+    std::vector<TextureUse> uses_;  // the frame's plan of its large textures
 
     // Per-frame plan.
     std::vector<Span> spans_;
