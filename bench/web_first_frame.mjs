@@ -16,6 +16,9 @@
 // (Network.emulateNetworkConditions, Emulation.setCPUThrottlingRate):
 //   4g   9 Mbit/s down, 60 ms latency, CPU / 2
 //   3g   1.6 Mbit/s down, 150 ms latency, CPU / 4
+// On a first visit with a profile, the goals (first frame and game ready,
+// medians: 3g 3 s and 8 s, 4g 1 s and 2 s) are printed as goal lines, and
+// the exit status is 1 when one is missed.
 // none (the default) is a 720 x 1280 desktop page without throttling.
 // --second-visit measures instead a page opened again after a first visit
 // (same browser profile: the service worker installed and its cache full),
@@ -149,3 +152,21 @@ const label = `${opts.profile}${opts.secondVisit ? ', second visit' : ''}, ${opt
 console.log(`[${label}] first frame:  ${stat('first')}`);
 console.log(`[${label}] game ready:   ${stat('ready')}`);
 console.log(`[${label}] classic open: ${stat('open')}`);
+
+// A first visit on a throttled phone has goals: the loading screen soon, the
+// game's pictures there soon after (the classic screen itself opens after
+// the loading bar's 3 s). Printed as bench/goal.h prints them; exits 1 when
+// one is missed.
+const GOALS = { '3g': { first: 3, ready: 8 }, '4g': { first: 1, ready: 2 } };
+const goals = !opts.secondVisit && GOALS[opts.profile];
+let missed = false;
+if (goals) {
+  for (const [key, name] of [['first', 'first frame'], ['ready', 'game ready']]) {
+    const v = results.map((r) => r[key]).filter((x) => x !== null).sort((a, b) => a - b);
+    const value = v.length === results.length ? v[v.length >> 1] / 1000 : Infinity;
+    const met = value <= goals[key];
+    if (!met) missed = true;
+    console.log(`goal  ${opts.profile} ${name}, median: ${value.toFixed(2)} s (goal <= ${goals[key]}) ${met ? 'met' : 'MISSED'}`);
+  }
+}
+if (missed) process.exitCode = 1;
